@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Prints "quarnel-cli: <problem>" and the usage line on standard error; returns kExitUsage.
+int UsageError(const std::string& problem);
+
+// A whole decimal int32 ("12", "-3"); nothing else (no blanks, no trailing text).
+std::optional<int> ParseInt(const std::string& text);
+
+// "A:B" as two whole int32 numbers.
+std::optional<std::pair<int, int>> ParseIntPair(const std::string& text);
+
+// Shortest text that reads back to the same double.
+std::string RoundTrip(double value);

@@ -1,0 +1,20 @@
+#include "cli/CliLoad.h"
+#include "cli/CliOptions.h"
+#include "cli/Commands.h"
+#include "loading/TVolume.h"
+
+#include <cstdio>
+
+int RunInfo(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 1)
+        return UsageError("info takes one FOLDER");
+    if (!LoadFolderForCli(arguments[0]))
+        return kExitFailure;
+    const TVolume& volume = *GetVolume();
+    std::printf("{\"width\":%d,\"height\":%d,\"depth\":%d,\"pitch\":[%s,%s,%s],\"min\":%s,\"max\":%s}\n",
+                volume.width, volume.height, volume.depth, RoundTrip(volume.pitchX).c_str(),
+                RoundTrip(volume.pitchY).c_str(), RoundTrip(volume.pitchZ).c_str(),
+                RoundTrip(volume.minValue).c_str(), RoundTrip(volume.maxValue).c_str());
+    return kExitSuccess;
+}

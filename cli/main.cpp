@@ -1,0 +1,19 @@
+#include "cli/CliOptions.h"
+#include "cli/Commands.h"
+
+#include <cstring>
+#include <map>
+
+int main(int argc, char** argv)
+{
+    using Command = int (*)(const std::vector<std::string>&);
+    const std::map<std::string, Command> commands = {
+        {"info", RunInfo},
+    };
+    if (argc < 2)
+        return UsageError("no command given");
+    const auto command = commands.find(argv[1]);
+    if (command == commands.end())
+        return UsageError(std::string("unknown command ") + argv[1]);
+    return command->second(std::vector<std::string>(argv + 2, argv + argc));
+}

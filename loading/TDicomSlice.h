@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class DcmDataset;
+class DcmFileFormat;
+class DcmTagKey;
+
+// One opened DICOM file: the image attributes the loader checks and places a slice by,
+// and its 16-bit pixel data converted to floats. Lives for the handling of one file.
+// A file that failed to open shows as a null dataset with every field 0.
+struct TDicomSlice {
+    std::unique_ptr<DcmFileFormat> fileFormat;
+    DcmDataset* dataset = nullptr;  // owned by fileFormat
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t numberOfFrames = 0;
+    int32_t bitsAllocated = 0;
+    int32_t pixelRepresentation = 0;  // 0 unsigned samples, anything else two's complement
+    int32_t samplesPerPixel = 0;
+    double pixelSpacing[2] = {0.0, 0.0};  // [0] row spacing (vertical), [1] column spacing, mm
+    double imagePosition[3] = {0.0, 0.0, 0.0};  // x, y, z of the first pixel's centre, mm
+
+    explicit TDicomSlice(const std::string& path);
+    ~TDicomSlice();
+    TDicomSlice(const TDicomSlice&) = delete;
+    TDicomSlice& operator=(const TDicomSlice&) = delete;
+
+    // Writes columns * rows floats to out (stored values, no rescale) and returns true.
+    // Returns false with a console line, out untouched, when the file is not open, is not
+    // 16 bits allocated, or its Pixel Data is missing, short or not uncompressed words.
+    bool ReadPixels(float* out) const;
+};
+
+// Reads one top-level integer attribute whatever its value representation.
+// Returns false, value untouched, when it is missing, empty or not an integer
+// (the last prints "<name> is not integer value").
+bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value);
+
+// Pixel Spacing into spacing[0..1] and Image Position (Patient) into position[0..2];
+// a value that cannot be read is -1.0.
+void ReadSpacingAndPosition(DcmFileFormat* file, double spacing[2], double position[3]);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a finished quarnel-cli run left behind.
+struct CliRun {
+    int status = -1;  // exit status, or -1 when the process did not exit normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the built quarnel-cli with arguments and waits for it.
+CliRun RunCli(const std::vector<std::string>& arguments);

@@ -1,0 +1,191 @@
+#include "loading/TDicomSlice.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+namespace {
+DicomSliceSpec TwoWordSpec(int pixelRepresentation, DicomEncoding encoding)
+{
+    DicomSliceSpec spec;
+    spec.columns = 2;
+    spec.rows = 1;
+    spec.pixelRepresentation = pixelRepresentation;
+    spec.pixels = {0xFFFF, 0x8000};
+    spec.encoding = encoding;
+    return spec;
+}
+}  // namespace
+
+class DicomSliceEncodingTest : public ::testing::TestWithParam<DicomEncoding> {};
+
+TEST_P(DicomSliceEncodingTest, ConvertsSignedAndUnsignedWordsExactly)
+{
+    TempFolder folder;
+    WriteSlice(folder.path(), "s.dcm", TwoWordSpec(1, GetParam()));
+    WriteSlice(folder.path(), "u.dcm", TwoWordSpec(0, GetParam()));
+
+    StderrCapture console;
+    const TDicomSlice signedSlice(folder.file("s.dcm"));
+    const TDicomSlice unsignedSlice(folder.file("u.dcm"));
+    float signedValues[2] = {};
+    float unsignedValues[2] = {};
+    EXPECT_TRUE(signedSlice.ReadPixels(signedValues));
+    EXPECT_TRUE(unsignedSlice.ReadPixels(unsignedValues));
+    EXPECT_EQ(console.text(), "");
+
+    EXPECT_EQ(signedValues[0], -1.0f);
+    EXPECT_EQ(signedValues[1], -32768.0f);
+    EXPECT_EQ(unsignedValues[0], 65535.0f);
+    EXPECT_EQ(unsignedValues[1], 32768.0f);
+    EXPECT_EQ(signedSlice.columns, 2);
+    EXPECT_EQ(signedSlice.rows, 1);
+    EXPECT_EQ(signedSlice.bitsAllocated, 16);
+    EXPECT_EQ(signedSlice.samplesPerPixel, 1);
+    EXPECT_EQ(signedSlice.pixelRepresentation, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, DicomSliceEncodingTest,
+                         ::testing::Values(DicomEncoding::ExplicitLittle, DicomEncoding::ImplicitLittle,
+                                           DicomEncoding::ExplicitBig, DicomEncoding::NoMetaHeader));
+
+TEST(DicomSlice, IgnoresRescaleAndReadsFramesSpacingAndPosition)
+{
+    TempFolder folder;
+    DicomSliceSpec rescaled;
+    rescaled.columns = 1;
+    rescaled.rows = 1;
+    rescaled.pixels = {100};
+    rescaled.numberOfFrames = 1;
+    rescaled.pixelSpacing = "0.5\\0.7";
+    rescaled.imagePosition = "1.5\\-2\\-100";
+    rescaled.extra = {{0x0028, 0x1053, "2"}, {0x0028, 0x1052, "-1024"}};
+    WriteSlice(folder.path(), "rescaled.dcm", rescaled);
+
+    DicomSliceSpec bare;
+    bare.columns = 1;
+    bare.rows = 1;
+    bare.pixelSpacing = "0.5";
+    WriteSlice(folder.path(), "bare.dcm", bare);
+
+    DicomSliceSpec noSpacing;
+    noSpacing.columns = 1;
+    noSpacing.rows = 1;
+    WriteSlice(folder.path(), "nospacing.dcm", noSpacing);
+
+    const TDicomSlice first(folder.file("rescaled.dcm"));
+    float value = 0.0f;
+    ASSERT_TRUE(first.ReadPixels(&value));
+    EXPECT_EQ(value, 100.0f);
+    EXPECT_EQ(first.numberOfFrames, 1);
+    EXPECT_EQ(first.pixelSpacing[0], 0.5);
+    EXPECT_EQ(first.pixelSpacing[1], 0.7);
+    EXPECT_EQ(first.imagePosition[0], 1.5);
+    EXPECT_EQ(first.imagePosition[1], -2.0);
+    EXPECT_EQ(first.imagePosition[2], -100.0);
+
+    const TDicomSlice second(folder.file("bare.dcm"));
+    EXPECT_EQ(second.numberOfFrames, 0);
+    EXPECT_EQ(second.pixelSpacing[0], 0.5);
+    EXPECT_EQ(second.pixelSpacing[1], -1.0);
+    for (double coordinate : second.imagePosition)
+        EXPECT_EQ(coordinate, -1.0);
+
+    const TDicomSlice third(folder.file("nospacing.dcm"));
+    EXPECT_EQ(third.pixelSpacing[0], -1.0);
+    EXPECT_EQ(third.pixelSpacing[1], -1.0);
+}
+
+TEST(DicomSlice, NamesACodeStringThatIsNotAnInteger)
+{
+    TempFolder folder;
+    DicomSliceSpec lossy;
+    lossy.extra = {{0x0028, 0x2110, "00"}};
+    WriteSlice(folder.path(), "lossy.dcm", lossy);
+    WriteSlice(folder.path(), "plain.dcm", DicomSliceSpec());
+
+    StderrCapture lossyConsole;
+    { const TDicomSlice slice(folder.file("lossy.dcm")); }
+    EXPECT_EQ(lossyConsole.text(), "LossyImageCompression is not integer value");
+
+    StderrCapture plainConsole;
+    { const TDicomSlice slice(folder.file("plain.dcm")); }
+    EXPECT_EQ(plainConsole.text(), "");
+}
+
+TEST(DicomSlice, UnreadableFilesAreReportedAndLeaveEveryFieldZero)
+{
+    TempFolder folder;
+    std::ofstream(folder.file("text.dcm")) << "this is not a DICOM file at all\n";
+    WriteSlice(folder.path(), "whole.dcm", TwoWordSpec(1, DicomEncoding::ExplicitLittle));
+    std::ifstream whole(folder.file("whole.dcm"), std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
+    std::ofstream(folder.file("cut.dcm"), std::ios::binary).write(bytes.data(), 200);
+
+    for (const char* name : {"missing.dcm", "text.dcm", "cut.dcm"}) {
+        SCOPED_TRACE(name);
+        StderrCapture console;
+        const TDicomSlice slice(folder.file(name));
+        float untouched = 42.0f;
+        EXPECT_FALSE(slice.ReadPixels(&untouched));
+        EXPECT_EQ(untouched, 42.0f);
+        EXPECT_EQ(slice.dataset, nullptr);
+        EXPECT_EQ(slice.columns, 0);
+        EXPECT_EQ(slice.pixelSpacing[0], 0.0);
+        EXPECT_EQ(slice.imagePosition[2], 0.0);
+        EXPECT_EQ(WithoutToolkitLog(console.text()), "cannot open the file!!!fails to open the file");
+    }
+}
+
+TEST(DicomSlice, RefusesPixelDataItCannotConvert)
+{
+    struct Case {
+        const char* name;
+        DicomSliceSpec spec;
+        const char* console;
+    };
+    DicomSliceSpec eightBit;
+    eightBit.bitsAllocated = 8;
+    DicomSliceSpec noPixels;
+    noPixels.writePixelData = false;
+    DicomSliceSpec shortPixels;
+    shortPixels.pixels = {1, 2, 3};  // 4 x 4 needs 16 words
+    DicomSliceSpec compressed;
+    compressed.encoding = DicomEncoding::Encapsulated;
+    const Case cases[] = {
+        {"8 bits allocated", eightBit, "this file type is not implemeted yet\n"},
+        {"no pixel data", noPixels, "no uncompressed 16-bit pixel data in this file\n"},
+        {"short pixel data", shortPixels, "pixel data holds 3 words, 16 needed\n"},
+        {"encapsulated pixel data", compressed, "no uncompressed 16-bit pixel data in this file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteSlice(folder.path(), "x.dcm", c.spec);
+        const TDicomSlice slice(folder.file("x.dcm"));
+        ASSERT_NE(slice.dataset, nullptr);
+        std::vector<float> out(16, 42.0f);
+        StderrCapture console;
+        EXPECT_FALSE(slice.ReadPixels(out.data()));
+        EXPECT_EQ(WithoutToolkitLog(console.text()), c.console);
+        EXPECT_EQ(out, std::vector<float>(16, 42.0f));
+    }
+}
+
+TEST(DicomSlice, MissingColumnsReadsAsZeroAndConvertsNothing)
+{
+    TempFolder folder;
+    DicomSliceSpec spec;
+    spec.columns.reset();
+    spec.pixels = {7, 7, 7, 7};
+    WriteSlice(folder.path(), "x.dcm", spec);
+    const TDicomSlice slice(folder.file("x.dcm"));
+    EXPECT_EQ(slice.columns, 0);
+    float untouched = 42.0f;
+    EXPECT_TRUE(slice.ReadPixels(&untouched));
+    EXPECT_EQ(untouched, 42.0f);
+}

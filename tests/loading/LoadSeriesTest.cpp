@@ -1,0 +1,239 @@
+#include "loading/SeriesRefusal.h"
+#include "loading/TVolume.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <fstream>
+
+namespace {
+// A fresh volume per test; GetVolume()'s instance is the program's, these are the tests'.
+struct LoadSeriesTest : ::testing::Test {
+    TVolume volume;
+    std::vector<std::string> refusals;
+
+    void SetUp() override
+    {
+        SetSeriesRefusalHook([this](const std::string& message) { refusals.push_back(message); });
+    }
+    void TearDown() override { SetSeriesRefusalHook(nullptr); }
+};
+
+const char kStartValues[] =
+    "340282346638528859811704183484516925440.000000 -340282346638528859811704183484516925440.000000\n";
+}  // namespace
+
+TEST(GetVolume, IsOneEmptyInstance)
+{
+    TVolume* volume = GetVolume();
+    EXPECT_EQ(volume, GetVolume());
+    EXPECT_EQ(volume->depth, 0);
+    EXPECT_EQ(volume->slices, nullptr);
+    EXPECT_EQ(volume->width, 0);
+    EXPECT_EQ(volume->pitchZ, 0.0);
+    EXPECT_EQ(volume->maxValue, 0.0f);
+}
+
+TEST_F(LoadSeriesTest, LoadsSlicesInNameOrderWithRangeAndConsoleLines)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 2, 2, {{1, 2, 3, 4}, {-5, 0, 0, 0}, {7, 0, 0, 0}}, "0.6\\0.8", 2.5);
+
+    StderrCapture console;
+    EXPECT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+    EXPECT_EQ(console.text(), "resolution 2 2 3\n[0/3]done...-5.000000 7.000000\n");
+    EXPECT_EQ(volume.width, 2);
+    EXPECT_EQ(volume.height, 2);
+    EXPECT_EQ(volume.depth, 3);
+    EXPECT_EQ(volume.pitchX, 0.8);
+    EXPECT_EQ(volume.pitchY, 0.6);
+    EXPECT_EQ(volume.pitchZ, 2.5);
+    EXPECT_EQ(volume.minValue, -5.0f);
+    EXPECT_EQ(volume.maxValue, 7.0f);
+    EXPECT_EQ(volume.slices[0][3], 4.0f);
+    EXPECT_EQ(volume.slices[1][0], -5.0f);
+    EXPECT_EQ(volume.slices[2][0], 7.0f);
+
+    volume.ReleaseSlices();
+    EXPECT_EQ(volume.depth, 0);
+    EXPECT_EQ(volume.slices, nullptr);
+    volume.ReleaseSlices();
+    EXPECT_EQ(volume.width, 2);
+}
+
+TEST_F(LoadSeriesTest, TakesPitchZFromTheFirstTwoFilesOnly)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+        double pitchZ;
+    };
+    const Case cases[] = {
+        {"0\\0\\-100", "0\\0\\-102.5", 2.5},
+        {"0\\0\\5", "0\\0\\5", 0.0},
+        {nullptr, nullptr, 0.0},
+        {"0\\0\\10", nullptr, 11.0},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const char* positions[] = {c.first, c.second, "0\\0\\900"};
+        for (int k = 0; k < 3; ++k) {
+            DicomSliceSpec spec;
+            if (positions[k] != nullptr)
+                spec.imagePosition = positions[k];
+            WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", spec);
+        }
+        StderrCapture console;
+        ASSERT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+        EXPECT_EQ(volume.pitchZ, c.pitchZ);
+        EXPECT_EQ(volume.pitchX, -1.0);  // no Pixel Spacing in these files
+    }
+}
+
+TEST_F(LoadSeriesTest, TooFewFilesEmptiesTheVolumeButKeepsItsOtherFields)
+{
+    TempFolder loaded;
+    WriteSeries(loaded.path(), 2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}});
+    ASSERT_EQ(volume.LoadSeries(loaded.path()), LoadOutcome::Loaded);
+
+    TempFolder single;
+    WriteSeries(single.path(), 3, 3, {std::vector<int16_t>(9, 0)});
+    for (const std::string& folder : {single.path(), single.file("absent")}) {
+        StderrCapture console;
+        EXPECT_EQ(volume.LoadSeries(folder), LoadOutcome::NoFiles);
+        const std::string expected = folder == single.path() ? "no file exist\n" : "error " + folder + "\nno file exist\n";
+        EXPECT_EQ(console.text(), expected);
+        EXPECT_EQ(volume.depth, 0);
+        EXPECT_EQ(volume.slices, nullptr);
+        EXPECT_EQ(volume.width, 2);
+        EXPECT_EQ(volume.maxValue, 8.0f);
+    }
+}
+
+TEST_F(LoadSeriesTest, RefusesSlicesOfAnotherSizeOrWithSeveralFrames)
+{
+    struct Case {
+        const char* name;
+        int oddSlice;
+        DicomSliceSpec odd;
+        const char* console;
+    };
+    DicomSliceSpec narrow;
+    narrow.columns = 2;
+    narrow.pixels = std::vector<uint16_t>(8, 0);
+    DicomSliceSpec frames;
+    frames.numberOfFrames = 2;
+    const Case cases[] = {
+        {"fourth file narrower", 3, narrow, "resolution 4 4 5\n[0/5]done..."},
+        {"first file with two frames", 0, frames, "resolution 4 4 5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        for (int k = 0; k < 5; ++k)
+            WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", k == c.oddSlice ? c.odd : DicomSliceSpec());
+        refusals.clear();
+        StderrCapture console;
+        EXPECT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Refused);
+        EXPECT_EQ(console.text(), c.console);
+        EXPECT_EQ(refusals,
+                  std::vector<std::string>{"Format Error, one or some dicom file(s) have a different resolution"});
+        EXPECT_EQ(volume.depth, 0);
+        EXPECT_EQ(volume.slices, nullptr);
+    }
+}
+
+TEST_F(LoadSeriesTest, PrintsProgressEveryHundredthFile)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 1, 1, std::vector<std::vector<int16_t>>(250, {3}));
+    StderrCapture console;
+    ASSERT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+    EXPECT_EQ(console.text(), "resolution 1 1 250\n[0/250]done...[100/250]done...[200/250]done...3.000000 3.000000\n");
+}
+
+TEST_F(LoadSeriesTest, UnreadableFilesGiveAnEmptyVolumeWithTheStartValues)
+{
+    TempFolder folder;
+    std::ofstream(folder.file("1.dcm")) << "not DICOM";
+    std::ofstream(folder.file("2.dcm")) << "not DICOM either";
+    StderrCapture console;
+    EXPECT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+    EXPECT_EQ(WithoutToolkitLog(console.text()), std::string("cannot open the file!!!resolution 0 0 2\n"
+                                          "cannot open the file!!!fails to open the file[0/2]done..."
+                                          "cannot open the file!!!fails to open the file") +
+                                  kStartValues);
+    EXPECT_EQ(volume.width, 0);
+    EXPECT_EQ(volume.height, 0);
+    EXPECT_EQ(volume.depth, 2);
+}
+
+TEST_F(LoadSeriesTest, KeepsZerosForASliceWhosePixelsCannotBeRead)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 2, 1, {{5, 6}, {7, 8}});
+    DicomSliceSpec shortPixels;
+    shortPixels.columns = 2;
+    shortPixels.rows = 1;
+    shortPixels.pixels = {9};
+    WriteSlice(folder.path(), "3.dcm", shortPixels);
+
+    StderrCapture console;
+    ASSERT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+    EXPECT_EQ(console.text(), "resolution 2 1 3\n[0/3]done...pixel data holds 1 words, 2 needed\n0.000000 8.000000\n");
+    EXPECT_EQ(volume.slices[2][0], 0.0f);
+    EXPECT_EQ(volume.slices[2][1], 0.0f);
+}
+
+TEST_F(LoadSeriesTest, ASecondLoadReplacesTheFirst)
+{
+    TempFolder first;
+    WriteSeries(first.path(), 2, 2, {{1, 1, 1, 1}, {2, 2, 2, 2}});
+    TempFolder second;
+    WriteSeries(second.path(), 3, 1, {{9, 9, 9}, {8, 8, 8}, {7, 7, 7}}, "1\\2", 3.0);
+    ASSERT_EQ(volume.LoadSeries(first.path()), LoadOutcome::Loaded);
+    StderrCapture console;
+    ASSERT_EQ(volume.LoadSeries(second.path()), LoadOutcome::Loaded);
+    EXPECT_EQ(volume.width, 3);
+    EXPECT_EQ(volume.height, 1);
+    EXPECT_EQ(volume.depth, 3);
+    EXPECT_EQ(volume.pitchX, 2.0);
+    EXPECT_EQ(volume.pitchZ, 3.0);
+    EXPECT_EQ(volume.minValue, 7.0f);
+    EXPECT_EQ(volume.slices[2][2], 7.0f);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+// Runs in a child process with a 4 GiB address space; exits 0 when the load ended empty.
+void LoadWithLittleMemory(const std::string& folder)
+{
+    const rlim_t fourGiB = rlim_t{4} << 30;
+    const rlimit limit = {fourGiB, fourGiB};
+    setrlimit(RLIMIT_AS, &limit);
+    TVolume volume;
+    const bool empty =
+        volume.LoadSeries(folder) == LoadOutcome::OutOfMemory && volume.depth == 0 && volume.slices == nullptr;
+    std::exit(empty ? 0 : 1);
+}
+}  // namespace
+
+// 65535 x 65535 values per slice: 16 GiB each, more than the child's address space.
+TEST(LoadSeriesMemory, AnAllocationFailureLeavesAnEmptyVolume)
+{
+    TempFolder folder;
+    for (int k = 1; k <= 2; ++k) {
+        DicomSliceSpec huge;
+        huge.columns = 65535;
+        huge.rows = 65535;
+        huge.pixels = {1};
+        WriteSlice(folder.path(), std::to_string(k) + ".dcm", huge);
+    }
+    EXPECT_EXIT(LoadWithLittleMemory(folder.path()), ::testing::ExitedWithCode(0),
+                "resolution 65535 65535 2\nnot enough memory for slice 0 of 2 \\(65535 x 65535 values\\)\n");
+}
+#endif

@@ -1,0 +1,28 @@
+#include "tests/support/SeriesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+void WriteSlice(const std::string& folder, const std::string& name, const DicomSliceSpec& spec)
+{
+    const std::string error = WriteDicomSlice(folder + "/" + name, spec);
+    ASSERT_EQ(error, "");
+}
+
+void WriteSeries(const std::string& folder, int columns, int rows, const std::vector<std::vector<int16_t>>& values,
+                 const std::string& pixelSpacing, double pitchZ, DicomEncoding encoding)
+{
+    for (size_t k = 0; k < values.size(); ++k) {
+        DicomSliceSpec spec;
+        spec.columns = columns;
+        spec.rows = rows;
+        spec.pixelSpacing = pixelSpacing;
+        char position[64];
+        std::snprintf(position, sizeof position, "0\\0\\%.6f", static_cast<double>(k) * pitchZ);
+        spec.imagePosition = position;
+        spec.pixels.assign(values[k].begin(), values[k].end());
+        spec.encoding = encoding;
+        WriteSlice(folder, std::to_string(k + 1) + ".dcm", spec);
+    }
+}
