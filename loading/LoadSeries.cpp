@@ -5,11 +5,32 @@
 #include "loading/SeriesRefusal.h"
 #include "loading/TDicomSlice.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace {
+// Fresh pages are costly to fault in one by one (on virtual machines above all); asking
+// the kernel for a whole slice's pages at once makes a load markedly faster. Kernels
+// without MADV_POPULATE_WRITE refuse it harmlessly and the pages come on first touch.
+void PrefaultPages(void* block, size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
 const char kDifferentResolution[] = "Format Error, one or some dicom file(s) have a different resolution";
 
 // The slices of an unfinished load; frees them unless handed over.
@@ -25,9 +46,12 @@ public:
     // A zero-filled slice, so that a file whose pixels cannot be read leaves zeros.
     float* addSlice(int64_t values)
     {
-        float* slice = static_cast<float*>(std::calloc(static_cast<size_t>(values > 0 ? values : 1), sizeof(float)));
-        if (slice != nullptr)
-            table_[filled_++] = slice;
+        const size_t count = static_cast<size_t>(values > 0 ? values : 1);
+        float* slice = static_cast<float*>(std::calloc(count, sizeof(float)));
+        if (slice == nullptr)
+            return nullptr;
+        PrefaultPages(slice, count * sizeof(float));
+        table_[filled_++] = slice;
         return slice;
     }
 
@@ -86,8 +110,7 @@ LoadOutcome TVolume::LoadSeries(std::string folder)
     DiagPrintf("resolution %d %d %d\n", width, height, count);
 
     const int64_t values = int64_t{width} * int64_t{height};
-    float lowest = 3.4028235e38f;
-    float highest = -3.4028235e38f;
+    ValueRange range;
     for (int32_t i = 0; i < count; ++i) {
         const TDicomSlice slice(pathOf(names[i]));
         if (slice.numberOfFrames > 1 || slice.columns != width || slice.rows != height) {
@@ -103,23 +126,18 @@ LoadOutcome TVolume::LoadSeries(std::string folder)
             DiagPrintf("not enough memory for slice %d of %d (%d x %d values)\n", i, count, width, height);
             return LoadOutcome::OutOfMemory;
         }
-        slice.ReadPixels(out);
-        // The range pass runs slice by slice while the slice is still in cache; the visit
-        // order is that of one pass over the finished volume, so the result is the same.
-        for (int64_t v = 0; v < values; ++v) {
-            if (out[v] < lowest)
-                lowest = out[v];
-            if (out[v] > highest)
-                highest = out[v];
-        }
+        // The range is taken while converting, with the slice in cache; a minimum and a
+        // maximum do not depend on the order of visits. A slice left unread holds zeros.
+        if (!slice.ReadPixels(out, &range) && values > 0)
+            range.Widen(0.0f);
         if (i % 100 == 0)
             DiagPrintf("[%d/%d]done...", i, count);
     }
 
     slices = table.release();
     depth = count;
-    minValue = lowest;
-    maxValue = highest;
+    minValue = range.lowest;
+    maxValue = range.highest;
     DiagPrintf("%f %f\n", static_cast<double>(minValue), static_cast<double>(maxValue));
     return LoadOutcome::Loaded;
 }
