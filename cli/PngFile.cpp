@@ -5,13 +5,22 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace {
+// The caller reports the failure in its own words.
+[[noreturn]] void QuietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void QuietWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; this keeps every local that needs cleaning outside it.
 bool EncodeRows(FILE* file, const std::vector<png_bytep>& rows, int side)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -49,7 +58,10 @@ std::string WritePictureAsPng(const std::string& path, const uint8_t* picture, i
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int closed = std::fclose(file);
     if (!encoded || !flushed || closed != 0) {
-        std::remove(path.c_str());
+        // Only a regular file is ours to remove: the path may name a device such as /dev/full.
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored)))
+            std::filesystem::remove(path, ignored);
         return "cannot write " + path;
     }
     return {};

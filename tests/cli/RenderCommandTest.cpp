@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -128,6 +129,7 @@ TEST_F(RenderCommand, RefusesBadOptionsAndReportsWriteFailures)
     const CliRun full = RunCli({"render", series.path(), "/dev/full"});
     EXPECT_EQ(full.status, 1);
     EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos) << full.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a failed write removed the device";
 }
 
 TEST(PhantomCommand, WritesASeriesTheLoaderReads)
