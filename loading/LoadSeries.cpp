@@ -3,34 +3,14 @@
 #include "loading/DiagPrintf.h"
 #include "loading/ListSliceFiles.h"
 #include "loading/SeriesRefusal.h"
+#include "loading/SliceMemory.h"
 #include "loading/TDicomSlice.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 namespace {
-// Fresh pages are costly to fault in one by one (on virtual machines above all); asking
-// the kernel for a whole slice's pages at once makes a load markedly faster. Kernels
-// without MADV_POPULATE_WRITE refuse it harmlessly and the pages come on first touch.
-void PrefaultPages(void* block, size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) & ~(page - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-    (void)block;
-    (void)bytes;
-#endif
-}
-
 const char kDifferentResolution[] = "Format Error, one or some dicom file(s) have a different resolution";
 
 // The slices of an unfinished load; frees them unless handed over.
@@ -43,25 +23,18 @@ public:
 
     bool allocated() const { return table_ != nullptr; }
 
-    // A zero-filled slice, so that a file whose pixels cannot be read leaves zeros.
+    // Zero-filled, so that a file whose pixels cannot be read leaves zeros.
     float* addSlice(int64_t values)
     {
-        const size_t count = static_cast<size_t>(values > 0 ? values : 1);
-        float* slice = static_cast<float*>(std::calloc(count, sizeof(float)));
-        if (slice == nullptr)
-            return nullptr;
-        PrefaultPages(slice, count * sizeof(float));
-        table_[filled_++] = slice;
+        float* slice = AllocateSlice(values);
+        if (slice != nullptr)
+            table_[filled_++] = slice;
         return slice;
     }
 
     void clear()
     {
-        if (table_ == nullptr)
-            return;
-        for (size_t k = 0; k < filled_; ++k)
-            std::free(table_[k]);
-        std::free(table_);
+        FreeSliceTable(table_, filled_);
         table_ = nullptr;
         filled_ = 0;
     }

@@ -1,5 +1,7 @@
 #include "tests/support/VolumeFixture.h"
 
+#include "loading/SliceMemory.h"
+
 #include <cstdlib>
 
 void FillVolume(TVolume& volume, int width, int height, int depth,
@@ -10,7 +12,7 @@ void FillVolume(TVolume& volume, int width, int height, int depth,
     volume.height = height;
     volume.slices = static_cast<float**>(std::calloc(static_cast<size_t>(depth), sizeof(float*)));
     for (int z = 0; z < depth; ++z) {
-        float* slice = static_cast<float*>(std::calloc(static_cast<size_t>(width) * height + 1, sizeof(float)));
+        float* slice = AllocateSlice(int64_t{width} * height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 slice[static_cast<size_t>(y) * width + x] = value(x, y, z);

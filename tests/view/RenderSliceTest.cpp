@@ -38,25 +38,18 @@ ViewSettings WholeBox(const TVolume& volume, int slice = 0)
     return settings;
 }
 
-// The picture columns inside an X clip box of one source column are those sampling it.
-bool SamplesColumn(const TVolume& volume, int pictureColumn, int sourceColumn)
+// The picture columns (rows) inside a clip box of one source column (row) are those
+// sampling it.
+bool Samples(const TVolume& volume, bool alongX, int pictureIndex, int sourceIndex)
 {
     ViewSettings settings = WholeBox(volume);
-    settings.clipXMin = sourceColumn;
-    settings.clipXMax = sourceColumn;
+    int32_t& minimum = alongX ? settings.clipXMin : settings.clipYMin;
+    int32_t& maximum = alongX ? settings.clipXMax : settings.clipYMax;
+    minimum = sourceIndex;
+    maximum = sourceIndex;
     Picture picture;
     EXPECT_TRUE(RenderSlice(volume, settings, picture.bytes.data()));
-    return !picture.clipped(0, pictureColumn);
-}
-
-bool SamplesRow(const TVolume& volume, int pictureRow, int sourceRow)
-{
-    ViewSettings settings = WholeBox(volume);
-    settings.clipYMin = sourceRow;
-    settings.clipYMax = sourceRow;
-    Picture picture;
-    EXPECT_TRUE(RenderSlice(volume, settings, picture.bytes.data()));
-    return !picture.clipped(pictureRow, 0);
+    return alongX ? !picture.clipped(0, pictureIndex) : !picture.clipped(pictureIndex, 0);
 }
 }  // namespace
 
@@ -109,11 +102,11 @@ TEST(RenderSlice, SamplesTheNearestSourceColumnAndRow)
         TVolume tall;
         FillVolume(tall, 1, c.size, 1, [](int, int, int) { return 0.0f; });
         for (const auto& [picture, source] : c.pictureToSource) {
-            EXPECT_TRUE(SamplesColumn(wide, picture, source)) << picture << " -> " << source;
-            EXPECT_TRUE(SamplesRow(tall, picture, source)) << picture << " -> " << source;
+            EXPECT_TRUE(Samples(wide, true, picture, source)) << picture << " -> " << source;
+            EXPECT_TRUE(Samples(tall, false, picture, source)) << picture << " -> " << source;
             if (source + 1 < c.size) {
-                EXPECT_FALSE(SamplesColumn(wide, picture, source + 1));
-                EXPECT_FALSE(SamplesRow(tall, picture, source + 1));
+                EXPECT_FALSE(Samples(wide, true, picture, source + 1));
+                EXPECT_FALSE(Samples(tall, false, picture, source + 1));
             }
         }
     }
