@@ -2,7 +2,7 @@
 
 #include "export/Traw3DWriter.h"
 
-#include <cstring>
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -12,26 +12,29 @@ std::unique_ptr<T[]> TryAllocate(int32_t count)
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]);
 }
 
-// NaN fails both comparisons, so it is not counted. Written without branches so that the
-// loop vectorises.
-bool AllIn16BitRange(const float* values, int32_t count)
+// Counts of a row's values, written without branches so that the loop vectorises.
+// NaN fails every comparison; an infinity minus itself is NaN.
+struct ValueCounts {
+    int32_t finite = 0;
+    int32_t in16BitRange = 0;
+};
+
+ValueCounts CountValues(const float* values, int32_t count)
 {
-    int32_t inside = 0;
-    for (int32_t i = 0; i < count; ++i)
-        inside += (values[i] >= -32768.0f) & (values[i] <= 32767.0f);
-    return inside == count;
+    ValueCounts counts;
+    for (int32_t i = 0; i < count; ++i) {
+        counts.finite += values[i] - values[i] == 0.0f;
+        counts.in16BitRange += (values[i] >= -32768.0f) & (values[i] <= 32767.0f);
+    }
+    return counts;
 }
 
-// v limited to the 16-bit range and truncated toward zero; NaN, which has no order, is 0.
+// v raised to -32768 if smaller, lowered to 32767 if larger, truncated toward zero; NaN,
+// which passes both limits, is 0.
 int16_t ToSample(double v)
 {
-    if (v < -32768.0)
-        v = -32768.0;
-    if (v > 32767.0)
-        v = 32767.0;
-    if (v != v)
-        v = 0.0;
-    return static_cast<int16_t>(v);
+    const double limited = std::min(std::max(v, -32768.0), 32767.0);
+    return static_cast<int16_t>(v == v ? limited : 0.0);
 }
 }  // namespace
 
@@ -48,10 +51,11 @@ bool TrilinearResampler::Prepare(const TVolume& volume, const ClipBox& box, cons
     upperColumnWeights_ = TryAllocate<double>(outputCounts.x);
     rows_ = TryAllocate<AxisSample>(outputCounts.y);
     u_ = TryAllocate<double>(columnCount_);
-    sliceIn16BitRange_ = TryAllocate<signed char>(volume.depth);
+    sliceValues_ = TryAllocate<SliceValues>(volume.depth);
     if (!lowerColumns_ || !upperColumns_ || !lowerColumnWeights_ || !upperColumnWeights_ || !rows_ || !u_ ||
-        !sliceIn16BitRange_)
+        !sliceValues_)
         return false;
+    std::fill(sliceValues_.get(), sliceValues_.get() + volume.depth, SliceValues::NotKnown);
     columnPerColumn_ = outputColumns_ == columnCount_;
     columnsUnweighted_ = columnPerColumn_;
     for (int32_t k = 0; k < outputCounts.x; ++k) {
@@ -66,21 +70,25 @@ bool TrilinearResampler::Prepare(const TVolume& volume, const ClipBox& box, cons
     }
     for (int32_t j = 0; j < outputCounts.y; ++j)
         rows_[j] = SampleAlongAxis(j, rates.y, box.ymin, box.ymax);
-    std::memset(sliceIn16BitRange_.get(), -1, static_cast<size_t>(volume.depth));
     return true;
 }
 
-bool TrilinearResampler::SliceIsIn16BitRange(int32_t slice)
+TrilinearResampler::SliceValues TrilinearResampler::ValuesOf(int32_t slice)
 {
-    if (sliceIn16BitRange_[slice] < 0) {
-        bool inRange = true;
-        const float* values = volume_->slices[slice];
-        for (int32_t y = box_.ymin; y <= box_.ymax && inRange; ++y)
-            inRange = AllIn16BitRange(
-                values + static_cast<size_t>(y) * static_cast<size_t>(volume_->width) + box_.xmin, columnCount_);
-        sliceIn16BitRange_[slice] = inRange ? 1 : 0;
+    if (sliceValues_[slice] == SliceValues::NotKnown) {
+        ValueCounts counts;
+        for (int32_t y = box_.ymin; y <= box_.ymax; ++y) {
+            const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(volume_->width) + box_.xmin;
+            const ValueCounts row = CountValues(volume_->slices[slice] + rowStart, columnCount_);
+            counts.finite += row.finite == columnCount_;
+            counts.in16BitRange += row.in16BitRange == columnCount_;
+        }
+        const int32_t rows = box_.ymax - box_.ymin + 1;
+        sliceValues_[slice] = counts.in16BitRange == rows ? SliceValues::In16BitRange
+                              : counts.finite == rows     ? SliceValues::Finite
+                                                          : SliceValues::Any;
     }
-    return sliceIn16BitRange_[slice] == 1;
+    return sliceValues_[slice];
 }
 
 void TrilinearResampler::ResampleRow(const AxisSample& z, int32_t row, unsigned char* samples)
@@ -97,14 +105,15 @@ void TrilinearResampler::ResampleRow(const AxisSample& z, int32_t row, unsigned 
     const double gz = z.lowerWeight;
     const double fy = y.weight;
     const double gy = y.lowerWeight;
-    const bool inRange = SliceIsIn16BitRange(z.lower) && SliceIsIn16BitRange(z.upper);
+    const SliceValues values = std::min(ValuesOf(z.lower), ValuesOf(z.upper));
+    const bool finite = values >= SliceValues::Finite;
     // Locals, not members: a byte store could alias a member, which would keep the loops
     // below from vectorising.
     const int32_t columnCount = columnCount_;
     const int32_t outputColumns = outputColumns_;
 
     double* u = u_.get();
-    if (inRange && fy == 0.0) {
+    if (finite && fy == 0.0) {
         for (int32_t c = 0; c < columnCount; ++c)
             u[c] = static_cast<double>(b0[c]) * fz + static_cast<double>(a0[c]) * gz;
     } else {
@@ -115,9 +124,14 @@ void TrilinearResampler::ResampleRow(const AxisSample& z, int32_t row, unsigned 
         }
     }
 
-    if (inRange && columnsUnweighted_) {
-        for (int32_t k = 0; k < outputColumns; ++k)
-            PutSample(static_cast<int16_t>(u[k]), samples + 2 * k);
+    if (finite && columnsUnweighted_) {
+        if (values == SliceValues::In16BitRange) {
+            for (int32_t k = 0; k < outputColumns; ++k)
+                PutSample(static_cast<int16_t>(u[k]), samples + 2 * k);
+        } else {
+            for (int32_t k = 0; k < outputColumns; ++k)
+                PutSample(ToSample(u[k]), samples + 2 * k);
+        }
         return;
     }
     const double* gx = lowerColumnWeights_.get();

@@ -21,13 +21,13 @@
 // - each row's u values are formed once per source column, in the same operations;
 // - at rate 1 along x, output column k lies between source columns k and k + 1, so v reads
 //   u without an index table, in a loop the compiler vectorises;
-// - when the two source slices hold only values within [-32768, 32767] (in the box), a
-//   term whose weight is exactly 0 is left out: it would add a zero of either sign, and
-//   truncation cannot tell those apart. Where every column weight is 0 (rate 1 along x)
-//   the limits to the 16-bit range are left out as well: each stage is a combination of
-//   its inputs with weights in [0, 1], or of one input with itself, so v lies within a
-//   hair (far below 1) of that range and truncates into it. Slices with an infinity or NaN
-//   (0 times those is NaN) or values beyond 16 bits take every term and the limits.
+// - when the two source slices hold only finite values (in the box), a term whose weight
+//   is exactly 0 is left out: it would add a zero of either sign, and truncation cannot
+//   tell those apart (with an infinity or NaN, 0 times it is NaN: every term is taken);
+// - when they hold only values within [-32768, 32767] and every column weight is 0 (rate
+//   1 along x), the limits to the 16-bit range are left out too: each stage combines its
+//   inputs with weights in [0, 1], or one input with itself, so v lies within a hair (far
+//   below 1) of that range and truncates into it.
 class TrilinearResampler {
 public:
     // Works out the column and row tables. box is a checked clipping box of volume; rates
@@ -40,7 +40,10 @@ public:
     void ResampleRow(const AxisSample& z, int32_t row, unsigned char* samples);
 
 private:
-    bool SliceIsIn16BitRange(int32_t slice);
+    // What the values of a source slice (in the box) allow; ordered from least to most.
+    enum class SliceValues : signed char { NotKnown, Any, Finite, In16BitRange };
+
+    SliceValues ValuesOf(int32_t slice);
 
     const TVolume* volume_ = nullptr;
     ClipBox box_;
@@ -56,5 +59,5 @@ private:
     std::unique_ptr<double[]> upperColumnWeights_;
     std::unique_ptr<AxisSample[]> rows_;         // per output row, absolute row indices
     std::unique_ptr<double[]> u_;                // per source column of the box: the row's u
-    std::unique_ptr<signed char[]> sliceIn16BitRange_;  // per source slice: -1 not yet known, 0 or 1
+    std::unique_ptr<SliceValues[]> sliceValues_;  // per source slice, found on first use
 };
