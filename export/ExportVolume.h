@@ -17,10 +17,10 @@
 // gives inf and a header-only file); output pitches are rate * the volume's pitch.
 // With flipStackOrder the file holds the output slices from the one nearest zmax down.
 //
-// Refused before anything is printed or written: no volume, a pitch that is not positive
-// and finite, a box outside the axes or reversed, a negative count, a file larger than
-// the largest file size. Failures after that (memory, open, any write, the close) end the
-// export; an incomplete file is removed. Every failure is printed as one console line
-// (on a new line after progress text) and returned with the same message.
+// Refused before the three lines and before any file is touched: no volume, a pitch that
+// is not positive and finite, a box outside the axes or reversed, a negative count, a file
+// beyond the largest file size. Failures after the lines (memory, open, any write, the
+// close) end the export and remove an incomplete file. Every failure is printed as one
+// console line (on a new line after progress text) and returned with the same message.
 ExportResult ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts,
                           bool flipStackOrder, const std::string& path);

@@ -1,7 +1,7 @@
 #include "tests/export/TestVolume.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 void FillVolume(TVolume& volume, int width, int height, const std::vector<std::vector<float>>& values, double pitchX,
                 double pitchY, double pitchZ)
@@ -15,7 +15,7 @@ void FillVolume(TVolume& volume, int width, int height, const std::vector<std::v
     volume.slices = static_cast<float**>(std::calloc(values.size(), sizeof(float*)));
     for (size_t k = 0; k < values.size(); ++k) {
         volume.slices[k] = static_cast<float*>(std::calloc(values[k].size(), sizeof(float)));
-        std::memcpy(volume.slices[k], values[k].data(), values[k].size() * sizeof(float));
+        std::copy(values[k].begin(), values[k].end(), volume.slices[k]);
     }
     volume.depth = static_cast<int32_t>(values.size());
 }
