@@ -42,6 +42,25 @@ std::optional<std::pair<int, int>> ParseIntPair(const std::string& text)
     return std::make_pair(*first, *second);
 }
 
+std::optional<ClipBox> ParseClipBox(const std::string& text)
+{
+    const size_t firstComma = text.find(',');
+    const size_t secondComma = firstComma == std::string::npos ? firstComma : text.find(',', firstComma + 1);
+    if (secondComma == std::string::npos)
+        return std::nullopt;
+    const auto x = ParseIntPair(text.substr(0, firstComma));
+    const auto y = ParseIntPair(text.substr(firstComma + 1, secondComma - firstComma - 1));
+    const auto z = ParseIntPair(text.substr(secondComma + 1));
+    if (!x || !y || !z)
+        return std::nullopt;
+    return ClipBox{x->first, x->second, y->first, y->second, z->first, z->second};
+}
+
+ClipBox WholeClipBox(const TVolume& volume)
+{
+    return ClipBox{0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1};
+}
+
 std::string RoundTrip(double value)
 {
     char buffer[64];

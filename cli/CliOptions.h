@@ -1,5 +1,8 @@
 #pragma once
 
+#include "export/ClipBox.h"
+#include "loading/TVolume.h"
+
 #include <optional>
 #include <string>
 
@@ -11,6 +14,12 @@ std::optional<int> ParseInt(const std::string& text);
 
 // "A:B" as two whole int32 numbers.
 std::optional<std::pair<int, int>> ParseIntPair(const std::string& text);
+
+// "X0:X1,Y0:Y1,Z0:Z1" as three pairs of whole numbers; CheckClipBox judges the values.
+std::optional<ClipBox> ParseClipBox(const std::string& text);
+
+// The box of the whole volume, the default of every command.
+ClipBox WholeClipBox(const TVolume& volume);
 
 // Shortest text that reads back to the same double.
 std::string RoundTrip(double value);

@@ -1,8 +1,8 @@
-#include "cli/CliClipBounds.h"
 #include "cli/CliLoad.h"
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 #include "cli/PngFile.h"
+#include "export/ExportGeometry.h"
 #include "loading/TVolume.h"
 #include "view/RenderSlice.h"
 #include "view/SaturatingTruncate.h"
@@ -18,7 +18,7 @@ int RunRender(const std::vector<std::string>& arguments)
     const std::string& output = arguments[1];
     std::optional<int> slice;
     std::optional<std::pair<int, int>> window;
-    std::optional<std::string> clipText;
+    std::optional<ClipBox> clip;
     for (size_t i = 2; i < arguments.size(); i += 2) {
         const std::string& option = arguments[i];
         if (i + 1 >= arguments.size())
@@ -31,7 +31,8 @@ int RunRender(const std::vector<std::string>& arguments)
             if (!(window = ParseIntPair(value)))
                 return UsageError("--window takes LO:HI, not " + value);
         } else if (option == "--clip") {
-            clipText = value;
+            if (!(clip = ParseClipBox(value)))
+                return UsageError("--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not " + value);
         } else {
             return UsageError("unknown option " + option);
         }
@@ -40,9 +41,10 @@ int RunRender(const std::vector<std::string>& arguments)
     if (!LoadFolderForCli(folder))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
-    const ClipBoundsOrError clip = clipText ? ParseClipBounds(*clipText, volume) : WholeClipBounds(volume);
-    if (!clip.error.empty())
-        return UsageError(clip.error);
+    const ClipBox box = clip.value_or(WholeClipBox(volume));
+    const ExportResult boxCheck = CheckClipBox(box, volume);
+    if (!boxCheck.succeeded)
+        return UsageError(boxCheck.message);
     const int index = slice.value_or(volume.depth / 2);
     if (index < 0 || index >= volume.depth)
         return UsageError("--slice must lie in [0, " + std::to_string(volume.depth - 1) + "]");
@@ -51,12 +53,12 @@ int RunRender(const std::vector<std::string>& arguments)
     settings.slicePosition = -index;
     settings.windowMin = window ? window->first : SaturatingTruncate(volume.minValue);
     settings.windowMax = window ? window->second : SaturatingTruncate(volume.maxValue);
-    settings.clipXMin = clip.bounds.xMin;
-    settings.clipXMax = clip.bounds.xMax;
-    settings.clipYMin = clip.bounds.yMin;
-    settings.clipYMax = clip.bounds.yMax;
-    settings.clipZMin = clip.bounds.zMin;
-    settings.clipZMax = clip.bounds.zMax;
+    settings.clipXMin = box.xmin;
+    settings.clipXMax = box.xmax;
+    settings.clipYMin = box.ymin;
+    settings.clipYMax = box.ymax;
+    settings.clipZMin = box.zmin;
+    settings.clipZMax = box.zmax;
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
     if (!RenderSlice(volume, settings, picture.data())) {

@@ -9,6 +9,7 @@ int main(int argc, char** argv)
     using Command = int (*)(const std::vector<std::string>&);
     const std::map<std::string, Command> commands = {
         {"info", RunInfo},
+        {"convert", RunConvert},
         {"render", RunRender},
         {"phantom", RunPhantom},
     };

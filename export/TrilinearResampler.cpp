@@ -1,0 +1,148 @@
+#include "export/TrilinearResampler.h"
+
+#include "export/Traw3DWriter.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+template <typename T>
+std::unique_ptr<T[]> TryAllocate(int32_t count)
+{
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]);
+}
+
+// Counts of a row's values, written without branches so that the loop vectorises.
+// NaN fails every comparison; an infinity minus itself is NaN.
+struct ValueCounts {
+    int32_t finite = 0;
+    int32_t in16BitRange = 0;
+};
+
+ValueCounts CountValues(const float* values, int32_t count)
+{
+    ValueCounts counts;
+    for (int32_t i = 0; i < count; ++i) {
+        counts.finite += values[i] - values[i] == 0.0f;
+        counts.in16BitRange += (values[i] >= -32768.0f) & (values[i] <= 32767.0f);
+    }
+    return counts;
+}
+
+// v raised to -32768 if smaller, lowered to 32767 if larger, truncated toward zero; NaN,
+// which passes both limits, is 0.
+int16_t ToSample(double v)
+{
+    const double limited = std::min(std::max(v, -32768.0), 32767.0);
+    return static_cast<int16_t>(v == v ? limited : 0.0);
+}
+}  // namespace
+
+bool TrilinearResampler::Prepare(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts,
+                                 const AxisValues& rates)
+{
+    volume_ = &volume;
+    box_ = box;
+    columnCount_ = box.xmax - box.xmin + 1;
+    outputColumns_ = outputCounts.x;
+    lowerColumns_ = TryAllocate<int32_t>(outputCounts.x);
+    upperColumns_ = TryAllocate<int32_t>(outputCounts.x);
+    lowerColumnWeights_ = TryAllocate<double>(outputCounts.x);
+    upperColumnWeights_ = TryAllocate<double>(outputCounts.x);
+    rows_ = TryAllocate<AxisSample>(outputCounts.y);
+    u_ = TryAllocate<double>(columnCount_);
+    sliceValues_ = TryAllocate<SliceValues>(volume.depth);
+    if (!lowerColumns_ || !upperColumns_ || !lowerColumnWeights_ || !upperColumnWeights_ || !rows_ || !u_ ||
+        !sliceValues_)
+        return false;
+    std::fill(sliceValues_.get(), sliceValues_.get() + volume.depth, SliceValues::NotKnown);
+    columnPerColumn_ = outputColumns_ == columnCount_;
+    columnsUnweighted_ = columnPerColumn_;
+    for (int32_t k = 0; k < outputCounts.x; ++k) {
+        const AxisSample x = SampleAlongAxis(k, rates.x, box.xmin, box.xmax);
+        lowerColumns_[k] = x.lower - box.xmin;
+        upperColumns_[k] = x.upper - box.xmin;
+        lowerColumnWeights_[k] = x.lowerWeight;
+        upperColumnWeights_[k] = x.weight;
+        const bool lastColumn = k == outputCounts.x - 1;
+        columnPerColumn_ = columnPerColumn_ && lowerColumns_[k] == k && (lastColumn || upperColumns_[k] == k + 1);
+        columnsUnweighted_ = columnsUnweighted_ && lowerColumns_[k] == k && x.weight == 0.0;
+    }
+    for (int32_t j = 0; j < outputCounts.y; ++j)
+        rows_[j] = SampleAlongAxis(j, rates.y, box.ymin, box.ymax);
+    return true;
+}
+
+TrilinearResampler::SliceValues TrilinearResampler::ValuesOf(int32_t slice)
+{
+    if (sliceValues_[slice] == SliceValues::NotKnown) {
+        ValueCounts counts;
+        for (int32_t y = box_.ymin; y <= box_.ymax; ++y) {
+            const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(volume_->width) + box_.xmin;
+            const ValueCounts row = CountValues(volume_->slices[slice] + rowStart, columnCount_);
+            counts.finite += row.finite == columnCount_;
+            counts.in16BitRange += row.in16BitRange == columnCount_;
+        }
+        const int32_t rows = box_.ymax - box_.ymin + 1;
+        sliceValues_[slice] = counts.in16BitRange == rows ? SliceValues::In16BitRange
+                              : counts.finite == rows     ? SliceValues::Finite
+                                                          : SliceValues::Any;
+    }
+    return sliceValues_[slice];
+}
+
+void TrilinearResampler::ResampleRow(const AxisSample& z, int32_t row, unsigned char* samples)
+{
+    const AxisSample& y = rows_[row];
+    const size_t width = static_cast<size_t>(volume_->width);
+    const size_t lowerRowStart = static_cast<size_t>(y.lower) * width + box_.xmin;
+    const size_t upperRowStart = static_cast<size_t>(y.upper) * width + box_.xmin;
+    const float* a0 = volume_->slices[z.lower] + lowerRowStart;  // slice below, row y0
+    const float* a1 = volume_->slices[z.lower] + upperRowStart;  // slice below, row y1
+    const float* b0 = volume_->slices[z.upper] + lowerRowStart;  // slice above, row y0
+    const float* b1 = volume_->slices[z.upper] + upperRowStart;  // slice above, row y1
+    const double fz = z.weight;
+    const double gz = z.lowerWeight;
+    const double fy = y.weight;
+    const double gy = y.lowerWeight;
+    const SliceValues values = std::min(ValuesOf(z.lower), ValuesOf(z.upper));
+    const bool finite = values >= SliceValues::Finite;
+    // Locals, not members: a byte store could alias a member, which would keep the loops
+    // below from vectorising.
+    const int32_t columnCount = columnCount_;
+    const int32_t outputColumns = outputColumns_;
+
+    double* u = u_.get();
+    if (finite && fy == 0.0) {
+        for (int32_t c = 0; c < columnCount; ++c)
+            u[c] = static_cast<double>(b0[c]) * fz + static_cast<double>(a0[c]) * gz;
+    } else {
+        for (int32_t c = 0; c < columnCount; ++c) {
+            const double atY0 = static_cast<double>(b0[c]) * fz + static_cast<double>(a0[c]) * gz;
+            const double atY1 = static_cast<double>(b1[c]) * fz + static_cast<double>(a1[c]) * gz;
+            u[c] = atY1 * fy + atY0 * gy;
+        }
+    }
+
+    if (finite && columnsUnweighted_) {
+        if (values == SliceValues::In16BitRange) {
+            for (int32_t k = 0; k < outputColumns; ++k)
+                PutSample(static_cast<int16_t>(u[k]), samples + 2 * k);
+        } else {
+            for (int32_t k = 0; k < outputColumns; ++k)
+                PutSample(ToSample(u[k]), samples + 2 * k);
+        }
+        return;
+    }
+    const double* gx = lowerColumnWeights_.get();
+    const double* fx = upperColumnWeights_.get();
+    const int32_t* x0 = lowerColumns_.get();
+    const int32_t* x1 = upperColumns_.get();
+    int32_t k = 0;
+    if (columnPerColumn_) {
+        for (; k < outputColumns - 1; ++k)
+            PutSample(ToSample(gx[k] * u[k] + u[k + 1] * fx[k]), samples + 2 * k);
+    }
+    for (; k < outputColumns; ++k)
+        PutSample(ToSample(gx[k] * u[x0[k]] + u[x1[k]] * fx[k]), samples + 2 * k);
+}

@@ -1,0 +1,275 @@
+#include "export/ExportVolume.h"
+#include "loading/TVolume.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+const char kLoaderLines[] = "resolution 4 3 3\n[0/3]done...-5.000000 100.000000\n";
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+std::string Progress(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "(" + std::to_string(i) + "/" + std::to_string(count) + ")done ";
+    return text;
+}
+
+// The path of Teem's nrrd tool ("unu", packaged by Debian as "teem-unu"), or empty.
+std::string FindUnu()
+{
+    for (const char* name : {"unu", "teem-unu"}) {
+        const std::string probe = std::string("command -v ") + name + " 2>/dev/null";
+        std::FILE* pipe = popen(probe.c_str(), "r");
+        char line[512] = {0};
+        const bool found = pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr;
+        if (pipe != nullptr)
+            pclose(pipe);
+        if (found)
+            return std::string(line, std::strlen(line) - 1);
+    }
+    return "";
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string output;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t got;
+    while (pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, got);
+    if (pipe != nullptr)
+        pclose(pipe);
+    return output;
+}
+
+// A 4 x 3 x 3 series with pitches (0.5, 0.5, 2.0): full resolution (4, 3, 12).
+struct ConvertCommandTest : ::testing::Test {
+    TempFolder series;
+    TempFolder out;
+
+    void SetUp() override
+    {
+        WriteSeries(series.path(), 4, 3,
+                    {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                     {-5, 0, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0},
+                     {7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100}},
+                    "0.5\\0.5", 2.0);
+    }
+
+    // What the export core writes for the same series and choices, run in this process.
+    std::string ExpectedFile(const ClipBox& box, const AxisCounts& counts, bool flip)
+    {
+        TVolume volume;
+        StderrCapture quiet;
+        EXPECT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);
+        const std::string path = out.file("expected.traw3D_ss");
+        EXPECT_TRUE(ExportVolume(volume, box, counts, flip, path).succeeded);
+        return FileText(path);
+    }
+};
+}  // namespace
+
+TEST_F(ConvertCommandTest, PrintsTheWindowsLinesAndWritesTheExport)
+{
+    const CliRun run = RunCli({"convert", series.path(), out.file("volume")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string(kLoaderLines) +
+                           "4 3 12\n"
+                           "resolution (4 3 12)\n"
+                           "rate       (1.000000 1.000000 0.250000)\n"
+                           "pitch      (0.500000 0.500000 0.500000)\n" +
+                           Progress(12));
+    EXPECT_EQ(FileText(out.file("volume.traw3D_ss")), ExpectedFile({0, 3, 0, 2, 0, 2}, {4, 3, 12}, false));
+    EXPECT_FALSE(Exists(out.file("volume")));
+    EXPECT_FALSE(Exists(out.file("volume.traw3D_ss.nhdr")));
+}
+
+TEST_F(ConvertCommandTest, TakesClipSizeAndFlipLikeTheWindow)
+{
+    struct Case {
+        std::vector<std::string> options;
+        ClipBox box;
+        AxisCounts counts;
+        bool flip;
+        const char* fullResolutionLine;
+    };
+    const Case cases[] = {
+        {{"--flip"}, {0, 3, 0, 2, 0, 2}, {4, 3, 12}, true, "4 3 12\n"},
+        // Slider at 2 of 4: y = trunc(3 * 0.5), z = trunc(12 * 0.5).
+        {{"--size", "2"}, {0, 3, 0, 2, 0, 2}, {2, 1, 6}, false, "4 3 12\n"},
+        {{"--clip", "1:3,0:1,1:2", "--size", "3", "--flip"}, {1, 3, 0, 1, 1, 2}, {3, 2, 8}, true, "3 2 8\n"},
+        {{"--clip", "2:2,1:1,0:0"}, {2, 2, 1, 1, 0, 0}, {1, 1, 4}, false, "1 1 4\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"convert", series.path(), out.file("v.traw3D_ss")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.substr(0, std::strlen(kLoaderLines) + std::strlen(c.fullResolutionLine)),
+                  std::string(kLoaderLines) + c.fullResolutionLine);
+        EXPECT_EQ(FileText(out.file("v.traw3D_ss")), ExpectedFile(c.box, c.counts, c.flip)) << c.options[0];
+    }
+}
+
+TEST_F(ConvertCommandTest, AppliesTheSaveDialogsExtensionRule)
+{
+    struct Case {
+        const char* given;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a.traw3D_ss", "a.traw3D_ss"}, {"b.raw", "b.raw.traw3D_ss"}, {"c.TRAW3D_SS", "c.TRAW3D_SS.traw3D_ss"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunCli({"convert", series.path(), out.file(c.given)}).status, 0) << c.given;
+        EXPECT_TRUE(Exists(out.file(c.written))) << c.given;
+    }
+}
+
+TEST_F(ConvertCommandTest, RefusesBadUsageBeforeWritingAnything)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"convert"},
+        {"convert", series.path()},
+        {"convert", series.path(), out.file("v"), "extra"},
+        {"convert", series.path(), out.file("v"), "--clip"},
+        {"convert", series.path(), out.file("v"), "--clip", "0:3,0:2"},
+        {"convert", series.path(), out.file("v"), "--clip", "0:3,0:2,0:x"},
+        {"convert", series.path(), out.file("v"), "--clip", "0:4,0:2,0:2"},   // x beyond its axis
+        {"convert", series.path(), out.file("v"), "--clip", "0:3,-1:2,0:2"},  // y below 0
+        {"convert", series.path(), out.file("v"), "--clip", "0:3,0:2,2:1"},   // z reversed
+        {"convert", series.path(), out.file("v"), "--nrrd", "--size", "0"},  // NRRD has no empty axes
+        {"convert", series.path(), out.file("v"), "--size", "5"},
+        {"convert", series.path(), out.file("v"), "--size", "-1"},
+        {"convert", series.path(), out.file("v"), "--size", "2.5"},
+        {"convert", series.path(), out.file("v"), "--size", "99999999999"},
+        {"convert", series.path(), out.file("v"), "--verbose"},
+    };
+    for (const auto& arguments : cases) {
+        const CliRun run = RunCli(arguments);
+        std::string joined;
+        for (const std::string& argument : arguments)
+            joined += argument + " ";
+        EXPECT_EQ(run.status, 2) << joined;
+        EXPECT_NE(run.err.find("usage: quarnel-cli"), std::string::npos) << joined << run.err;
+        EXPECT_FALSE(Exists(out.file("v.traw3D_ss"))) << joined;
+    }
+}
+
+TEST_F(ConvertCommandTest, SizeZeroWritesOnlyTheHeader)
+{
+    // Full resolution x is 4, so the slider's minimum is 4 / 5 = 0.
+    const CliRun run = RunCli({"convert", series.path(), out.file("empty"), "--size", "0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, std::string(kLoaderLines) +
+                           "4 3 12\n"
+                           "resolution (0 0 0)\n"
+                           "rate       (inf inf inf)\n"
+                           "pitch      (inf inf inf)\n");
+    EXPECT_EQ(FileText(out.file("empty.traw3D_ss")).size(), 36u);
+}
+
+TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
+{
+    TempFolder single;
+    WriteSeries(single.path(), 2, 2, {{1, 2, 3, 4}});
+    const CliRun noSeries = RunCli({"convert", single.path(), out.file("v")});
+    EXPECT_EQ(noSeries.status, 1);
+    EXPECT_EQ(noSeries.err, "no file exist\n");
+
+    TempFolder samePosition;
+    WriteSeries(samePosition.path(), 2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.0);
+    const CliRun noPitch = RunCli({"convert", samePosition.path(), out.file("v")});
+    EXPECT_EQ(noPitch.status, 1);
+    EXPECT_EQ(noPitch.err, "resolution 2 2 2\n[0/2]done...1.000000 8.000000\n"
+                           "cannot export: the voxel pitch (0.500000 0.500000 0.000000) is not positive and finite\n");
+    EXPECT_FALSE(Exists(out.file("v.traw3D_ss")));
+
+    const std::string missing = out.file("missing/v.traw3D_ss");
+    const CliRun unopened = RunCli({"convert", series.path(), missing});
+    EXPECT_EQ(unopened.status, 1);
+    EXPECT_EQ(unopened.err, std::string(kLoaderLines) +
+                                "4 3 12\n"
+                                "resolution (4 3 12)\n"
+                                "rate       (1.000000 1.000000 0.250000)\n"
+                                "pitch      (0.500000 0.500000 0.500000)\n"
+                                "cannot open " + missing + " for writing: No such file or directory\n");
+
+    // The extension rule would turn /dev/full into /dev/full.traw3D_ss: reach it by a link.
+    const std::string link = out.file("full.traw3D_ss");
+    ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+    const CliRun full = RunCli({"convert", series.path(), link});
+    EXPECT_EQ(full.status, 1);
+    // The 324 bytes wait in the stream's buffer: the close finds the device full.
+    EXPECT_EQ(full.err, std::string(kLoaderLines) +
+                            "4 3 12\n"
+                            "resolution (4 3 12)\n"
+                            "rate       (1.000000 1.000000 0.250000)\n"
+                            "pitch      (0.500000 0.500000 0.500000)\n" +
+                            Progress(12) + "\ncannot write " + link + ": No space left on device\n");
+    EXPECT_TRUE(Exists(link));
+    struct stat status;
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+TEST_F(ConvertCommandTest, WritesANrrdHeaderThatTeemReads)
+{
+    const CliRun run = RunCli({"convert", series.path(), out.file("scan"), "--nrrd", "--size", "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FileText(out.file("scan.traw3D_ss.nhdr")),
+              "NRRD0004\n"
+              "type: short\n"
+              "dimension: 3\n"
+              "sizes: 2 1 6\n"
+              "spacings: 1 1.5 1\n"
+              "encoding: raw\n"
+              "endian: little\n"
+              "byte skip: 36\n"
+              "data file: scan.traw3D_ss\n");
+
+    const std::string unu = FindUnu();
+    if (unu.empty())
+        GTEST_SKIP() << "Teem's unu is not installed";
+    // unu reads the header and the raw file beside it, and prints the samples as text.
+    const std::string text =
+        CommandOutput(unu + " save -f nrrd -e ascii -i '" + out.file("scan.traw3D_ss.nhdr") + "' -o - 2>&1");
+    EXPECT_NE(text.find("sizes: 2 1 6\n"), std::string::npos) << text;
+    const size_t blank = text.find("\n\n");
+    ASSERT_NE(blank, std::string::npos) << text;
+    std::istringstream values(text.substr(blank + 2));
+    const std::string raw = FileText(out.file("scan.traw3D_ss"));
+    ASSERT_EQ(raw.size(), 36u + 2 * 12);
+    for (size_t i = 36; i < raw.size(); i += 2) {
+        int value = 0;
+        ASSERT_TRUE(values >> value) << text;
+        EXPECT_EQ(value, static_cast<int16_t>(static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8));
+    }
+}

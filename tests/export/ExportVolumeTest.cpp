@@ -1,0 +1,372 @@
+#include "export/ExportGeometry.h"
+#include "export/ExportVolume.h"
+#include "tests/export/ReferenceExport.h"
+#include "tests/export/TestVolume.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+namespace {
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+std::vector<unsigned char> FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// Values spread over the whole signed 16-bit range, both ends included.
+std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int depth)
+{
+    std::vector<std::vector<int16_t>> slices(depth);
+    for (int k = 0; k < depth; ++k) {
+        for (int i = 0; i < columns * rows; ++i)
+            slices[k].push_back(static_cast<int16_t>((k * 7919 + i * 104729) % 65536 - 32768));
+        slices[k][0] = k % 2 == 0 ? -32768 : 32767;
+    }
+    return slices;
+}
+
+std::string Progress(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "(" + std::to_string(i) + "/" + std::to_string(count) + ")done ";
+    return text;
+}
+
+struct ExportVolumeTest : ::testing::Test {
+    TempFolder folder;
+    TVolume volume;
+
+    void LoadSignedSeries(int columns, int rows, const std::vector<std::vector<int16_t>>& values,
+                          const std::string& spacing, double pitchZ)
+    {
+        TempFolder series;
+        WriteSeries(series.path(), columns, rows, values, spacing, pitchZ);
+        StderrCapture quiet;
+        ASSERT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);
+    }
+
+    // Stored values 0 to 65535: beyond what a signed 16-bit sample holds.
+    void LoadUnsignedSeries(int columns, int rows, int depth)
+    {
+        TempFolder series;
+        for (int k = 0; k < depth; ++k) {
+            DicomSliceSpec spec;
+            spec.columns = columns;
+            spec.rows = rows;
+            spec.pixelRepresentation = 0;
+            spec.pixelSpacing = "0.5\\0.5";
+            spec.imagePosition = "0\\0\\" + std::to_string(k);
+            for (int i = 0; i < columns * rows; ++i)
+                spec.pixels.push_back(static_cast<uint16_t>((k * 6151 + i * 49157) % 65536));
+            WriteSlice(series.path(), std::to_string(k + 1) + ".dcm", spec);
+        }
+        StderrCapture quiet;
+        ASSERT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);
+    }
+
+    // Runs the export into folder/out.traw3D_ss and returns what the file holds.
+    std::vector<unsigned char> Export(const ClipBox& box, const AxisCounts& counts, bool flip,
+                                      std::string* console = nullptr)
+    {
+        const std::string path = folder.file("out.traw3D_ss");
+        StderrCapture capture;
+        const ExportResult result = ExportVolume(volume, box, counts, flip, path);
+        const std::string text = capture.text();
+        EXPECT_TRUE(result.succeeded) << result.message;
+        if (console != nullptr)
+            *console = text;
+        return FileBytes(path);
+    }
+
+    ClipBox WholeBox() const { return {0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1}; }
+
+    AxisCounts FullResolution(const ClipBox& box)
+    {
+        AxisCounts counts;
+        EXPECT_TRUE(FullResolutionCounts(volume, box, counts).succeeded);
+        return counts;
+    }
+};
+
+struct ReferenceCase {
+    const char* what;
+    ClipBox box;
+    AxisCounts counts;
+    bool flip;
+};
+
+void ExpectSameBytesAsReference(ExportVolumeTest& test, const std::vector<ReferenceCase>& cases)
+{
+    for (const ReferenceCase& c : cases) {
+        const std::vector<unsigned char> expected = ReferenceExportBytes(test.volume, c.box, c.counts, c.flip);
+        ASSERT_EQ(expected.size(), 36 + 2 * size_t(c.counts.x) * c.counts.y * c.counts.z) << c.what;
+        EXPECT_TRUE(test.Export(c.box, c.counts, c.flip) == expected) << c.what;
+    }
+}
+}  // namespace
+
+TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmOnAnAnisotropicSeries)
+{
+    // Pitch x 0.8, y 0.5, z 1.25: full resolution (11, 5, 10) for 7 x 5 x 4 voxels.
+    LoadSignedSeries(7, 5, ScatteredSlices(7, 5, 4), "0.5\\0.8", 1.25);
+    const ClipBox whole = WholeBox();
+    const AxisCounts full = FullResolution(whole);
+    ASSERT_EQ(full.x, 11);
+    ASSERT_EQ(full.z, 10);
+    const ClipBox inner{1, 5, 1, 3, 1, 2};
+    const ClipBox oneSlice{0, 6, 0, 4, 2, 2};
+    const ClipBox oneVoxel{3, 3, 2, 2, 1, 1};
+    ExpectSameBytesAsReference(*this, {
+        {"full resolution", whole, full, false},
+        {"full resolution, flipped", whole, full, true},
+        {"the slider's minimum", whole, {2, 0, 1}, false},
+        {"halfway", whole, {6, 2, 5}, true},
+        {"an inner box", inner, FullResolution(inner), false},
+        {"an inner box, flipped", inner, FullResolution(inner), true},
+        {"one slice thick", oneSlice, FullResolution(oneSlice), false},
+        {"one voxel", oneVoxel, FullResolution(oneVoxel), false},
+        {"finer than the full resolution", inner, {23, 9, 17}, false},
+        {"no voxels", whole, {0, 0, 0}, false},
+    });
+}
+
+TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmAtRateOne)
+{
+    // Equal pitches: rates 1 on every axis, so each output voxel is a source voxel.
+    const auto slices = ScatteredSlices(6, 4, 3);
+    LoadSignedSeries(6, 4, slices, "0.5\\0.5", 0.5);
+    const std::vector<unsigned char> bytes = Export(WholeBox(), {6, 4, 3}, false);
+    ASSERT_EQ(bytes.size(), 36u + 2 * 72);
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 24; ++i) {
+            const size_t at = 36 + 2 * (k * 24 + i);
+            EXPECT_EQ(static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8), slices[k][i]);
+        }
+    const ClipBox inner{1, 4, 1, 2, 0, 1};
+    ExpectSameBytesAsReference(*this, {
+        {"whole box, flipped", WholeBox(), {6, 4, 3}, true},
+        {"inner box", inner, FullResolution(inner), false},
+        {"downsampled", WholeBox(), {3, 2, 3}, false},
+    });
+}
+
+TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmBeyondTheSixteenBitRange)
+{
+    LoadUnsignedSeries(5, 4, 3);
+    ExpectSameBytesAsReference(*this, {
+        {"rate 1", WholeBox(), {5, 4, 3}, false},
+        {"finer along z", WholeBox(), {5, 4, 7}, true},
+        {"coarser", WholeBox(), {2, 3, 2}, false},
+    });
+}
+
+TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmOnValuesNoFileHolds)
+{
+    // Truncation toward zero, the 16-bit limits, and values that poison their neighbours
+    // (0 times an infinity is NaN, written as 0) must all come out as the formula says.
+    const std::vector<float> values = {12.9f, -12.9f, 40000.0f, -40000.0f, 32767.9f, -32768.9f,
+                                       0.5f,  -0.5f,  kNaN,     kInfinity, -kInfinity, 3.0f};
+    std::vector<float> finite(12);
+    for (int i = 0; i < 12; ++i)
+        finite[i] = i * 1000.25f - 6000.0f;
+    FillVolume(volume, 4, 3, {values, finite, finite}, 0.5, 0.5, 0.5);
+    const ClipBox finiteOnly{0, 3, 0, 2, 1, 2};
+    ExpectSameBytesAsReference(*this, {
+        {"rate 1", WholeBox(), {4, 3, 3}, false},
+        {"rate 1 without the odd slice", finiteOnly, {4, 3, 2}, false},
+        {"finer", WholeBox(), {7, 5, 5}, false},
+        {"coarser", WholeBox(), {2, 2, 2}, true},
+    });
+
+    FillVolume(volume, 4, 1, {{12.9f, -12.9f, 40000.0f, -40000.0f}, {0, 0, 0, 0}}, 0.5, 0.5, 0.5);
+    const std::vector<unsigned char> bytes = Export({0, 3, 0, 0, 0, 0}, {4, 1, 1}, false);
+    ASSERT_EQ(bytes.size(), 44u);
+    const std::vector<unsigned char> samples(bytes.begin() + 36, bytes.end());
+    EXPECT_EQ(samples, (std::vector<unsigned char>{12, 0, 0xF4, 0xFF, 0xFF, 0x7F, 0x00, 0x80}));
+}
+
+TEST_F(ExportVolumeTest, InterpolatesBetweenSlicesAndPrintsItsLines)
+{
+    // Pitches (0.5, 0.5, 2.0): rate z 0.25, so output slices 0 and 1 take slice 0 alone,
+    // 2 is 0.875 * slice 0 + 0.125 * slice 1, 3 is 0.625 * slice 0 + 0.375 * slice 1, and
+    // 38 and 39 take slice 9 alone.
+    std::vector<std::vector<int16_t>> slices;
+    for (int k = 0; k < 10; ++k)
+        slices.push_back(std::vector<int16_t>(4, static_cast<int16_t>(100 * (k + 1))));
+    LoadSignedSeries(2, 2, slices, "0.5\\0.5", 2.0);
+    const AxisCounts full = FullResolution(WholeBox());
+    ASSERT_EQ(full.z, 40);
+    std::string console;
+    const std::vector<unsigned char> bytes = Export(WholeBox(), full, false, &console);
+    EXPECT_EQ(console,
+              "resolution (2 2 40)\n"
+              "rate       (1.000000 1.000000 0.250000)\n"
+              "pitch      (0.500000 0.500000 0.500000)\n" +
+                  Progress(40));
+    auto firstSampleOf = [&bytes](int slice) {
+        const size_t at = 36 + 2 * 4 * slice;
+        return static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
+    };
+    EXPECT_EQ(firstSampleOf(0), 100);
+    EXPECT_EQ(firstSampleOf(1), 100);
+    EXPECT_EQ(firstSampleOf(2), 112);  // 112.5 truncated
+    EXPECT_EQ(firstSampleOf(3), 137);  // 137.5 truncated
+    EXPECT_EQ(firstSampleOf(38), 1000);
+    EXPECT_EQ(firstSampleOf(39), 1000);
+
+    // Flipped: the same slices in reverse order, progress still counted in file order.
+    std::string flippedConsole;
+    const std::vector<unsigned char> flipped = Export(WholeBox(), full, true, &flippedConsole);
+    ASSERT_EQ(flipped.size(), bytes.size());
+    EXPECT_TRUE(std::equal(flipped.begin(), flipped.begin() + 36, bytes.begin()));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(std::equal(flipped.begin() + 36 + 8 * i, flipped.begin() + 44 + 8 * i,
+                               bytes.begin() + 36 + 8 * (39 - i)))
+            << i;
+    EXPECT_EQ(flippedConsole, console);
+}
+
+TEST_F(ExportVolumeTest, NoVoxelsGiveAHeaderWithInfinitePitches)
+{
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 1.0);
+    std::string console;
+    const std::vector<unsigned char> bytes = Export(WholeBox(), {0, 0, 0}, false, &console);
+    EXPECT_EQ(console,
+              "resolution (0 0 0)\n"
+              "rate       (inf inf inf)\n"
+              "pitch      (inf inf inf)\n");
+    ASSERT_EQ(bytes.size(), 36u);
+    EXPECT_EQ(bytes[0], 0);
+    EXPECT_EQ(bytes[18], 0xF0);  // +inf: 00 00 00 00 00 00 F0 7F
+    EXPECT_EQ(bytes[19], 0x7F);
+}
+
+TEST_F(ExportVolumeTest, ReplacesAnExistingFileWithoutAsking)
+{
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    std::ofstream(folder.file("out.traw3D_ss")) << std::string(500, 'x');
+    EXPECT_EQ(Export(WholeBox(), {2, 2, 2}, false), ReferenceExportBytes(volume, WholeBox(), {2, 2, 2}, false));
+}
+
+TEST_F(ExportVolumeTest, RefusesBeforePrintingOrWritingAnything)
+{
+    struct Case {
+        const char* what;
+        double pitchZ;
+        int depth;
+        ClipBox box;
+        AxisCounts counts;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no volume", 1.0, 0, {0, 1, 0, 1, 0, 0}, {2, 2, 2}, "cannot export: no volume is loaded"},
+        {"a zero pitch", 0.0, 2, {0, 1, 0, 1, 0, 1}, {2, 2, 2},
+         "cannot export: the voxel pitch (0.500000 0.500000 0.000000) is not positive and finite"},
+        {"a box beyond the volume", 1.0, 2, {0, 1, 0, 1, 0, 2}, {2, 2, 2},
+         "cannot export: clipping box Z 0:2 is not an ordered range within 0:1"},
+        {"a negative count", 1.0, 2, {0, 1, 0, 1, 0, 1}, {2, -1, 2}, "cannot export: an output count is negative"},
+        {"a file beyond any file system", 1.0, 2, {0, 1, 0, 1, 0, 1}, {2147483647, 2147483647, 2147483647},
+         "cannot export: 1.98070406009e+28 bytes exceed the largest possible file"},
+    };
+    for (const Case& c : cases) {
+        FillVolume(volume, 2, 2, std::vector<std::vector<float>>(c.depth, std::vector<float>(4)), 0.5, 0.5, c.pitchZ);
+        const std::string path = folder.file("refused.traw3D_ss");
+        StderrCapture console;
+        const ExportResult result = ExportVolume(volume, c.box, c.counts, false, path);
+        EXPECT_EQ(console.text(), std::string(c.message) + "\n") << c.what;
+        EXPECT_FALSE(result.succeeded) << c.what;
+        EXPECT_EQ(result.message, c.message) << c.what;
+        EXPECT_FALSE(Exists(path)) << c.what;
+    }
+}
+
+TEST_F(ExportVolumeTest, ReportsAFileThatCannotBeOpenedAfterItsLines)
+{
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    const std::string path = folder.file("missing/out.traw3D_ss");
+    StderrCapture console;
+    const ExportResult result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, path);
+    const std::string message = "cannot open " + path + " for writing: No such file or directory";
+    EXPECT_EQ(console.text(),
+              "resolution (2 2 2)\n"
+              "rate       (1.000000 1.000000 1.000000)\n"
+              "pitch      (0.500000 0.500000 0.500000)\n" +
+                  message + "\n");
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_EQ(result.message, message);
+}
+
+TEST_F(ExportVolumeTest, ReportsAFullDeviceAndLeavesItAlone)
+{
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    const char kLines[] =
+        "resolution (2 2 2)\n"
+        "rate       (1.000000 1.000000 1.000000)\n"
+        "pitch      (0.500000 0.500000 0.500000)\n";
+    {
+        // 52 bytes wait in the stream's buffer until the close, which fails.
+        StderrCapture console;
+        const ExportResult result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, "/dev/full");
+        EXPECT_EQ(console.text(), std::string(kLines) + Progress(2) + "\ncannot write /dev/full: No space left on device\n");
+        EXPECT_FALSE(result.succeeded);
+    }
+    {
+        // A 2 MiB slice fails at its first write.
+        StderrCapture console;
+        const ExportResult result = ExportVolume(volume, WholeBox(), {1024, 1024, 2}, false, "/dev/full");
+        EXPECT_EQ(WithoutToolkitLog(console.text()),
+                  "resolution (1024 1024 2)\n"
+                  "rate       (0.001953 0.001953 1.000000)\n"
+                  "pitch      (0.000977 0.000977 0.500000)\n"
+                  "cannot write /dev/full: No space left on device\n");
+        EXPECT_FALSE(result.succeeded);
+    }
+    struct stat status;
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)
+{
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    const std::string path = folder.file("out.traw3D_ss");
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    StderrCapture console;
+    // 16 x 16 samples a slice: the stream's first 4 KiB flush, during slice 7, overruns.
+    const ExportResult result = ExportVolume(volume, WholeBox(), {16, 16, 20}, false, path);
+    const std::string text = console.text();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    const std::string message = "cannot write " + path + ": File too large (incomplete file removed)";
+    EXPECT_FALSE(result.succeeded);
+    EXPECT_EQ(result.message, message);
+    EXPECT_NE(text.find("(0/20)done "), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - message.size() - 2), "\n" + message + "\n");
+    EXPECT_FALSE(Exists(path));
+}

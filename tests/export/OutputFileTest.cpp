@@ -1,0 +1,148 @@
+#include "export/OutputFile.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+bool Exists(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0;
+}
+
+// /dev/full must stay the device it is, whatever a failed write tried to clean up.
+void ExpectDevFullIntact()
+{
+    struct stat status;
+    ASSERT_EQ(stat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+}
+
+const std::vector<char> kSixtyFourKiB(64 * 1024, 'q');
+}  // namespace
+
+TEST(OutputFile, ReplacesAnExistingFile)
+{
+    TempFolder folder;
+    const std::string path = folder.file("old");
+    std::ofstream(path) << "a longer text that must go";
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path).succeeded);
+    ASSERT_TRUE(file.Write("new", 3).succeeded);
+    ASSERT_TRUE(file.Close().succeeded);
+    EXPECT_EQ(std::filesystem::file_size(path), 3u);
+}
+
+TEST(OutputFile, ReportsWhatCannotBeOpened)
+{
+    TempFolder folder;
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {folder.file("missing/out"), "cannot open " + folder.file("missing/out") + " for writing: No such file or directory"},
+        {folder.path(), "cannot open " + folder.path() + " for writing: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        OutputFile file;
+        const ExportResult opened = file.Open(c.path);
+        EXPECT_FALSE(opened.succeeded);
+        EXPECT_EQ(opened.message, c.message);
+        EXPECT_FALSE(file.Write("x", 1).succeeded);
+        EXPECT_EQ(file.Close().message, c.message);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
+}
+
+TEST(OutputFile, ReportsAReadOnlyFolder)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    TempFolder folder;
+    chmod(folder.path().c_str(), 0555);
+    OutputFile file;
+    const ExportResult opened = file.Open(folder.file("out"));
+    EXPECT_EQ(opened.message, "cannot open " + folder.file("out") + " for writing: Permission denied");
+    EXPECT_FALSE(Exists(folder.file("out")));
+}
+
+TEST(OutputFile, FullDeviceFailsAtTheWriteOrTheCloseAndIsNotRemoved)
+{
+    {
+        // A few bytes stay in the stream's buffer: the failure shows when they are flushed.
+        OutputFile file;
+        ASSERT_TRUE(file.Open("/dev/full").succeeded);
+        EXPECT_TRUE(file.Write("abc", 3).succeeded);
+        const ExportResult closed = file.Close();
+        EXPECT_FALSE(closed.succeeded);
+        EXPECT_EQ(closed.message, "cannot write /dev/full: No space left on device");
+    }
+    ExpectDevFullIntact();
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.Open("/dev/full").succeeded);
+        const ExportResult written = file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size());
+        EXPECT_EQ(written.message, "cannot write /dev/full: No space left on device");
+        EXPECT_EQ(file.Write("x", 1).message, written.message);
+        EXPECT_EQ(file.Close().message, written.message);
+    }
+    ExpectDevFullIntact();
+}
+
+TEST(OutputFile, LinkToAFullDeviceStaysALink)
+{
+    TempFolder folder;
+    const std::string link = folder.file("full.traw3D_ss");
+    ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+    OutputFile file;
+    ASSERT_TRUE(file.Open(link).succeeded);
+    EXPECT_FALSE(file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size()).succeeded);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    ExpectDevFullIntact();
+}
+
+TEST(OutputFile, RemovesTheIncompleteFileOfAFailedWrite)
+{
+    TempFolder folder;
+    const std::string path = folder.file("big");
+    // The file size limit makes the kernel refuse the write; its signal would end the test.
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    struct rlimit limit = saved;
+    limit.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ExportResult written;
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.Open(path).succeeded);
+        written = file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size());
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_FALSE(written.succeeded);
+    EXPECT_EQ(written.message, "cannot write " + path + ": File too large (incomplete file removed)");
+    EXPECT_FALSE(Exists(path));
+}
+
+TEST(OutputFile, AFileNeverClosedIsRemoved)
+{
+    TempFolder folder;
+    const std::string path = folder.file("abandoned");
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.Open(path).succeeded);
+        ASSERT_TRUE(file.Write("half", 4).succeeded);
+    }
+    EXPECT_FALSE(Exists(path));
+}
