@@ -1,5 +1,5 @@
 #include "export/ExportGeometry.h"
-#include "tests/export/TestVolume.h"
+#include "tests/support/VolumeFixture.h"
 
 #include <gtest/gtest.h>
 

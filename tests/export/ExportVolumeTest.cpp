@@ -1,17 +1,16 @@
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
 #include "tests/export/ReferenceExport.h"
-#include "tests/export/TestVolume.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/VolumeFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -351,18 +350,16 @@ TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)
 {
     LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
     const std::string path = folder.file("out.traw3D_ss");
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    StderrCapture console;
-    // 16 x 16 samples a slice: the stream's first 4 KiB flush, during slice 7, overruns.
-    const ExportResult result = ExportVolume(volume, WholeBox(), {16, 16, 20}, false, path);
-    const std::string text = console.text();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
+    ExportResult result;
+    std::string text;
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.applied());
+        StderrCapture console;
+        // 16 x 16 samples a slice: the stream's first 4 KiB flush, during slice 7, overruns.
+        result = ExportVolume(volume, WholeBox(), {16, 16, 20}, false, path);
+        text = console.text();
+    }
     const std::string message = "cannot write " + path + ": File too large (incomplete file removed)";
     EXPECT_FALSE(result.succeeded);
     EXPECT_EQ(result.message, message);

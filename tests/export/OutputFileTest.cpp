@@ -1,13 +1,12 @@
 #include "export/OutputFile.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -115,21 +114,14 @@ TEST(OutputFile, RemovesTheIncompleteFileOfAFailedWrite)
 {
     TempFolder folder;
     const std::string path = folder.file("big");
-    // The file size limit makes the kernel refuse the write; its signal would end the test.
-    std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    struct rlimit limit = saved;
-    limit.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     ExportResult written;
     {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.applied());
         OutputFile file;
         ASSERT_TRUE(file.Open(path).succeeded);
         written = file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size());
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_FALSE(written.succeeded);
     EXPECT_EQ(written.message, "cannot write " + path + ": File too large (incomplete file removed)");
     EXPECT_FALSE(Exists(path));

@@ -20,3 +20,15 @@ void FillVolume(TVolume& volume, int width, int height, int depth,
     }
     volume.depth = depth;
 }
+
+void FillVolume(TVolume& volume, int width, int height, const std::vector<std::vector<float>>& values, double pitchX,
+                double pitchY, double pitchZ)
+{
+    FillVolume(volume, width, height, static_cast<int>(values.size()), [&values, width](int x, int y, int z) {
+        const size_t index = static_cast<size_t>(y) * width + x;
+        return index < values[z].size() ? values[z][index] : 0.0f;
+    });
+    volume.pitchX = pitchX;
+    volume.pitchY = pitchY;
+    volume.pitchZ = pitchZ;
+}
