@@ -9,6 +9,8 @@ int main(int argc, char** argv)
     using Command = int (*)(const std::vector<std::string>&);
     const std::map<std::string, Command> commands = {
         {"info", RunInfo},
+        {"render", RunRender},
+        {"phantom", RunPhantom},
     };
     if (argc < 2)
         return UsageError("no command given");

@@ -3,6 +3,7 @@
 #include "loading/DiagPrintf.h"
 #include "loading/ListSliceFiles.h"
 #include "loading/SeriesRefusal.h"
+#include "loading/SliceMemory.h"
 #include "loading/TDicomSlice.h"
 
 #include <cmath>
@@ -22,10 +23,10 @@ public:
 
     bool allocated() const { return table_ != nullptr; }
 
-    // A zero-filled slice, so that a file whose pixels cannot be read leaves zeros.
+    // Zero-filled, so that a file whose pixels cannot be read leaves zeros.
     float* addSlice(int64_t values)
     {
-        float* slice = static_cast<float*>(std::calloc(static_cast<size_t>(values > 0 ? values : 1), sizeof(float)));
+        float* slice = AllocateSlice(values);
         if (slice != nullptr)
             table_[filled_++] = slice;
         return slice;
@@ -33,11 +34,7 @@ public:
 
     void clear()
     {
-        if (table_ == nullptr)
-            return;
-        for (size_t k = 0; k < filled_; ++k)
-            std::free(table_[k]);
-        std::free(table_);
+        FreeSliceTable(table_, filled_);
         table_ = nullptr;
         filled_ = 0;
     }
@@ -86,8 +83,7 @@ LoadOutcome TVolume::LoadSeries(std::string folder)
     DiagPrintf("resolution %d %d %d\n", width, height, count);
 
     const int64_t values = int64_t{width} * int64_t{height};
-    float lowest = 3.4028235e38f;
-    float highest = -3.4028235e38f;
+    ValueRange range;
     for (int32_t i = 0; i < count; ++i) {
         const TDicomSlice slice(pathOf(names[i]));
         if (slice.numberOfFrames > 1 || slice.columns != width || slice.rows != height) {
@@ -103,23 +99,18 @@ LoadOutcome TVolume::LoadSeries(std::string folder)
             DiagPrintf("not enough memory for slice %d of %d (%d x %d values)\n", i, count, width, height);
             return LoadOutcome::OutOfMemory;
         }
-        slice.ReadPixels(out);
-        // The range pass runs slice by slice while the slice is still in cache; the visit
-        // order is that of one pass over the finished volume, so the result is the same.
-        for (int64_t v = 0; v < values; ++v) {
-            if (out[v] < lowest)
-                lowest = out[v];
-            if (out[v] > highest)
-                highest = out[v];
-        }
+        // The range is taken while converting, with the slice in cache; a minimum and a
+        // maximum do not depend on the order of visits. A slice left unread holds zeros.
+        if (!slice.ReadPixels(out, &range) && values > 0)
+            range.Widen(0.0f);
         if (i % 100 == 0)
             DiagPrintf("[%d/%d]done...", i, count);
     }
 
     slices = table.release();
     depth = count;
-    minValue = lowest;
-    maxValue = highest;
+    minValue = range.lowest;
+    maxValue = range.highest;
     DiagPrintf("%f %f\n", static_cast<double>(minValue), static_cast<double>(maxValue));
     return LoadOutcome::Loaded;
 }

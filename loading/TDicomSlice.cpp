@@ -5,6 +5,27 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
+namespace {
+// Every 16-bit integer is exact as a float, and the conversion keeps order, so the range
+// of the words is the range of the floats; integers make the loop vectorise.
+template <typename Sample>
+void ConvertWords(const Uint16* words, int64_t count, float* out, ValueRange* range)
+{
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    for (int64_t i = 0; i < count; ++i) {
+        const int32_t value = static_cast<Sample>(words[i]);
+        out[i] = static_cast<float>(value);
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
+    if (range != nullptr) {
+        range->Widen(static_cast<float>(lowest));
+        range->Widen(static_cast<float>(highest));
+    }
+}
+}  // namespace
+
 TDicomSlice::TDicomSlice(const std::string& path) : fileFormat(new DcmFileFormat)
 {
     if (fileFormat->loadFile(path.c_str()).bad()) {
@@ -31,7 +52,7 @@ TDicomSlice::TDicomSlice(const std::string& path) : fileFormat(new DcmFileFormat
 
 TDicomSlice::~TDicomSlice() = default;
 
-bool TDicomSlice::ReadPixels(float* out) const
+bool TDicomSlice::ReadPixels(float* out, ValueRange* range) const
 {
     if (dataset == nullptr) {
         DiagPrintf("fails to open the file");
@@ -55,13 +76,10 @@ bool TDicomSlice::ReadPixels(float* out) const
         DiagPrintf("pixel data holds %lu words, %lld needed\n", wordCount, static_cast<long long>(count));
         return false;
     }
-    if (pixelRepresentation != 0) {
-        for (int64_t i = 0; i < count; ++i)
-            out[i] = static_cast<float>(static_cast<int16_t>(words[i]));
-    } else {
-        for (int64_t i = 0; i < count; ++i)
-            out[i] = static_cast<float>(words[i]);
-    }
+    if (pixelRepresentation != 0)
+        ConvertWords<int16_t>(words, count, out, range);
+    else
+        ConvertWords<uint16_t>(words, count, out, range);
     return true;
 }
 

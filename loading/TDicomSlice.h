@@ -4,6 +4,20 @@
 #include <memory>
 #include <string>
 
+// Smallest and largest value seen so far; starts at the largest finite float and its negation.
+struct ValueRange {
+    float lowest = 3.4028235e38f;
+    float highest = -3.4028235e38f;
+
+    void Widen(float value)
+    {
+        if (value < lowest)
+            lowest = value;
+        if (value > highest)
+            highest = value;
+    }
+};
+
 class DcmDataset;
 class DcmFileFormat;
 class DcmTagKey;
@@ -31,7 +45,8 @@ struct TDicomSlice {
     // Writes columns * rows floats to out (stored values, no rescale) and returns true.
     // Returns false with a console line, out untouched, when the file is not open, is not
     // 16 bits allocated, or its Pixel Data is missing, short or not uncompressed words.
-    bool ReadPixels(float* out) const;
+    // When range is given it is widened by every value written, in the same pass.
+    bool ReadPixels(float* out, ValueRange* range = nullptr) const;
 };
 
 // Reads one top-level integer attribute whatever its value representation.

@@ -1,6 +1,6 @@
 #include "loading/TVolume.h"
 
-#include <cstdlib>
+#include "loading/SliceMemory.h"
 
 TVolume::~TVolume()
 {
@@ -11,11 +11,8 @@ void TVolume::ReleaseSlices()
 {
     if (slices == nullptr)
         return;
-    // Slices are calloc'd one by one; a table from an unfinished load is never handed over,
-    // so every entry below depth is a slice.
-    for (int32_t k = 0; k < depth; ++k)
-        std::free(slices[k]);
-    std::free(slices);
+    // A table from an unfinished load is never handed over: every entry below depth is a slice.
+    FreeSliceTable(slices, static_cast<size_t>(depth));
     slices = nullptr;
     depth = 0;
 }

@@ -6,8 +6,8 @@
 #include "shell/SliderControl.h"
 #include "shell/SpinEditControl.h"
 #include "shell/WindowRepaint.h"
-#include "view/Int32Truncation.h"
 #include "view/RenderSlice.h"
+#include "view/SaturatingTruncate.h"
 
 #include <QImage>
 #include <QPainter>
@@ -75,8 +75,8 @@ void CQuarnelDlg::UpdateViewControls()
     m_spinClipZMin->SetPosition32(0);
     m_spinClipZMax->SetPosition32(depth - 1);
 
-    const int32_t lowest = TruncateToInt32(volume.minValue);
-    const int32_t highest = TruncateToInt32(volume.maxValue);
+    const int32_t lowest = SaturatingTruncate(volume.minValue);
+    const int32_t highest = SaturatingTruncate(volume.maxValue);
     m_sliderWindowMin->SetRange(lowest, highest);
     m_sliderWindowMin->SetPosition(lowest);
     m_sliderWindowMax->SetRange(lowest, highest);

@@ -3,6 +3,7 @@
 #include "loading/TVolume.h"
 #include "shell/SliderControl.h"
 #include "shell/SpinEditControl.h"
+#include "tests/support/VolumeFixture.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -83,18 +84,12 @@ QImage DialogFixture::ViewPixels() const
     return dialog->grab(dialog->control(1027)->geometry()).toImage();
 }
 
-void FillVolume(int width, int height, int depth, float minValue, float maxValue, double pitchX, double pitchY,
-                double pitchZ)
+void SetVolume(int width, int height, int depth, float minValue, float maxValue, double pitchX, double pitchY,
+               double pitchZ)
 {
     ResetVolume();
     TVolume& volume = *GetVolume();
-    // Allocated as the loader allocates, so that ReleaseSlices frees them.
-    volume.slices = static_cast<float**>(std::calloc(static_cast<size_t>(depth), sizeof(float*)));
-    for (int k = 0; k < depth; ++k)
-        volume.slices[k] = static_cast<float*>(std::calloc(static_cast<size_t>(width) * height, sizeof(float)));
-    volume.width = width;
-    volume.height = height;
-    volume.depth = depth;
+    FillVolume(volume, width, height, depth, [](int, int, int) { return 0.0f; });
     volume.minValue = minValue;
     volume.maxValue = maxValue;
     volume.pitchX = pitchX;

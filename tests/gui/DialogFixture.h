@@ -40,10 +40,10 @@ protected:
     std::unique_ptr<CQuarnelDlg> dialog;
 };
 
-// Fills the program's volume by hand: width x height x depth zero voxels with the given
+// Sets the program's volume by hand: width x height x depth zero voxels with the given
 // value range and pitches, as a completed load would leave them.
-void FillVolume(int width, int height, int depth, float minValue, float maxValue, double pitchX = 1.0,
-                double pitchY = 1.0, double pitchZ = 1.0);
+void SetVolume(int width, int height, int depth, float minValue, float maxValue, double pitchX = 1.0,
+               double pitchY = 1.0, double pitchZ = 1.0);
 
 // Empties the program's volume and zeroes all its fields.
 void ResetVolume();

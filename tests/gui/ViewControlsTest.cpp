@@ -40,7 +40,7 @@ void SetQuietly(SpinEditControl* spin, int position)
 
 TEST_F(ViewControlsTest, UpdateSetsRangesPositionsAndTheInformationText)
 {
-    FillVolume(512, 512, 120, -1024.7f, 3071.9f, 0.48828125, 0.48828125, 1.25);
+    SetVolume(512, 512, 120, -1024.7f, 3071.9f, 0.48828125, 0.48828125, 1.25);
     Show();
     dialog->UpdateViewControls();
     EXPECT_EQ(text(1000), "pitch:0.4883 0.4883 1.2500 (mm)\nreso :512 512 120");
@@ -73,7 +73,7 @@ TEST_F(ViewControlsTest, TheFirstSliceShownIsTheMiddleOne)
     const Case cases[] = {{1, 0, 0, "0"}, {2, -1, -1, "1"}, {3, -2, -1, "1"}, {4, -3, -2, "2"}};
     Show();
     for (const Case& c : cases) {
-        FillVolume(3, 3, c.depth, 0.0f, 9.0f);
+        SetVolume(3, 3, c.depth, 0.0f, 9.0f);
         dialog->UpdateViewControls();
         EXPECT_EQ(slider(1001)->minimum(), c.lowest) << c.depth;
         EXPECT_EQ(slider(1001)->Position(), c.position) << c.depth;
@@ -83,7 +83,7 @@ TEST_F(ViewControlsTest, TheFirstSliceShownIsTheMiddleOne)
 
 TEST_F(ViewControlsTest, SliderMovesShowTheirNumbersInTheEdits)
 {
-    FillVolume(16, 16, 10, -100.0f, 900.0f);
+    SetVolume(16, 16, 10, -100.0f, 900.0f);
     Show();
     dialog->UpdateViewControls();
     struct Case {
@@ -112,7 +112,7 @@ TEST_F(ViewControlsTest, SliderMovesShowTheirNumbersInTheEdits)
 
 TEST_F(ViewControlsTest, TheWheelOverTheViewStepsTheSliceOnePerNotch)
 {
-    FillVolume(16, 16, 10, 0.0f, 9.0f);
+    SetVolume(16, 16, 10, 0.0f, 9.0f);
     Show();
     dialog->UpdateViewControls();
     QWidget* view = dialog->control(1027);
@@ -135,7 +135,7 @@ TEST_F(ViewControlsTest, TheWheelOverTheViewStepsTheSliceOnePerNotch)
 
 TEST_F(ViewControlsTest, TheWindowEditsAreNeverRead)
 {
-    FillVolume(16, 16, 4, 0.0f, 500.0f);
+    SetVolume(16, 16, 4, 0.0f, 500.0f);
     Show();
     dialog->UpdateViewControls();
     const QImage before = ViewPixels();
@@ -150,7 +150,7 @@ TEST_F(ViewControlsTest, TheWindowEditsAreNeverRead)
 
 TEST_F(ViewControlsTest, EachClippingMinimumStaysBelowItsMaximum)
 {
-    FillVolume(512, 512, 120, 0.0f, 1.0f);
+    SetVolume(512, 512, 120, 0.0f, 1.0f);
     Show();
     dialog->UpdateViewControls();
 
@@ -191,7 +191,7 @@ TEST_F(ViewControlsTest, EachClippingMinimumStaysBelowItsMaximum)
 
 TEST_F(ViewControlsTest, TheCorrectionIsHandedOverInSixteenBits)
 {
-    FillVolume(40000, 1, 2, 0.0f, 1.0f);
+    SetVolume(40000, 1, 2, 0.0f, 1.0f);
     Show();
     dialog->UpdateViewControls();
     SetQuietly(spin(1016), 35000);
@@ -223,7 +223,7 @@ TEST_F(ViewControlsTest, ClippingChangesBeforeInitialisationChangeNothing)
 
 TEST_F(ViewControlsTest, EveryChangeRepaintsTheViewBeforeItReturns)
 {
-    FillVolume(64, 64, 8, 0.0f, 99.0f);
+    SetVolume(64, 64, 8, 0.0f, 99.0f);
     Show();
     PaintCounter paints;
     dialog->control(1027)->installEventFilter(&paints);

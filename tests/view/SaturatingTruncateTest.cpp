@@ -1,4 +1,4 @@
-#include "view/Int32Truncation.h"
+#include "view/SaturatingTruncate.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-TEST(TruncateToInt32, TruncatesTowardZeroAndHoldsTheEndsOfTheRange)
+TEST(SaturatingTruncate, TruncatesTowardZeroAndHoldsTheEndsOfTheRange)
 {
     struct Case {
         float value;
@@ -30,6 +30,6 @@ TEST(TruncateToInt32, TruncatesTowardZeroAndHoldsTheEndsOfTheRange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(TruncateToInt32(c.value), c.expected);
+        EXPECT_EQ(SaturatingTruncate(c.value), c.expected);
     }
 }

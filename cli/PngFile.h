@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Writes a side x side picture of 4-byte pixels (blue, green, red, unused; rows top first)
+// as an 8-bit RGB PNG. Returns an empty string on success, else what went wrong; a file
+// that could not be written completely is removed.
+std::string WritePictureAsPng(const std::string& path, const uint8_t* picture, int side);

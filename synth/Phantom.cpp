@@ -1,0 +1,69 @@
+#include "synth/Phantom.h"
+
+#include "synth/DicomSliceWriter.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+struct Sphere {
+    double x, y, z, radius;
+    int16_t value;
+};
+
+const Sphere kSpheres[] = {
+    {0.35, 0.0, 0.0, 0.25, 1000},   // bone
+    {-0.35, 0.1, 0.1, 0.3, -700},   // lung
+    {0.0, -0.4, -0.3, 0.15, 300},   // contrast
+};
+
+// Value at normalised coordinates in [-1, 1] on every axis.
+int16_t PhantomValue(double u, double v, double w)
+{
+    const bool inBody = (u * u) / (0.85 * 0.85) + (v * v) / (0.7 * 0.7) <= 1.0 && w >= -0.95 && w <= 0.95;
+    if (!inBody)
+        return -1000;
+    for (const Sphere& sphere : kSpheres) {
+        const double du = u - sphere.x, dv = v - sphere.y, dw = w - sphere.z;
+        if (du * du + dv * dv + dw * dw <= sphere.radius * sphere.radius)
+            return sphere.value;
+    }
+    return static_cast<int16_t>(40.0 + 60.0 * v);
+}
+}  // namespace
+
+std::string WritePhantomSeries(const std::string& folder, int slices, int size)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return "cannot create " + folder + ": " + error.message();
+
+    std::vector<uint16_t> words(static_cast<size_t>(size) * size);
+    for (int k = 0; k < slices; ++k) {
+        const double w = (k + 0.5) / slices * 2.0 - 1.0;
+        for (int y = 0; y < size; ++y) {
+            const double v = (y + 0.5) / size * 2.0 - 1.0;
+            for (int x = 0; x < size; ++x) {
+                const double u = (x + 0.5) / size * 2.0 - 1.0;
+                words[static_cast<size_t>(y) * size + x] = static_cast<uint16_t>(PhantomValue(u, v, w));
+            }
+        }
+        DicomSliceSpec spec;
+        spec.columns = size;
+        spec.rows = size;
+        spec.pixelSpacing = "0.8\\0.8";
+        char text[64];
+        std::snprintf(text, sizeof text, "0\\0\\%.1f", k * 1.5);
+        spec.imagePosition = text;
+        spec.pixels = words;
+        std::snprintf(text, sizeof text, "IM_%04d.dcm", k + 1);
+        const std::string failure = WriteDicomSlice(folder + "/" + text, spec);
+        if (!failure.empty())
+            return failure;
+    }
+    return {};
+}

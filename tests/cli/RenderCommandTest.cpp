@@ -1,0 +1,150 @@
+#include "loading/TVolume.h"
+#include "tests/cli/CliProcess.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+#include "view/RenderSlice.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+// The PNG as 4-byte pixels in the picture's byte order (blue, green, red, 0).
+std::vector<uint8_t> ReadPngAsPicture(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    EXPECT_EQ(image.width, 700u);
+    EXPECT_EQ(image.height, 700u);
+    image.format = PNG_FORMAT_BGRA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        pixels[i] = 0;
+    return pixels;
+}
+
+std::vector<uint8_t> Expected(const std::string& folder, const ViewSettings& settings)
+{
+    TVolume volume;
+    StderrCapture quiet;
+    volume.LoadSeries(folder);
+    std::vector<uint8_t> picture(kPictureBytes, 0);
+    EXPECT_TRUE(RenderSlice(volume, settings, picture.data()));
+    return picture;
+}
+
+struct RenderCommand : ::testing::Test {
+    TempFolder series;
+    TempFolder out;
+    void SetUp() override
+    {
+        std::vector<std::vector<int16_t>> slices;
+        for (int k = 0; k < 5; ++k) {
+            std::vector<int16_t> values;
+            for (int i = 0; i < 30 * 20; ++i)
+                values.push_back(static_cast<int16_t>((i * 37 + k * 500) % 3000 - 1000));
+            slices.push_back(values);
+        }
+        WriteSeries(series.path(), 30, 20, slices);
+    }
+};
+}  // namespace
+
+TEST_F(RenderCommand, WritesThePictureTheViewWouldShow)
+{
+    ViewSettings middle;  // slice 5 / 2 = 2, window = value range, whole box
+    middle.slicePosition = -2;
+    middle.windowMin = -1000;
+    middle.windowMax = 1999;
+    middle.clipXMax = 29;
+    middle.clipYMax = 19;
+    middle.clipZMax = 4;
+    ViewSettings chosen = middle;
+    chosen.slicePosition = -4;
+    chosen.windowMin = 100;
+    chosen.windowMax = -50;
+    chosen.clipXMin = 3;
+    chosen.clipXMax = 20;
+    chosen.clipYMin = 0;
+    chosen.clipYMax = 10;
+    chosen.clipZMin = 1;
+    chosen.clipZMax = 4;
+
+    struct Case {
+        std::vector<std::string> options;
+        ViewSettings settings;
+    };
+    const Case cases[] = {
+        {{}, middle},
+        {{"--slice", "4", "--window", "100:-50", "--clip", "3:20,0:10,1:4"}, chosen},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"render", series.path(), out.file("view.png")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "resolution 30 20 5\n[0/5]done...-1000.000000 1999.000000\n");
+        EXPECT_EQ(ReadPngAsPicture(out.file("view.png")), Expected(series.path(), c.settings));
+    }
+}
+
+TEST_F(RenderCommand, RefusesBadOptionsAndReportsWriteFailures)
+{
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--slice", "5"}, 2},
+        {{"--slice", "-1"}, 2},
+        {{"--slice", "two"}, 2},
+        {{"--window", "10"}, 2},
+        {{"--window", "1:x"}, 2},
+        {{"--clip", "0:30,0:19,0:4"}, 2},
+        {{"--clip", "5:4,0:19,0:4"}, 2},
+        {{"--clip", "-1:4,0:19,0:4"}, 2},
+        {{"--clip", "0:4,0:19"}, 2},
+        {{"--clip", "0:4,0:19,0:4,0:1"}, 2},
+        {{"--slice"}, 2},
+        {{"--zoom", "2"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"render", series.path(), out.file("view.png")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.status, c.status) << c.options[0];
+        EXPECT_NE(run.err.find("usage: quarnel-cli"), std::string::npos) << run.err;
+    }
+    const CliRun unwritable = RunCli({"render", series.path(), out.file("absent/view.png")});
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("cannot open " + out.file("absent/view.png")), std::string::npos) << unwritable.err;
+
+    const CliRun full = RunCli({"render", series.path(), "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos) << full.err;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a failed write removed the device";
+}
+
+TEST(PhantomCommand, WritesASeriesTheLoaderReads)
+{
+    TempFolder folder;
+    const std::string demo = folder.file("demo");
+    const CliRun written = RunCli({"phantom", demo, "--n", "6", "--size", "40"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "wrote 6 slices of 40 x 40 to " + demo + "\n");
+
+    const CliRun info = RunCli({"info", demo});
+    EXPECT_EQ(info.status, 0);
+    EXPECT_EQ(info.out, "{\"width\":40,\"height\":40,\"depth\":6,\"pitch\":[0.8,0.8,1.5],\"min\":-1000,\"max\":1000}\n");
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"phantom"}, {"phantom", demo, "--n", "1"}, {"phantom", demo, "--size", "big"}, {"phantom", demo, "--x", "1"}})
+        EXPECT_EQ(RunCli(bad).status, 2);
+}

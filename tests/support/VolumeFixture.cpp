@@ -1,0 +1,22 @@
+#include "tests/support/VolumeFixture.h"
+
+#include "loading/SliceMemory.h"
+
+#include <cstdlib>
+
+void FillVolume(TVolume& volume, int width, int height, int depth,
+                const std::function<float(int x, int y, int z)>& value)
+{
+    volume.ReleaseSlices();
+    volume.width = width;
+    volume.height = height;
+    volume.slices = static_cast<float**>(std::calloc(static_cast<size_t>(depth), sizeof(float*)));
+    for (int z = 0; z < depth; ++z) {
+        float* slice = AllocateSlice(int64_t{width} * height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                slice[static_cast<size_t>(y) * width + x] = value(x, y, z);
+        volume.slices[z] = slice;
+    }
+    volume.depth = depth;
+}
