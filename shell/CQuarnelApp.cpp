@@ -8,6 +8,8 @@
 
 #include <clocale>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 CQuarnelApp::CQuarnelApp()
 {

@@ -5,7 +5,6 @@
 SpinEditControl::SpinEditControl(QWidget* parent) : QSpinBox(parent)
 {
     setGroupSeparatorShown(true);
-    setRange(0, 0);
 }
 
 void SpinEditControl::SetRange32(int32_t minimum, int32_t maximum)
