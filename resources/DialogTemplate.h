@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+// What a control of a dialog template is; the window makes one Qt widget of each kind.
+enum class ControlKind {
+    StaticText,        // label; "\n" starts a new line
+    Edit,              // bordered one-line edit
+    ReadOnlyEdit,      // bordered one-line edit the user cannot change
+    NumberEdit,        // bordered one-line edit taking digits only, joined by the up-down after it
+    UpDown,            // arrows for the NumberEdit just before it; shares that edit's widget
+    VerticalSlider,    // no tick marks
+    HorizontalSlider,  // no tick marks
+    PushButton,
+    HiddenPushButton,  // exists, but is never shown and never takes the focus
+    BlackFrame         // static drawn as a one-pixel black frame
+};
+
+// One control: its numeric id, kind, text, and place in dialog units (x, y, width, height).
+struct ControlTemplate {
+    int id;
+    ControlKind kind;
+    const char* text;
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// A dialog: title, place and client size in dialog units, the font whose metrics define the
+// dialog unit, and the controls in template order (also the tab order).
+struct DialogTemplate {
+    int id;
+    const char* title;
+    int x;
+    int y;
+    int width;
+    int height;
+    const char* fontFamily;
+    int fontPointSize;
+    bool boldFont;
+    std::vector<ControlTemplate> controls;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+
+// The view control: a static drawn as a one-pixel black frame, whose inside its owner paints
+// through the paint handler on every repaint. Turns of the mouse wheel over it are reported
+// as whole notches (120 eighths of a degree each, smaller turns add up).
+class FramedView : public QWidget {
+    Q_OBJECT
+public:
+    explicit FramedView(QWidget* parent);
+
+    void SetPaintHandler(std::function<void(QPainter&)> handler);
+
+signals:
+    // notches > 0: the wheel was turned away from the user.
+    void wheelTurned(int notches);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    std::function<void(QPainter&)> paintHandler_;
+    int pendingWheel_ = 0;
+};

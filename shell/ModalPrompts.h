@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+// The modal questions the window asks the user. The program uses QtModalPrompts; tests hand
+// the window a double that answers at once, so that nothing modal blocks them.
+class ModalPrompts {
+public:
+    virtual ~ModalPrompts() = default;
+
+    // A modal box titled with the program's name, showing text with one OK button;
+    // returns when it is closed.
+    virtual void ShowMessageBox(QWidget* parent, const std::string& text) = 0;
+
+    // A modal save dialog offering filter ("label (pattern)"), with no default extension,
+    // no initial name and no question before overwriting; a chosen file that does not exist
+    // yet is confirmed with a Yes/No question first (No returns to the dialog). Returns the
+    // chosen full path, or nothing when the user cancels.
+    virtual std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filter) = 0;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/ModalPrompts.h"
+
+// The program's modal prompts: QMessageBox and QFileDialog, titled "quarnel".
+class QtModalPrompts : public ModalPrompts {
+public:
+    void ShowMessageBox(QWidget* parent, const std::string& text) override;
+    std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filter) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSlider>
+
+#include <cstdint>
+
+// A slider whose range and position, when the program sets them, notify nothing: only the
+// user's moves (dragging, keys, page clicks, the wheel) emit valueChanged. A vertical one
+// shows its smallest value at the top, and its Up key moves the thumb up.
+class SliderControl : public QSlider {
+    Q_OBJECT
+public:
+    SliderControl(Qt::Orientation orientation, QWidget* parent);
+
+    void SetRange(int32_t minimum, int32_t maximum);
+    void SetPosition(int32_t position);
+    int32_t Position() const { return value(); }
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSpinBox>
+
+#include <cstdint>
+
+// An edit with its up-down: one spin box that answers both template ids. It shows its
+// 32-bit position as a decimal with the locale's thousands separators. Every change of the
+// number shown, by the user (typing, arrows) or by the program, emits textChanged, the
+// edit's change notification; setting the position it already shows emits nothing. A number
+// typed outside the range is not taken up: the position stays.
+class SpinEditControl : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit SpinEditControl(QWidget* parent);
+
+    // A range change that moves the position into the range is a change of the number shown.
+    void SetRange32(int32_t minimum, int32_t maximum);
+    void SetPosition32(int32_t position);
+    // The 16-bit hand-over: only the low 16 bits of position count, as a signed value,
+    // which is then held within the range.
+    void SetPositionShort(int32_t position);
+    int32_t Position32() const { return value(); }
+};

@@ -1,0 +1,124 @@
+#include "tests/gui/DialogFixture.h"
+
+#include "loading/TVolume.h"
+#include "shell/SliderControl.h"
+#include "shell/SpinEditControl.h"
+#include "tests/support/VolumeFixture.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <cstdlib>
+#include <filesystem>
+
+void DialogFixture::SetUp()
+{
+    ResetVolume();
+    dialog = std::make_unique<CQuarnelDlg>(prompts);
+}
+
+void DialogFixture::TearDown()
+{
+    dialog.reset();
+    ResetVolume();
+}
+
+void DialogFixture::Show()
+{
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+}
+
+void DialogFixture::Drop(const std::vector<std::string>& items)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& item : items)
+        urls.append(QUrl::fromLocalFile(QString::fromLocal8Bit(item.c_str())));
+    data.setUrls(urls);
+    const QPoint inside = dialog->rect().center();
+    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dialog.get(), &drop);
+    QCoreApplication::sendPostedEvents();
+}
+
+void DialogFixture::Type(int id, const QString& text)
+{
+    SpinEditControl* edit = spin(id);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+SpinEditControl* DialogFixture::spin(int id) const
+{
+    return qobject_cast<SpinEditControl*>(dialog->control(id));
+}
+
+SliderControl* DialogFixture::slider(int id) const
+{
+    return qobject_cast<SliderControl*>(dialog->control(id));
+}
+
+QString DialogFixture::text(int id) const
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(dialog->control(id)))
+        return edit->text();
+    if (auto* label = qobject_cast<QLabel*>(dialog->control(id)))
+        return label->text();
+    ADD_FAILURE() << id << " is neither an edit nor a static";
+    return {};
+}
+
+QImage DialogFixture::ViewPixels() const
+{
+    return dialog->grab(dialog->control(1027)->geometry()).toImage();
+}
+
+void SetVolume(int width, int height, int depth, float minValue, float maxValue, double pitchX, double pitchY,
+               double pitchZ)
+{
+    ResetVolume();
+    TVolume& volume = *GetVolume();
+    FillVolume(volume, width, height, depth, [](int, int, int) { return 0.0f; });
+    volume.minValue = minValue;
+    volume.maxValue = maxValue;
+    volume.pitchX = pitchX;
+    volume.pitchY = pitchY;
+    volume.pitchZ = pitchZ;
+}
+
+void ResetVolume()
+{
+    TVolume& volume = *GetVolume();
+    volume.ReleaseSlices();
+    volume.width = 0;
+    volume.height = 0;
+    volume.pitchX = 0.0;
+    volume.pitchY = 0.0;
+    volume.pitchZ = 0.0;
+    volume.minValue = 0.0f;
+    volume.maxValue = 0.0f;
+}
+
+void RemoveAtExit(const std::string& folder)
+{
+    static std::vector<std::string> folders;
+    if (folders.empty())
+        std::atexit([] {
+            for (const std::string& path : folders) {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        });
+    folders.push_back(folder);
+}

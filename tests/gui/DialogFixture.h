@@ -1,0 +1,53 @@
+#pragma once
+
+#include "shell/CQuarnelDlg.h"
+#include "tests/gui/RecordingPrompts.h"
+
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class SliderControl;
+class SpinEditControl;
+
+// A fresh main dialog over the program's one volume, which starts and ends empty; message
+// boxes go to prompts. The dialog is built but not shown: Show() brings it up.
+class DialogFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Shows the dialog (running its OnInitDialog) and waits until it can be painted.
+    void Show();
+    // Drops items (local paths) on the dialog as the file manager would, and lets the drop
+    // handler run.
+    void Drop(const std::vector<std::string>& items);
+    // Replaces the text of a spin box's edit with text, key by key, as a user types it.
+    void Type(int id, const QString& text);
+
+    SpinEditControl* spin(int id) const;
+    SliderControl* slider(int id) const;
+    // The text of an edit or a static.
+    QString text(int id) const;
+    // The view as it is on screen now: 700 x 700, frame included.
+    QImage ViewPixels() const;
+
+    RecordingPrompts prompts;
+    std::unique_ptr<CQuarnelDlg> dialog;
+};
+
+// Sets the program's volume by hand: width x height x depth zero voxels with the given
+// value range and pitches, as a completed load would leave them.
+void SetVolume(int width, int height, int depth, float minValue, float maxValue, double pitchX = 1.0,
+               double pitchY = 1.0, double pitchZ = 1.0);
+
+// Empties the program's volume and zeroes all its fields.
+void ResetVolume();
+
+// A death test's child ends through std::exit, past every destructor: the folders it made
+// are removed by the exit processing instead.
+void RemoveAtExit(const std::string& folder);

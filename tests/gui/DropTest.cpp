@@ -1,0 +1,185 @@
+// Dropping items on the dialog: one folder loads, anything else is refused with a box.
+#include "loading/TVolume.h"
+#include "shell/SliderControl.h"
+#include "shell/SpinEditControl.h"
+#include "tests/gui/DialogFixture.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+using DropTest = DialogFixture;
+
+// width x height x depth signed values that differ from voxel to voxel.
+std::vector<std::vector<int16_t>> Ramp(int width, int height, int depth, int offset = 0)
+{
+    std::vector<std::vector<int16_t>> slices(depth);
+    for (int k = 0; k < depth; ++k)
+        for (int v = 0; v < width * height; ++v)
+            slices[k].push_back(static_cast<int16_t>(offset + k * 1000 + v - 50));
+    return slices;
+}
+}  // namespace
+
+TEST_F(DropTest, AFolderLoadsAndSetsEveryViewControl)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 12, 10, Ramp(12, 10, 5), "0.5\\0.25", 2.0);
+    Show();
+    StderrCapture console;
+    Drop({folder.path()});
+    EXPECT_EQ(console.text(), "resolution 12 10 5\n[0/5]done...-50.000000 4069.000000\n");
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(GetVolume()->depth, 5);
+    EXPECT_EQ(text(1000), "pitch:0.2500 0.5000 2.0000 (mm)\nreso :12 10 5");
+    EXPECT_EQ(spin(1016)->Position32(), 11);
+    EXPECT_EQ(spin(1020)->Position32(), 9);
+    EXPECT_EQ(spin(1025)->Position32(), 4);
+    EXPECT_EQ(slider(1001)->Position(), -2);
+    EXPECT_EQ(text(1002), "2");
+    EXPECT_EQ(text(1004), "-50");
+    EXPECT_EQ(text(1008), "4069");
+}
+
+TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
+{
+    TempFolder loaded;
+    WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
+    TempFolder other;
+    WriteSeries(other.path(), 4, 4, Ramp(4, 4, 2));
+    const std::string file = other.file("1.dcm");
+    struct Case {
+        std::vector<std::string> items;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{loaded.path(), other.path()}, "drop only one folder\n"},
+        {{other.path(), file}, "drop only one folder\n"},
+        {{file}, "please drop a folder (not a file)\n"},
+        {{other.file("absent")}, "please drop a folder (not a file)\n"},
+    };
+    Show();
+    {
+        StderrCapture console;
+        Drop({loaded.path()});
+    }
+    spin(1014)->SetPosition32(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        prompts.messages.clear();
+        StderrCapture console;
+        Drop(c.items);
+        EXPECT_EQ(console.text(), "");
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(GetVolume()->depth, 3);
+        EXPECT_EQ(text(1000), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3");
+        EXPECT_EQ(spin(1014)->Position32(), 1);
+    }
+}
+
+TEST_F(DropTest, ASecondFolderReplacesTheVolumeAndResetsTheView)
+{
+    TempFolder first;
+    WriteSeries(first.path(), 8, 8, Ramp(8, 8, 6));
+    TempFolder second;
+    WriteSeries(second.path(), 6, 5, Ramp(6, 5, 4, 7), "1\\1", 3.0);
+    Show();
+    StderrCapture console;
+    Drop({first.path()});
+    spin(1014)->SetPosition32(3);
+    spin(1025)->SetPosition32(2);
+    slider(1001)->setValue(-5);
+    slider(1003)->setValue(100);
+
+    Drop({second.path()});
+    EXPECT_EQ(text(1000), "pitch:1.0000 1.0000 3.0000 (mm)\nreso :6 5 4");
+    EXPECT_EQ(spin(1014)->Position32(), 0);
+    EXPECT_EQ(spin(1015)->Position32(), 5);
+    EXPECT_EQ(spin(1025)->Position32(), 3);
+    EXPECT_EQ(slider(1001)->Position(), -2);
+    EXPECT_EQ(slider(1003)->Position(), -43);
+    EXPECT_EQ(text(1004), "-43");
+}
+
+TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolume)
+{
+    TempFolder loaded;
+    WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
+    TempFolder single;
+    WriteSeries(single.path(), 4, 4, Ramp(4, 4, 1));
+    Show();
+    StderrCapture console;
+    Drop({loaded.path()});
+    Drop({single.path()});
+    EXPECT_EQ(GetVolume()->depth, 0);
+    EXPECT_EQ(text(1000), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// No file can be read: the value range keeps its start values, about +-3.4e38, which no
+// 32-bit slider can hold; they are held at the ends of the int32 range.
+TEST_F(DropTest, UnreadableFilesGiveWindowSlidersAtTheEndsOfTheIntRange)
+{
+    TempFolder folder;
+    std::ofstream(folder.file("1.dcm")) << "not DICOM";
+    std::ofstream(folder.file("2.dcm")) << "not DICOM either";
+    Show();
+    StderrCapture console;
+    Drop({folder.path()});
+    EXPECT_EQ(GetVolume()->depth, 2);
+    EXPECT_EQ(text(1000), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 2");
+    EXPECT_EQ(slider(1003)->minimum(), 2147483647);
+    EXPECT_EQ(text(1004), "2147483647");
+    EXPECT_EQ(text(1008), "2147483647");
+    EXPECT_EQ(spin(1015)->Position32(), 0);
+    EXPECT_EQ(spin(1024)->Position32(), 1);
+}
+
+TEST_F(DropTest, ARefusedSeriesShowsItsBoxAndEndsTheProcessWithStatusZero)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 4, 4, Ramp(4, 4, 3));
+    DicomSliceSpec narrow;
+    narrow.columns = 2;
+    WriteSlice(folder.path(), "4.dcm", narrow);
+    prompts.echo = true;
+    Show();
+    const auto dropRefused = [&] {
+        RemoveAtExit(folder.path());
+        Drop({folder.path()});
+    };
+    EXPECT_EXIT(dropRefused(), ::testing::ExitedWithCode(0),
+                "message box: Format Error, one or some dicom file\\(s\\) have a different resolution");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(DropTest, AnAllocationFailureIsToldInABoxAndTheWindowGoesOn)
+{
+    TempFolder folder;
+    for (int k = 1; k <= 2; ++k) {
+        DicomSliceSpec huge;
+        huge.columns = 65535;
+        huge.rows = 65535;
+        huge.pixels = {1};
+        WriteSlice(folder.path(), std::to_string(k) + ".dcm", huge);
+    }
+    prompts.echo = true;
+    Show();
+    // In a child with a 4 GiB address space, where the 16 GiB slices cannot be had.
+    const auto dropWithLittleMemory = [&] {
+        const rlim_t fourGiB = rlim_t{4} << 30;
+        const rlimit limit = {fourGiB, fourGiB};
+        setrlimit(RLIMIT_AS, &limit);
+        RemoveAtExit(folder.path());
+        Drop({folder.path()});
+        std::exit(GetVolume()->depth == 0 && dialog->isVisible() ? 0 : 1);
+    };
+    EXPECT_EXIT(dropWithLittleMemory(), ::testing::ExitedWithCode(0),
+                "message box: not enough memory to load this folder\n");
+}
+#endif

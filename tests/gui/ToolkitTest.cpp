@@ -1,0 +1,228 @@
+// The thin layer over Qt: dialog units, the sizing rule, sliders, spin pairs, the real
+// message box and save dialog (answered through their own widgets, never blocking).
+#include "shell/DialogGrowth.h"
+#include "shell/DialogUnits.h"
+#include "shell/QtModalPrompts.h"
+#include "shell/SliderControl.h"
+#include "shell/SpinEditControl.h"
+#include "tests/support/TempFolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+TEST(DialogUnits, ScaleByTheFontsBaseUnitsRoundingHalvesUp)
+{
+    const DialogUnits units(7, 15);
+    EXPECT_EQ(units.ToPixelsX(4), 7);
+    EXPECT_EQ(units.ToPixelsX(3), 5);   // 5.25
+    EXPECT_EQ(units.ToPixelsX(2), 4);   // 3.5
+    EXPECT_EQ(units.ToPixelsY(8), 15);
+    EXPECT_EQ(units.ToPixelsY(12), 23);  // 22.5
+    EXPECT_EQ(units.ToPixels(28, 57, 361, 311), QRect(49, 107, 632, 583));
+    const DialogUnits forFont = DialogUnits::ForFont(QFont("Calibri", 11, QFont::Bold));
+    EXPECT_GT(forFont.baseWidth(), 0);
+    EXPECT_GT(forFont.baseHeight(), 0);
+}
+
+TEST(GrownDialogSize, GrowsOnlyAsFarAsTheViewNeeds)
+{
+    struct Case {
+        int width, height, viewLeft, viewTop, grownWidth, grownHeight;
+    };
+    const Case cases[] = {
+        {600, 500, 40, 30, 770, 760},
+        {900, 900, 20, 20, 900, 900},
+        {750, 751, 20, 20, 750, 751},
+        {749, 1000, 20, 20, 750, 1000},
+    };
+    for (const Case& c : cases) {
+        const DialogSize size = GrownDialogSize(c.width, c.height, c.viewLeft, c.viewTop);
+        EXPECT_EQ(size.width, c.grownWidth) << c.width;
+        EXPECT_EQ(size.height, c.grownHeight) << c.height;
+    }
+}
+
+TEST(SliderControl, NotifiesTheUsersMovesOnly)
+{
+    SliderControl slider(Qt::Vertical, nullptr);
+    QSignalSpy moves(&slider, &QSlider::valueChanged);
+    slider.SetRange(-9, 0);
+    slider.SetPosition(-4);
+    slider.SetRange(-3, 0);  // clamps the position: still the program's doing
+    EXPECT_EQ(slider.Position(), -3);
+    EXPECT_EQ(moves.count(), 0);
+
+    EXPECT_TRUE(slider.invertedAppearance());  // smallest value at the top
+    QTest::keyClick(&slider, Qt::Key_Up);      // the thumb goes up, towards the smallest value
+    EXPECT_EQ(slider.Position(), -3);
+    QTest::keyClick(&slider, Qt::Key_Down);
+    EXPECT_EQ(slider.Position(), -2);
+    QTest::keyClick(&slider, Qt::Key_End);
+    EXPECT_EQ(slider.Position(), 0);
+    EXPECT_EQ(moves.count(), 2);
+}
+
+TEST(SpinEditControl, ReportsEveryChangeOfItsTextAndNoSameValue)
+{
+    SpinEditControl spin(nullptr);
+    spin.setLocale(QLocale(QLocale::English));
+    QSignalSpy changes(&spin, &QSpinBox::textChanged);
+    spin.SetRange32(0, 5000);
+    EXPECT_EQ(changes.count(), 0);
+    spin.SetPosition32(1234);
+    EXPECT_EQ(spin.text(), "1,234");
+    EXPECT_EQ(changes.count(), 1);
+    spin.SetPosition32(1234);
+    EXPECT_EQ(changes.count(), 1);
+
+    spin.SetRange32(0, 1000);  // the position moves into the new range, and shows it
+    EXPECT_EQ(spin.Position32(), 1000);
+    EXPECT_EQ(changes.count(), 2);
+
+    spin.selectAll();
+    QTest::keyClicks(&spin, "37");
+    EXPECT_EQ(spin.Position32(), 37);
+    EXPECT_EQ(changes.count(), 4);
+    QTest::keyClicks(&spin, "00");  // 3700 is beyond the range: not taken up
+    EXPECT_EQ(spin.Position32(), 370);
+    QTest::keyClick(&spin, Qt::Key_Up);  // the up-down's arrow
+    EXPECT_EQ(spin.Position32(), 371);
+}
+
+TEST(SpinEditControl, TakesTheLowSixteenBitsThenHoldsTheRange)
+{
+    struct Case {
+        int32_t minimum, maximum, handed, position;
+    };
+    const Case cases[] = {
+        {0, 511, 299, 299},
+        {0, 511, -1, 0},
+        {0, 511, 512, 511},
+        {0, 40000, 34999, 0},        // low 16 bits: -30537
+        {0, 70000, 65536 + 12, 12},
+        {0, 70000, 32767, 32767},
+    };
+    for (const Case& c : cases) {
+        SpinEditControl spin(nullptr);
+        spin.SetRange32(c.minimum, c.maximum);
+        spin.SetPositionShort(c.handed);
+        EXPECT_EQ(spin.Position32(), c.position) << c.handed;
+    }
+}
+
+namespace {
+// Answers the modal widgets that come up while it runs, one step each, in order.
+class ModalAnswers {
+public:
+    explicit ModalAnswers(std::vector<std::function<bool(QWidget*)>> steps) : steps_(std::move(steps))
+    {
+        // A zero timer fires only while an event loop runs: inside the modal widget's own.
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && next_ < steps_.size() && modal != answered_ && steps_[next_](modal)) {
+                answered_ = modal;
+                ++next_;
+            }
+        });
+        timer_.start(0);
+    }
+    size_t answered() const { return next_; }
+
+private:
+    std::vector<std::function<bool(QWidget*)>> steps_;
+    size_t next_ = 0;
+    QWidget* answered_ = nullptr;
+    QTimer timer_;
+};
+
+std::function<bool(QWidget*)> ChooseFile(const QString& path, QStringList* filters = nullptr)
+{
+    return [path, filters](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog == nullptr)
+            return false;
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        EXPECT_EQ(dialog->defaultSuffix(), "");
+        if (filters != nullptr)
+            *filters = dialog->nameFilters();
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(path);
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, reached through QDialog's
+        }
+        return true;
+    };
+}
+
+std::function<bool(QWidget*)> Answer(QMessageBox::StandardButton button)
+{
+    return [button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr || box->button(button) == nullptr)
+            return false;
+        box->button(button)->click();
+        return true;
+    };
+}
+}  // namespace
+
+TEST(QtModalPrompts, ShowsAModalBoxTitledQuarnelWithOneOkButton)
+{
+    QString title;
+    QString text;
+    qsizetype buttons = 0;
+    ModalAnswers answers({[&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr)
+            return false;
+        title = box->windowTitle();
+        text = box->text();
+        buttons = box->buttons().size();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+    }});
+    QtModalPrompts().ShowMessageBox(nullptr, "drop only one folder\n");
+    EXPECT_EQ(answers.answered(), 1u);
+    EXPECT_EQ(title, "quarnel");
+    EXPECT_EQ(text, "drop only one folder\n");
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST(QtModalPrompts, SaveDialogAsksBeforeCreatingAFile)
+{
+    TempFolder folder;
+    const QString fresh = QString::fromStdString(folder.file("fresh.traw3D_ss"));
+    const QString existing = QString::fromStdString(folder.file("existing.traw3D_ss"));
+    std::ofstream(existing.toStdString()) << "old";
+    const std::string filter = "traw signed short 3D (*traw3D_ss)";
+
+    QStringList filters;
+    {
+        ModalAnswers answers({ChooseFile(fresh, &filters), Answer(QMessageBox::Yes)});
+        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, filter), fresh.toStdString());
+        EXPECT_EQ(answers.answered(), 2u);
+        EXPECT_EQ(filters, QStringList{QString::fromStdString(filter)});
+    }
+    {
+        ModalAnswers answers({ChooseFile(existing)});
+        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, filter), existing.toStdString());
+    }
+    {
+        // No returns to the dialog, which is then cancelled.
+        ModalAnswers answers({ChooseFile(fresh), Answer(QMessageBox::No), ChooseFile("")});
+        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, filter), std::nullopt);
+        EXPECT_EQ(answers.answered(), 3u);
+    }
+}

@@ -1,0 +1,248 @@
+// The view's controls: what UpdateViewControls sets, what the user's moves change, and the
+// order rule of the clipping box.
+#include "shell/SliderControl.h"
+#include "shell/SpinEditControl.h"
+#include "tests/gui/DialogFixture.h"
+
+#include <QSignalBlocker>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <functional>
+
+namespace {
+using ViewControlsTest = DialogFixture;
+
+void ExpectSpin(SpinEditControl* spin, int minimum, int maximum, int position)
+{
+    EXPECT_EQ(spin->minimum(), minimum);
+    EXPECT_EQ(spin->maximum(), maximum);
+    EXPECT_EQ(spin->Position32(), position);
+}
+
+// Counts the paint events that reach a widget.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Sets a position as no event would: the handlers do not hear of it.
+void SetQuietly(SpinEditControl* spin, int position)
+{
+    const QSignalBlocker quiet(spin);
+    spin->setValue(position);
+}
+}  // namespace
+
+TEST_F(ViewControlsTest, UpdateSetsRangesPositionsAndTheInformationText)
+{
+    SetVolume(512, 512, 120, -1024.7f, 3071.9f, 0.48828125, 0.48828125, 1.25);
+    Show();
+    dialog->UpdateViewControls();
+    EXPECT_EQ(text(1000), "pitch:0.4883 0.4883 1.2500 (mm)\nreso :512 512 120");
+    ExpectSpin(spin(1013), 0, 511, 0);
+    ExpectSpin(spin(1016), 0, 511, 511);
+    ExpectSpin(spin(1018), 0, 511, 0);
+    ExpectSpin(spin(1020), 0, 511, 511);
+    ExpectSpin(spin(1023), 0, 119, 0);
+    ExpectSpin(spin(1025), 0, 119, 119);
+    EXPECT_EQ(slider(1001)->minimum(), -119);
+    EXPECT_EQ(slider(1001)->maximum(), 0);
+    EXPECT_EQ(slider(1001)->Position(), -60);
+    EXPECT_EQ(text(1002), "60");
+    for (int id : {1003, 1007}) {
+        EXPECT_EQ(slider(id)->minimum(), -1024);
+        EXPECT_EQ(slider(id)->maximum(), 3071);
+    }
+    EXPECT_EQ(slider(1003)->Position(), -1024);
+    EXPECT_EQ(slider(1007)->Position(), 3071);
+    EXPECT_EQ(text(1004), "-1024");
+    EXPECT_EQ(text(1008), "3071");
+}
+
+TEST_F(ViewControlsTest, TheFirstSliceShownIsTheMiddleOne)
+{
+    struct Case {
+        int depth, lowest, position;
+        const char* index;
+    };
+    const Case cases[] = {{1, 0, 0, "0"}, {2, -1, -1, "1"}, {3, -2, -1, "1"}, {4, -3, -2, "2"}};
+    Show();
+    for (const Case& c : cases) {
+        SetVolume(3, 3, c.depth, 0.0f, 9.0f);
+        dialog->UpdateViewControls();
+        EXPECT_EQ(slider(1001)->minimum(), c.lowest) << c.depth;
+        EXPECT_EQ(slider(1001)->Position(), c.position) << c.depth;
+        EXPECT_EQ(text(1002), c.index) << c.depth;
+    }
+}
+
+TEST_F(ViewControlsTest, SliderMovesShowTheirNumbersInTheEdits)
+{
+    SetVolume(16, 16, 10, -100.0f, 900.0f);
+    Show();
+    dialog->UpdateViewControls();
+    struct Case {
+        int slider;
+        Qt::Key key;
+        int edit;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1001, Qt::Key_Home, 1002, "9"},  // thumb at the top: the last slice
+        {1001, Qt::Key_Down, 1002, "8"},
+        {1001, Qt::Key_End, 1002, "0"},   // thumb at the bottom: the first slice
+        {1001, Qt::Key_Up, 1002, "1"},
+        {1003, Qt::Key_Right, 1004, "-99"},
+        {1003, Qt::Key_End, 1004, "900"},  // the minimum may pass the maximum
+        {1007, Qt::Key_Home, 1008, "-100"},
+        {1007, Qt::Key_Right, 1008, "-99"},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(slider(c.slider), c.key);
+        EXPECT_EQ(text(c.edit), c.shown) << c.slider << " " << c.key;
+    }
+    EXPECT_EQ(slider(1003)->Position(), 900);
+    EXPECT_EQ(slider(1007)->Position(), -99);
+}
+
+TEST_F(ViewControlsTest, TheWheelOverTheViewStepsTheSliceOnePerNotch)
+{
+    SetVolume(16, 16, 10, 0.0f, 9.0f);
+    Show();
+    dialog->UpdateViewControls();
+    QWidget* view = dialog->control(1027);
+    const auto turn = [&](int angle) {
+        const QPointF inside(350, 350);
+        QWheelEvent wheel(inside, view->mapToGlobal(inside), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &wheel);
+    };
+    struct Step {
+        int angle;
+        const char* index;
+    };
+    const Step steps[] = {{120, "6"}, {-360, "3"}, {60, "3"}, {60, "4"}, {1200, "9"}, {-120000, "0"}};
+    for (const Step& step : steps) {
+        turn(step.angle);
+        EXPECT_EQ(text(1002), step.index) << step.angle;
+    }
+}
+
+TEST_F(ViewControlsTest, TheWindowEditsAreNeverRead)
+{
+    SetVolume(16, 16, 4, 0.0f, 500.0f);
+    Show();
+    dialog->UpdateViewControls();
+    const QImage before = ViewPixels();
+    for (int id : {1004, 1008}) {
+        dialog->control(id)->setFocus();
+        QTest::keyClicks(dialog->control(id), "77");
+    }
+    EXPECT_EQ(slider(1003)->Position(), 0);
+    EXPECT_EQ(slider(1007)->Position(), 500);
+    EXPECT_EQ(ViewPixels(), before);
+}
+
+TEST_F(ViewControlsTest, EachClippingMinimumStaysBelowItsMaximum)
+{
+    SetVolume(512, 512, 120, 0.0f, 1.0f);
+    Show();
+    dialog->UpdateViewControls();
+
+    // X maximum at 300: typing 400 as X minimum ends at 299.
+    Type(1015, "300");
+    Type(1014, "400");
+    EXPECT_EQ(spin(1013)->Position32(), 299);
+    EXPECT_EQ(spin(1014)->text(), "299");
+
+    // X maximum at 0: whatever the X minimum, it ends at 0.
+    for (const char* typed : {"5", "400", "511"}) {
+        SetQuietly(spin(1016), 0);
+        Type(1014, typed);
+        EXPECT_EQ(spin(1013)->Position32(), 0) << typed;
+    }
+
+    // X minimum at 100: bringing X maximum to 100 or below sets it to 101.
+    SetQuietly(spin(1016), 511);
+    Type(1014, "100");
+    Type(1015, "50");
+    EXPECT_EQ(spin(1016)->Position32(), 101);
+    QTest::keyClick(spin(1015), Qt::Key_Down);  // the up-down's arrow, to 100
+    EXPECT_EQ(spin(1016)->Position32(), 101);
+
+    // X minimum at the last column: X maximum cannot pass it and ends there too.
+    SetQuietly(spin(1013), 511);
+    dialog->OnChangeClipXMax();
+    EXPECT_EQ(spin(1016)->Position32(), 511);
+
+    // The other axes follow the same rule.
+    Type(1019, "10");
+    Type(1017, "20");
+    EXPECT_EQ(spin(1018)->Position32(), 9);
+    Type(1022, "50");
+    Type(1024, "7");
+    EXPECT_EQ(spin(1025)->Position32(), 51);
+}
+
+TEST_F(ViewControlsTest, TheCorrectionIsHandedOverInSixteenBits)
+{
+    SetVolume(40000, 1, 2, 0.0f, 1.0f);
+    Show();
+    dialog->UpdateViewControls();
+    SetQuietly(spin(1016), 35000);
+    Type(1014, "36000");
+    // 34999 does not fit 16 signed bits: it arrives as -30537, held at the range's 0.
+    EXPECT_EQ(spin(1013)->Position32(), 0);
+}
+
+TEST_F(ViewControlsTest, ClippingChangesBeforeInitialisationChangeNothing)
+{
+    PaintCounter paints;
+    dialog->control(1027)->installEventFilter(&paints);
+
+    spin(1014)->SetRange32(0, 511);
+    spin(1015)->SetRange32(0, 511);
+    spin(1015)->SetPosition32(300);
+    spin(1014)->SetPosition32(400);
+    EXPECT_EQ(spin(1013)->Position32(), 400);
+    EXPECT_EQ(paints.count, 0);
+
+    Show();
+    const int shown = paints.count;
+    QTest::keyClick(spin(1014), Qt::Key_Up);  // ranges are [0, 0] until a folder comes
+    spin(1014)->SetRange32(0, 511);
+    spin(1014)->SetPosition32(5);  // once initialised, a change repaints at once
+    EXPECT_GT(paints.count, shown);
+    dialog->control(1027)->removeEventFilter(&paints);
+}
+
+TEST_F(ViewControlsTest, EveryChangeRepaintsTheViewBeforeItReturns)
+{
+    SetVolume(64, 64, 8, 0.0f, 99.0f);
+    Show();
+    PaintCounter paints;
+    dialog->control(1027)->installEventFilter(&paints);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"update", [&] { dialog->UpdateViewControls(); }},
+        {"slice", [&] { QTest::keyClick(slider(1001), Qt::Key_Up); }},
+        {"window minimum", [&] { QTest::keyClick(slider(1003), Qt::Key_Right); }},
+        {"window maximum", [&] { QTest::keyClick(slider(1007), Qt::Key_Left); }},
+        {"X minimum", [&] { QTest::keyClick(spin(1014), Qt::Key_Up); }},
+        {"X maximum", [&] { QTest::keyClick(spin(1015), Qt::Key_Down); }},
+        {"Y minimum", [&] { QTest::keyClick(spin(1017), Qt::Key_Up); }},
+        {"Y maximum", [&] { QTest::keyClick(spin(1019), Qt::Key_Down); }},
+        {"Z minimum", [&] { QTest::keyClick(spin(1022), Qt::Key_Up); }},
+        {"Z maximum", [&] { QTest::keyClick(spin(1024), Qt::Key_Down); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const int before = paints.count;
+        change();
+        EXPECT_GT(paints.count, before) << name;
+    }
+    dialog->control(1027)->removeEventFilter(&paints);
+}

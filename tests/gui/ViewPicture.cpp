@@ -1,0 +1,59 @@
+#include "tests/gui/ViewPicture.h"
+
+#include "loading/TVolume.h"
+#include "view/RenderSlice.h"
+
+#include <sstream>
+#include <vector>
+
+namespace {
+bool IsBlack(QRgb pixel)
+{
+    return qRed(pixel) == 0 && qGreen(pixel) == 0 && qBlue(pixel) == 0;
+}
+
+std::string Describe(int x, int y, QRgb got, int red, int green, int blue)
+{
+    std::ostringstream text;
+    text << "view pixel (" << x << ", " << y << ") is " << qRed(got) << "," << qGreen(got) << "," << qBlue(got)
+         << ", expected " << red << "," << green << "," << blue;
+    return text.str();
+}
+}  // namespace
+
+std::string CompareWithRenderSlice(const QImage& view, const ViewSettings& settings)
+{
+    if (view.width() != kPictureSide || view.height() != kPictureSide)
+        return "the view is not 700 x 700";
+    std::vector<uint8_t> picture(kPictureBytes, 0);
+    if (!RenderSlice(*GetVolume(), settings, picture.data()))
+        return "RenderSlice produced no picture";
+    for (int y = 0; y < kPictureSide; ++y) {
+        for (int x = 0; x < kPictureSide; ++x) {
+            const QRgb got = view.pixel(x, y);
+            const bool ring = x == 0 || y == 0 || x == kPictureSide - 1 || y == kPictureSide - 1;
+            if (ring) {
+                if (!IsBlack(got))
+                    return Describe(x, y, got, 0, 0, 0);
+                continue;
+            }
+            const uint8_t* bytes = &picture[(static_cast<size_t>(y - 1) * kPictureSide + (x - 1)) * 4];
+            if (qBlue(got) != bytes[0] || qGreen(got) != bytes[1] || qRed(got) != bytes[2])
+                return Describe(x, y, got, bytes[2], bytes[1], bytes[0]);
+        }
+    }
+    return "";
+}
+
+QPoint FindViewFrame(const QImage& screenshot)
+{
+    for (int y = 0; y < screenshot.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < screenshot.width(); ++x) {
+            run = IsBlack(screenshot.pixel(x, y)) ? run + 1 : 0;
+            if (run == kPictureSide)
+                return QPoint(x - kPictureSide + 1, y);
+        }
+    }
+    return QPoint(-1, -1);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "view/ViewSettings.h"
+
+#include <QImage>
+
+#include <string>
+
+// Compares a 700 x 700 image of the view with what RenderSlice makes of the program's volume
+// under settings: the one-pixel ring is black, pixel (1 + c, 1 + r) shows picture pixel
+// (c, r). Returns "" when they agree, else the first difference.
+std::string CompareWithRenderSlice(const QImage& view, const ViewSettings& settings);
+
+// Where a 700 x 700 black frame begins in a screenshot: the first run of 700 black pixels,
+// scanning rows from the top. (-1, -1) when there is none.
+QPoint FindViewFrame(const QImage& screenshot);
