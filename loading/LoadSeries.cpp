@@ -22,6 +22,7 @@ public:
     SliceTable& operator=(const SliceTable&) = delete;
 
     bool allocated() const { return table_ != nullptr; }
+    float* slice(int32_t index) const { return table_[index]; }
 
     // Zero-filled, so that a file whose pixels cannot be read leaves zeros.
     float* addSlice(int64_t values)
@@ -82,7 +83,16 @@ LoadOutcome TVolume::LoadSeries(std::string folder)
     }
     DiagPrintf("resolution %d %d %d\n", width, height, count);
 
+    // Every slice is had before the first file is read: a volume that does not fit is
+    // told at once, and the reader's own buffers then reuse the same memory file after file.
     const int64_t values = int64_t{width} * int64_t{height};
+    for (int32_t i = 0; i < count; ++i) {
+        if (table.addSlice(values) == nullptr) {
+            DiagPrintf("not enough memory for slice %d of %d (%d x %d values)\n", i, count, width, height);
+            return LoadOutcome::OutOfMemory;
+        }
+    }
+
     ValueRange range;
     for (int32_t i = 0; i < count; ++i) {
         const TDicomSlice slice(pathOf(names[i]));
@@ -94,11 +104,7 @@ LoadOutcome TVolume::LoadSeries(std::string folder)
         if (i == 1)
             pitchZ = std::fabs(firstZ - slice.imagePosition[2]);
 
-        float* const out = table.addSlice(values);
-        if (out == nullptr) {
-            DiagPrintf("not enough memory for slice %d of %d (%d x %d values)\n", i, count, width, height);
-            return LoadOutcome::OutOfMemory;
-        }
+        float* const out = table.slice(i);
         // The range is taken while converting, with the slice in cache; a minimum and a
         // maximum do not depend on the order of visits. A slice left unread holds zeros.
         if (!slice.ReadPixels(out, &range) && values > 0)
