@@ -7,7 +7,6 @@
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -161,20 +160,12 @@ TEST_F(DropTest, ARefusedSeriesShowsItsBoxAndEndsTheProcessWithStatusZero)
 TEST_F(DropTest, AnAllocationFailureIsToldInABoxAndTheWindowGoesOn)
 {
     TempFolder folder;
-    for (int k = 1; k <= 2; ++k) {
-        DicomSliceSpec huge;
-        huge.columns = 65535;
-        huge.rows = 65535;
-        huge.pixels = {1};
-        WriteSlice(folder.path(), std::to_string(k) + ".dcm", huge);
-    }
+    WriteOversizedSeries(folder.path());
     prompts.echo = true;
     Show();
     // In a child with a 4 GiB address space, where the 16 GiB slices cannot be had.
     const auto dropWithLittleMemory = [&] {
-        const rlim_t fourGiB = rlim_t{4} << 30;
-        const rlimit limit = {fourGiB, fourGiB};
-        setrlimit(RLIMIT_AS, &limit);
+        LimitAddressSpace();
         RemoveAtExit(folder.path());
         Drop({folder.path()});
         std::exit(GetVolume()->depth == 0 && dialog->isVisible() ? 0 : 1);

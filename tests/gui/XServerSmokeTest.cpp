@@ -1,7 +1,7 @@
 // The real program on a real X server: `quarnel FOLDER` shows the folder's middle slice in
 // its view, and Escape ends it with status 0. Skipped where Xvfb is not installed.
 #include "loading/TVolume.h"
-#include "tests/gui/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/gui/ViewPicture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <fstream>
 
 namespace {
@@ -212,9 +210,7 @@ namespace {
 // Runs in a child process with a 4 GiB address space; exits 0 when the load ended empty.
 void LoadWithLittleMemory(const std::string& folder)
 {
-    const rlim_t fourGiB = rlim_t{4} << 30;
-    const rlimit limit = {fourGiB, fourGiB};
-    setrlimit(RLIMIT_AS, &limit);
+    LimitAddressSpace();
     TVolume volume;
     const bool empty =
         volume.LoadSeries(folder) == LoadOutcome::OutOfMemory && volume.depth == 0 && volume.slices == nullptr;
@@ -222,17 +218,10 @@ void LoadWithLittleMemory(const std::string& folder)
 }
 }  // namespace
 
-// 65535 x 65535 values per slice: 16 GiB each, more than the child's address space.
 TEST(LoadSeriesMemory, AnAllocationFailureLeavesAnEmptyVolume)
 {
     TempFolder folder;
-    for (int k = 1; k <= 2; ++k) {
-        DicomSliceSpec huge;
-        huge.columns = 65535;
-        huge.rows = 65535;
-        huge.pixels = {1};
-        WriteSlice(folder.path(), std::to_string(k) + ".dcm", huge);
-    }
+    WriteOversizedSeries(folder.path());
     EXPECT_EXIT(LoadWithLittleMemory(folder.path()), ::testing::ExitedWithCode(0),
                 "resolution 65535 65535 2\nnot enough memory for slice 0 of 2 \\(65535 x 65535 values\\)\n");
 }

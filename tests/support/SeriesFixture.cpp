@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 
 void WriteSlice(const std::string& folder, const std::string& name, const DicomSliceSpec& spec)
@@ -25,4 +27,22 @@ void WriteSeries(const std::string& folder, int columns, int rows, const std::ve
         spec.encoding = encoding;
         WriteSlice(folder, std::to_string(k + 1) + ".dcm", spec);
     }
+}
+
+void WriteOversizedSeries(const std::string& folder)
+{
+    for (int k = 1; k <= 2; ++k) {
+        DicomSliceSpec huge;
+        huge.columns = 65535;
+        huge.rows = 65535;
+        huge.pixels = {1};
+        WriteSlice(folder, std::to_string(k) + ".dcm", huge);
+    }
+}
+
+void LimitAddressSpace()
+{
+    const rlim_t fourGiB = rlim_t{4} << 30;
+    const rlimit limit = {fourGiB, fourGiB};
+    setrlimit(RLIMIT_AS, &limit);
 }

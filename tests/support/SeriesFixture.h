@@ -14,3 +14,11 @@ void WriteSlice(const std::string& folder, const std::string& name, const DicomS
 void WriteSeries(const std::string& folder, int columns, int rows, const std::vector<std::vector<int16_t>>& values,
                  const std::string& pixelSpacing = "0.5\\0.5", double pitchZ = 1.0,
                  DicomEncoding encoding = DicomEncoding::ExplicitLittle);
+
+// Two slices of 65535 x 65535 values (16 GiB each as floats) that hold a single word each:
+// a series whose memory cannot be had under LimitAddressSpace.
+void WriteOversizedSeries(const std::string& folder);
+
+// Limits this process's address space to 4 GiB; for a child process that must run out of
+// memory (not under AddressSanitizer, which reserves far more).
+void LimitAddressSpace();
