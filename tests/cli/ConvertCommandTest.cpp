@@ -4,6 +4,7 @@
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +20,6 @@
 
 namespace {
 const char kLoaderLines[] = "resolution 4 3 3\n[0/3]done...-5.000000 100.000000\n";
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
-
-std::string Progress(int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "(" + std::to_string(i) + "/" + std::to_string(count) + ")done ";
-    return text;
-}
 
 // The path of Teem's nrrd tool ("unu", packaged by Debian as "teem-unu"), or empty.
 std::string FindUnu()
@@ -106,10 +87,10 @@ TEST_F(ConvertCommandTest, PrintsTheWindowsLinesAndWritesTheExport)
                            "resolution (4 3 12)\n"
                            "rate       (1.000000 1.000000 0.250000)\n"
                            "pitch      (0.500000 0.500000 0.500000)\n" +
-                           Progress(12));
+                           ExportProgress(12));
     EXPECT_EQ(FileText(out.file("volume.traw3D_ss")), ExpectedFile({0, 3, 0, 2, 0, 2}, {4, 3, 12}, false));
-    EXPECT_FALSE(Exists(out.file("volume")));
-    EXPECT_FALSE(Exists(out.file("volume.traw3D_ss.nhdr")));
+    EXPECT_FALSE(PathExists(out.file("volume")));
+    EXPECT_FALSE(PathExists(out.file("volume.traw3D_ss.nhdr")));
 }
 
 TEST_F(ConvertCommandTest, TakesClipSizeAndFlipLikeTheWindow)
@@ -149,7 +130,7 @@ TEST_F(ConvertCommandTest, AppliesTheSaveDialogsExtensionRule)
         {"a.traw3D_ss", "a.traw3D_ss"}, {"b.raw", "b.raw.traw3D_ss"}, {"c.TRAW3D_SS", "c.TRAW3D_SS.traw3D_ss"}};
     for (const Case& c : cases) {
         EXPECT_EQ(RunCli({"convert", series.path(), out.file(c.given)}).status, 0) << c.given;
-        EXPECT_TRUE(Exists(out.file(c.written))) << c.given;
+        EXPECT_TRUE(PathExists(out.file(c.written))) << c.given;
     }
 }
 
@@ -179,7 +160,7 @@ TEST_F(ConvertCommandTest, RefusesBadUsageBeforeWritingAnything)
             joined += argument + " ";
         EXPECT_EQ(run.status, 2) << joined;
         EXPECT_NE(run.err.find("usage: quarnel-cli"), std::string::npos) << joined << run.err;
-        EXPECT_FALSE(Exists(out.file("v.traw3D_ss"))) << joined;
+        EXPECT_FALSE(PathExists(out.file("v.traw3D_ss"))) << joined;
     }
 }
 
@@ -210,7 +191,7 @@ TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
     EXPECT_EQ(noPitch.status, 1);
     EXPECT_EQ(noPitch.err, "resolution 2 2 2\n[0/2]done...1.000000 8.000000\n"
                            "cannot export: the voxel pitch (0.500000 0.500000 0.000000) is not positive and finite\n");
-    EXPECT_FALSE(Exists(out.file("v.traw3D_ss")));
+    EXPECT_FALSE(PathExists(out.file("v.traw3D_ss")));
 
     const std::string missing = out.file("missing/v.traw3D_ss");
     const CliRun unopened = RunCli({"convert", series.path(), missing});
@@ -233,8 +214,8 @@ TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
                             "resolution (4 3 12)\n"
                             "rate       (1.000000 1.000000 0.250000)\n"
                             "pitch      (0.500000 0.500000 0.500000)\n" +
-                            Progress(12) + "\ncannot write " + link + ": No space left on device\n");
-    EXPECT_TRUE(Exists(link));
+                            ExportProgress(12) + "\ncannot write " + link + ": No space left on device\n");
+    EXPECT_TRUE(PathExists(link));
     struct stat status;
     ASSERT_EQ(stat("/dev/full", &status), 0);
     EXPECT_TRUE(S_ISCHR(status.st_mode));

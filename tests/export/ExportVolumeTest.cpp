@@ -6,6 +6,7 @@
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VolumeFixture.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,6 @@ namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
 
-std::vector<unsigned char> FileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
-
 // Values spread over the whole signed 16-bit range, both ends included.
 std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int depth)
 {
@@ -42,14 +31,6 @@ std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int dep
         slices[k][0] = k % 2 == 0 ? -32768 : 32767;
     }
     return slices;
-}
-
-std::string Progress(int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "(" + std::to_string(i) + "/" + std::to_string(count) + ")done ";
-    return text;
 }
 
 struct ExportVolumeTest : ::testing::Test {
@@ -222,7 +203,7 @@ TEST_F(ExportVolumeTest, InterpolatesBetweenSlicesAndPrintsItsLines)
               "resolution (2 2 40)\n"
               "rate       (1.000000 1.000000 0.250000)\n"
               "pitch      (0.500000 0.500000 0.500000)\n" +
-                  Progress(40));
+                  ExportProgress(40));
     auto firstSampleOf = [&bytes](int slice) {
         const size_t at = 36 + 2 * 4 * slice;
         return static_cast<int16_t>(bytes[at] | bytes[at + 1] << 8);
@@ -296,7 +277,7 @@ TEST_F(ExportVolumeTest, RefusesBeforePrintingOrWritingAnything)
         EXPECT_EQ(console.text(), std::string(c.message) + "\n") << c.what;
         EXPECT_FALSE(result.succeeded) << c.what;
         EXPECT_EQ(result.message, c.message) << c.what;
-        EXPECT_FALSE(Exists(path)) << c.what;
+        EXPECT_FALSE(PathExists(path)) << c.what;
     }
 }
 
@@ -327,7 +308,7 @@ TEST_F(ExportVolumeTest, ReportsAFullDeviceAndLeavesItAlone)
         // 52 bytes wait in the stream's buffer until the close, which fails.
         StderrCapture console;
         const ExportResult result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, "/dev/full");
-        EXPECT_EQ(console.text(), std::string(kLines) + Progress(2) + "\ncannot write /dev/full: No space left on device\n");
+        EXPECT_EQ(console.text(), std::string(kLines) + ExportProgress(2) + "\ncannot write /dev/full: No space left on device\n");
         EXPECT_FALSE(result.succeeded);
     }
     {
@@ -365,5 +346,5 @@ TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)
     EXPECT_EQ(result.message, message);
     EXPECT_NE(text.find("(0/20)done "), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - message.size() - 2), "\n" + message + "\n");
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(PathExists(path));
 }

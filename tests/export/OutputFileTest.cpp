@@ -1,6 +1,7 @@
 #include "export/OutputFile.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-bool Exists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
-
 // /dev/full must stay the device it is, whatever a failed write tried to clean up.
 void ExpectDevFullIntact()
 {
@@ -72,7 +67,7 @@ TEST(OutputFile, ReportsAReadOnlyFolder)
     OutputFile file;
     const ExportResult opened = file.Open(folder.file("out"));
     EXPECT_EQ(opened.message, "cannot open " + folder.file("out") + " for writing: Permission denied");
-    EXPECT_FALSE(Exists(folder.file("out")));
+    EXPECT_FALSE(PathExists(folder.file("out")));
 }
 
 TEST(OutputFile, FullDeviceFailsAtTheWriteOrTheCloseAndIsNotRemoved)
@@ -124,7 +119,7 @@ TEST(OutputFile, RemovesTheIncompleteFileOfAFailedWrite)
     }
     EXPECT_FALSE(written.succeeded);
     EXPECT_EQ(written.message, "cannot write " + path + ": File too large (incomplete file removed)");
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(PathExists(path));
 }
 
 TEST(OutputFile, AFileNeverClosedIsRemoved)
@@ -136,5 +131,5 @@ TEST(OutputFile, AFileNeverClosedIsRemoved)
         ASSERT_TRUE(file.Open(path).succeeded);
         ASSERT_TRUE(file.Write("half", 4).succeeded);
     }
-    EXPECT_FALSE(Exists(path));
+    EXPECT_FALSE(PathExists(path));
 }

@@ -1,19 +1,12 @@
 #include "export/Traw3DWriter.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-namespace {
-std::vector<unsigned char> FileBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-}  // namespace
 
 TEST(Traw3DWriter, HeaderIsCountsThenPitchesLittleEndianWithoutPadding)
 {

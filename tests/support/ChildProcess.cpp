@@ -1,5 +1,7 @@
 #include "tests/support/ChildProcess.h"
 
+#include "tests/support/Files.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,14 +19,6 @@
 extern char** environ;
 
 namespace {
-std::string ReadWhole(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& changes)
 {
     std::vector<std::string> merged;
@@ -112,12 +106,12 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds limit)
 
 std::string ChildProcess::out() const
 {
-    return ReadWhole(outPath_);
+    return FileText(outPath_);
 }
 
 std::string ChildProcess::err() const
 {
-    return ReadWhole(errPath_);
+    return FileText(errPath_);
 }
 
 std::optional<std::string> RunToEnd(const std::vector<std::string>& command,

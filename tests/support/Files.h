@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The whole file's bytes; empty when it cannot be read.
+std::vector<unsigned char> FileBytes(const std::string& path);
+
+// The same bytes as a string.
+std::string FileText(const std::string& path);
+
+// Whether anything (a link included) stands at path.
+bool PathExists(const std::string& path);
+
+// The export's progress text for count output slices: "(0/N)done (1/N)done ...".
+std::string ExportProgress(int count);
