@@ -1,5 +1,7 @@
 #include "export/ExportGeometry.h"
 
+#include "loading/StringPrintf.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -9,13 +11,6 @@ const double kFirstCountBeyondInt32 = 2147483648.0;
 bool IsPositiveFinite(double value)
 {
     return value > 0.0 && std::isfinite(value);
-}
-
-std::string Formatted(const char* format, double a, double b, double c)
-{
-    char text[256];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
 }
 
 ExportResult CheckAxis(char axis, int32_t minimum, int32_t maximum, int32_t axisCount)
@@ -81,7 +76,7 @@ ExportResult CheckExportable(const TVolume& volume, const ClipBox& box)
     if (volume.depth <= 0 || volume.slices == nullptr)
         return ExportResult::Failure("cannot export: no volume is loaded");
     if (!IsPositiveFinite(volume.pitchX) || !IsPositiveFinite(volume.pitchY) || !IsPositiveFinite(volume.pitchZ))
-        return ExportResult::Failure(Formatted("cannot export: the voxel pitch (%f %f %f) is not positive and finite",
+        return ExportResult::Failure(StringPrintf("cannot export: the voxel pitch (%f %f %f) is not positive and finite",
                                                volume.pitchX, volume.pitchY, volume.pitchZ));
     return CheckClipBox(box, volume);
 }
@@ -98,7 +93,7 @@ ExportResult FullResolutionCounts(const TVolume& volume, const ClipBox& box, Axi
     const double z = extents.z * volume.pitchZ / smallest;
     if (!(x < kFirstCountBeyondInt32 && y < kFirstCountBeyondInt32 && z < kFirstCountBeyondInt32))
         return ExportResult::Failure(
-            Formatted("cannot export: the full-resolution grid (%.12g %.12g %.12g) exceeds 2147483647 voxels on an axis",
+            StringPrintf("cannot export: the full-resolution grid (%.12g %.12g %.12g) exceeds 2147483647 voxels on an axis",
                       std::trunc(x), std::trunc(y), std::trunc(z)));
     counts = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)};
     return ExportResult::Success();

@@ -2,6 +2,7 @@
 // rules and write the controls back. The controls are the one home of the view's state.
 #include "shell/CQuarnelDlg.h"
 
+#include "loading/StringPrintf.h"
 #include "loading/TVolume.h"
 #include "shell/SliderControl.h"
 #include "shell/SpinEditControl.h"
@@ -13,7 +14,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -25,22 +25,6 @@ constexpr int kWindowMinId = 1004;
 constexpr int kWindowMaxId = 1008;
 // The picture fills the view's inside: its last row and column fall under the frame.
 constexpr int kShownSide = kPictureSide - 2;
-
-// printf into a string of any length (a pitch of 1e300 prints 300 digits).
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-    va_list arguments;
-    va_start(arguments, format);
-    va_list again;
-    va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
-    va_end(arguments);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    return text;
-}
 
 // The slice index that a slice slider position stands for. The position lies in
 // [1 - depth, 0], so the negation cannot overflow.
@@ -57,8 +41,8 @@ void CQuarnelDlg::UpdateViewControls()
     const int32_t height = volume.height;
     const int32_t depth = volume.depth;
 
-    const std::string information = Format("pitch:%.4f %.4f %.4f (mm)\n", volume.pitchX, volume.pitchY, volume.pitchZ) +
-                                    Format("reso :%d %d %d", width, height, depth);
+    const std::string information = StringPrintf("pitch:%.4f %.4f %.4f (mm)\n", volume.pitchX, volume.pitchY, volume.pitchZ) +
+                                    StringPrintf("reso :%d %d %d", width, height, depth);
     SetControlText(kInformationId, QString::fromLocal8Bit(information.c_str()));
 
     m_spinClipXMin->SetRange32(0, width - 1);
