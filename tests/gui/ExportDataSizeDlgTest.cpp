@@ -3,7 +3,9 @@
 #include "export/TExportDataSizeDlg.h"
 #include "resources/ExportDataSizeTemplate.h"
 #include "shell/DialogUnits.h"
+#include "shell/QtModalPrompts.h"
 #include "shell/SliderControl.h"
+#include "tests/gui/ModalAnswers.h"
 #include "tests/gui/RecordingPrompts.h"
 #include "tests/gui/TemplateControls.h"
 #include "tests/support/StderrCapture.h"
@@ -193,4 +195,21 @@ TEST(ExportDataSizeDlg, OkOrEnterAcceptsAndEscapeOrTheCloseBoxCancelsWhateverThe
             EXPECT_TRUE(dialog.m_flipStackOrder);
         }
     }
+}
+
+TEST(ExportDataSizeDlg, RunsInTheProgramsOwnModalLoop)
+{
+    TExportDataSizeDlg dialog(300, 300, 100);
+    StderrCapture console;
+    ModalAnswers answers({[&](QWidget* modal) {
+        if (modal != &dialog)
+            return false;
+        QTest::keyClick(Slider(dialog), Qt::Key_Home);
+        PressOk(dialog);
+        return true;
+    }});
+    EXPECT_TRUE(QtModalPrompts().RunModal(dialog));
+    EXPECT_EQ(answers.answered(), 1u);
+    EXPECT_EQ(console.text(), "300 300 100\n");
+    EXPECT_EQ(dialog.m_outResX, 60);
 }

@@ -5,6 +5,7 @@
 #include "shell/QtModalPrompts.h"
 #include "shell/SliderControl.h"
 #include "shell/SpinEditControl.h"
+#include "tests/gui/ModalAnswers.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,6 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -122,30 +122,6 @@ TEST(SpinEditControl, TakesTheLowSixteenBitsThenHoldsTheRange)
 }
 
 namespace {
-// Answers the modal widgets that come up while it runs, one step each, in order.
-class ModalAnswers {
-public:
-    explicit ModalAnswers(std::vector<std::function<bool(QWidget*)>> steps) : steps_(std::move(steps))
-    {
-        // A zero timer fires only while an event loop runs: inside the modal widget's own.
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal != nullptr && next_ < steps_.size() && modal != answered_ && steps_[next_](modal)) {
-                answered_ = modal;
-                ++next_;
-            }
-        });
-        timer_.start(0);
-    }
-    size_t answered() const { return next_; }
-
-private:
-    std::vector<std::function<bool(QWidget*)>> steps_;
-    size_t next_ = 0;
-    QWidget* answered_ = nullptr;
-    QTimer timer_;
-};
-
 // What a save dialog offered: its filters as set, and as its file-type box shows them.
 struct OfferedFilters {
     QStringList set;
