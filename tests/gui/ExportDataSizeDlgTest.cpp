@@ -132,14 +132,13 @@ TEST(ExportDataSizeDlg, CountsAndTextFollowEveryKindOfSliderMove)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TExportDataSizeDlg dialog(c.fullX, c.fullY, c.fullZ);
-        StderrCapture console;
+        StderrCapture quiet;
         const bool accepted = RunModally(dialog, [&](TExportDataSizeDlg& shown) {
             c.move(Slider(shown));
             EXPECT_EQ(Slider(shown)->Position(), c.x);
             EXPECT_EQ(Text(shown), c.text);
             PressOk(shown);
         });
-        console.text();
         EXPECT_TRUE(accepted);
         EXPECT_EQ(dialog.m_outResX, c.x);
         EXPECT_EQ(dialog.m_outResY, c.y);
@@ -151,13 +150,12 @@ TEST(ExportDataSizeDlg, FlipFollowsTheCheckBox)
 {
     for (int clicks : {0, 1, 2, 3}) {
         TExportDataSizeDlg dialog(300, 300, 100);
-        StderrCapture console;
+        StderrCapture quiet;
         const bool accepted = RunModally(dialog, [&](TExportDataSizeDlg& shown) {
             for (int k = 0; k < clicks; ++k)
                 QTest::mouseClick(FlipBox(shown), Qt::LeftButton);
             PressOk(shown);
         });
-        console.text();
         EXPECT_TRUE(accepted);
         EXPECT_EQ(dialog.m_flipStackOrder, clicks % 2 == 1) << clicks;
         EXPECT_EQ(FlipBox(dialog)->isChecked(), clicks % 2 == 1) << clicks;

@@ -228,8 +228,9 @@ TEST_F(ExportTest, TheSuffixIsAppendedUnlessTheNameEndsInExactlyIt)
         EXPECT_EQ(Names(folder), after);
         EXPECT_EQ(FileText(folder.file(c.written)).size(), kFullSizeBytes);
         for (const std::string& name : c.before) {
-            if (name != c.written)
+            if (name != c.written) {
                 EXPECT_EQ(FileText(folder.file(name)), "old") << name;
+            }
         }
     }
     EXPECT_TRUE(prompts.messages.empty());
