@@ -4,16 +4,18 @@
 
 // What a control of a dialog template is; the window makes one Qt widget of each kind.
 enum class ControlKind {
-    StaticText,        // label; "\n" starts a new line
-    Edit,              // bordered one-line edit
-    ReadOnlyEdit,      // bordered one-line edit the user cannot change
-    NumberEdit,        // bordered one-line edit taking digits only, joined by the up-down after it
-    UpDown,            // arrows for the NumberEdit just before it; shares that edit's widget
-    VerticalSlider,    // no tick marks
-    HorizontalSlider,  // no tick marks
+    StaticText,         // label; "\n" starts a new line
+    Edit,               // bordered one-line edit
+    ReadOnlyEdit,       // bordered one-line edit the user cannot change
+    NumberEdit,         // bordered one-line edit taking digits only, joined by the up-down after it
+    UpDown,             // arrows for the NumberEdit just before it; shares that edit's widget
+    VerticalSlider,     // no tick marks
+    HorizontalSlider,   // no tick marks
     PushButton,
-    HiddenPushButton,  // exists, but is never shown and never takes the focus
-    BlackFrame         // static drawn as a one-pixel black frame
+    DefaultPushButton,  // clicked by Enter wherever the focus is in its dialog
+    HiddenPushButton,   // exists, but is never shown and never takes the focus
+    CheckBox,           // toggles itself when clicked
+    BlackFrame          // static drawn as a one-pixel black frame
 };
 
 // One control: its numeric id, kind, text, and place in dialog units (x, y, width, height).

@@ -23,6 +23,7 @@
 #include <cstdlib>
 
 namespace {
+constexpr int kExportSignedShortId = 1011;
 constexpr int kViewId = 1027;
 constexpr int kQuitId = 1028;
 const char kDropOneFolder[] = "drop only one folder\n";
@@ -101,6 +102,8 @@ void CQuarnelDlg::RouteEvents()
     connect(m_spinClipYMax, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipYMax);
     connect(m_spinClipZMin, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipZMin);
     connect(m_spinClipZMax, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipZMax);
+    connect(qobject_cast<QPushButton*>(control(kExportSignedShortId)), &QPushButton::clicked, this,
+            &CQuarnelDlg::OnBnClickedExportSignedShort);
     connect(qobject_cast<QPushButton*>(control(kQuitId)), &QPushButton::clicked, this, &CQuarnelDlg::OnBnClickedQuit);
 
     auto* view = qobject_cast<FramedView*>(control(kViewId));

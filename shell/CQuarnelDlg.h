@@ -21,7 +21,8 @@ class SpinEditControl;
 // Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter
 // on a focused push button clicks that button. The quit button, and a series the loader
 // refuses (after its message box), end the process with status 0.
-// The export button (1011) is not routed yet.
+// The export button (1011) asks for a file name and the export's size, then writes the
+// clipping box as a traw3D_ss file; what stops an export is told in a message box.
 class CQuarnelDlg : public QDialog {
     Q_OBJECT
 public:
@@ -39,6 +40,9 @@ public:
     // message box. Drops and the command line's folder arrive here.
     void OnDropFiles(const std::vector<std::string>& items);
     void OnBnClickedQuit();
+
+    // The export button's handler, in export/CQuarnelDlgExport.cpp.
+    void OnBnClickedExportSignedShort();
 
     // The view's controls, in view/CQuarnelDlgViewControls.cpp.
     void UpdateViewControls();

@@ -5,6 +5,7 @@
 #include "shell/SliderControl.h"
 #include "shell/SpinEditControl.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,12 +35,19 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent)
         return new SliderControl(Qt::Horizontal, parent);
     case ControlKind::PushButton:
         return new QPushButton(text, parent);
+    case ControlKind::DefaultPushButton: {
+        auto* button = new QPushButton(text, parent);
+        button->setDefault(true);
+        return button;
+    }
     case ControlKind::HiddenPushButton: {
         auto* button = new QPushButton(text, parent);
         button->setFocusPolicy(Qt::NoFocus);
         button->hide();
         return button;
     }
+    case ControlKind::CheckBox:
+        return new QCheckBox(text, parent);
     case ControlKind::BlackFrame:
         return new FramedView(parent);
     case ControlKind::UpDown:

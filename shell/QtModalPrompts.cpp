@@ -16,12 +16,16 @@ void QtModalPrompts::ShowMessageBox(QWidget* parent, const std::string& text)
     box.exec();
 }
 
-std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const std::string& filter)
+std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const std::string& filterLabel,
+                                                       const std::string& filterPattern)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QString::fromLocal8Bit(filter.c_str()));
+    // Qt takes the pattern from the filter's last parentheses; with the details hidden the
+    // user sees the label as it is, parentheses and all.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(QString::fromLocal8Bit((filterLabel + " (" + filterPattern + ")").c_str()));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString path = dialog.selectedFiles().constFirst();
@@ -32,4 +36,9 @@ std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const st
             return QFile::encodeName(path).toStdString();
     }
     return std::nullopt;
+}
+
+bool QtModalPrompts::RunModal(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
 }

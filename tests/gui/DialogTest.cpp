@@ -2,73 +2,23 @@
 #include "resources/MainDialogTemplate.h"
 #include "shell/DialogGrowth.h"
 #include "shell/DialogUnits.h"
-#include "shell/FramedView.h"
-#include "shell/SliderControl.h"
-#include "shell/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
+#include "tests/gui/TemplateControls.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 using DialogTest = DialogFixture;
-
-bool HasKind(QWidget* widget, ControlKind kind)
-{
-    switch (kind) {
-    case ControlKind::StaticText:
-        return qobject_cast<QLabel*>(widget) != nullptr;
-    case ControlKind::Edit:
-        return qobject_cast<QLineEdit*>(widget) != nullptr && !qobject_cast<QLineEdit*>(widget)->isReadOnly();
-    case ControlKind::ReadOnlyEdit:
-        return qobject_cast<QLineEdit*>(widget) != nullptr && qobject_cast<QLineEdit*>(widget)->isReadOnly();
-    case ControlKind::NumberEdit:
-    case ControlKind::UpDown:
-        return qobject_cast<SpinEditControl*>(widget) != nullptr;
-    case ControlKind::VerticalSlider:
-        return qobject_cast<SliderControl*>(widget) != nullptr &&
-               qobject_cast<SliderControl*>(widget)->orientation() == Qt::Vertical;
-    case ControlKind::HorizontalSlider:
-        return qobject_cast<SliderControl*>(widget) != nullptr &&
-               qobject_cast<SliderControl*>(widget)->orientation() == Qt::Horizontal;
-    case ControlKind::PushButton:
-    case ControlKind::HiddenPushButton:
-        return qobject_cast<QPushButton*>(widget) != nullptr;
-    case ControlKind::BlackFrame:
-        return qobject_cast<FramedView*>(widget) != nullptr;
-    }
-    return false;
-}
-
-QString TextOf(QWidget* widget)
-{
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        return button->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        return edit->text();
-    return "";
-}
 }  // namespace
 
 TEST_F(DialogTest, HasEveryControlOfTemplate102ByIdWithItsKindAndText)
 {
     const DialogTemplate& layout = MainDialogTemplate();
     ASSERT_EQ(layout.controls.size(), 29u);
-    for (const ControlTemplate& row : layout.controls) {
-        SCOPED_TRACE(row.id);
-        QWidget* widget = dialog->control(row.id);
-        ASSERT_NE(widget, nullptr);
-        EXPECT_TRUE(HasKind(widget, row.kind));
-        if (row.kind != ControlKind::NumberEdit && row.kind != ControlKind::UpDown) {
-            EXPECT_EQ(TextOf(widget), QString::fromLatin1(row.text));
-        }
-    }
+    ExpectTemplateControls(layout, [&](int id) { return dialog->control(id); });
     EXPECT_EQ(dialog->control(1013), dialog->control(1014));
     EXPECT_EQ(dialog->control(1025), dialog->control(1024));
     EXPECT_EQ(dialog->control(1010), nullptr);

@@ -2,17 +2,30 @@
 
 #include "shell/ModalPrompts.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Answers every prompt at once and keeps the texts of the message boxes. With echo on it
-// also writes "message box: TEXT" to standard error, where a death test can read it.
+// Answers every prompt at once and keeps what was asked. With echo on it also writes
+// "message box: TEXT" to standard error, where a death test can read it.
 class RecordingPrompts : public ModalPrompts {
 public:
     void ShowMessageBox(QWidget* parent, const std::string& text) override;
-    // Cancels: the save dialog's answers belong to the export's tests.
-    std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filter) override;
+    // Keeps the filter and answers savePath: a chosen path, or nothing for cancel.
+    std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filterLabel,
+                                           const std::string& filterPattern) override;
+    // Shows the real dialog (so that its initialisation runs), then hands it to modalScript,
+    // which plays the user on its real controls and must end it: OK, Escape or the close
+    // box. Without a script the dialog is rejected. A dialog left open fails the test.
+    bool RunModal(QDialog& dialog) override;
 
     std::vector<std::string> messages;
     bool echo = false;
+
+    std::optional<std::string> savePath;
+    std::vector<std::pair<std::string, std::string>> saveFilters;  // label and pattern, per question
+
+    std::function<void(QDialog&)> modalScript;
+    int modalRuns = 0;
 };

@@ -1,19 +1,20 @@
 // The thin layer over Qt: dialog units, the sizing rule, sliders, spin pairs, the real
-// message box and save dialog (answered through their own widgets, never blocking).
+// message box, save dialog and modal run (answered through their own widgets, never blocking).
 #include "shell/DialogGrowth.h"
 #include "shell/DialogUnits.h"
 #include "shell/QtModalPrompts.h"
 #include "shell/SliderControl.h"
 #include "shell/SpinEditControl.h"
+#include "tests/gui/ModalAnswers.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -121,31 +122,13 @@ TEST(SpinEditControl, TakesTheLowSixteenBitsThenHoldsTheRange)
 }
 
 namespace {
-// Answers the modal widgets that come up while it runs, one step each, in order.
-class ModalAnswers {
-public:
-    explicit ModalAnswers(std::vector<std::function<bool(QWidget*)>> steps) : steps_(std::move(steps))
-    {
-        // A zero timer fires only while an event loop runs: inside the modal widget's own.
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal != nullptr && next_ < steps_.size() && modal != answered_ && steps_[next_](modal)) {
-                answered_ = modal;
-                ++next_;
-            }
-        });
-        timer_.start(0);
-    }
-    size_t answered() const { return next_; }
-
-private:
-    std::vector<std::function<bool(QWidget*)>> steps_;
-    size_t next_ = 0;
-    QWidget* answered_ = nullptr;
-    QTimer timer_;
+// What a save dialog offered: its filters as set, and as its file-type box shows them.
+struct OfferedFilters {
+    QStringList set;
+    QStringList shown;
 };
 
-std::function<bool(QWidget*)> ChooseFile(const QString& path, QStringList* filters = nullptr)
+std::function<bool(QWidget*)> ChooseFile(const QString& path, OfferedFilters* filters = nullptr)
 {
     return [path, filters](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -154,8 +137,12 @@ std::function<bool(QWidget*)> ChooseFile(const QString& path, QStringList* filte
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         EXPECT_EQ(dialog->defaultSuffix(), "");
-        if (filters != nullptr)
-            *filters = dialog->nameFilters();
+        if (filters != nullptr) {
+            filters->set = dialog->nameFilters();
+            const auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            for (int k = 0; types != nullptr && k < types->count(); ++k)
+                filters->shown.append(types->itemText(k));
+        }
         if (path.isEmpty()) {
             dialog->reject();
         } else {
@@ -206,23 +193,50 @@ TEST(QtModalPrompts, SaveDialogAsksBeforeCreatingAFile)
     const QString fresh = QString::fromStdString(folder.file("fresh.traw3D_ss"));
     const QString existing = QString::fromStdString(folder.file("existing.traw3D_ss"));
     std::ofstream(existing.toStdString()) << "old";
-    const std::string filter = "traw signed short 3D (*traw3D_ss)";
+    const std::string label = "traw signed short 3D (*traw3D_ss)";
+    const std::string pattern = "*.traw3D_ss";
 
-    QStringList filters;
+    OfferedFilters filters;
     {
         ModalAnswers answers({ChooseFile(fresh, &filters), Answer(QMessageBox::Yes)});
-        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, filter), fresh.toStdString());
+        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, label, pattern), fresh.toStdString());
         EXPECT_EQ(answers.answered(), 2u);
-        EXPECT_EQ(filters, QStringList{QString::fromStdString(filter)});
+        // The pattern is Qt's from the last parentheses; the user sees the label alone.
+        EXPECT_EQ(filters.set, QStringList{"traw signed short 3D (*traw3D_ss) (*.traw3D_ss)"});
+        EXPECT_EQ(filters.shown, QStringList{QString::fromStdString(label)});
     }
     {
         ModalAnswers answers({ChooseFile(existing)});
-        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, filter), existing.toStdString());
+        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, label, pattern), existing.toStdString());
     }
     {
         // No returns to the dialog, which is then cancelled.
         ModalAnswers answers({ChooseFile(fresh), Answer(QMessageBox::No), ChooseFile("")});
-        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, filter), std::nullopt);
+        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, label, pattern), std::nullopt);
         EXPECT_EQ(answers.answered(), 3u);
+    }
+}
+
+TEST(QtModalPrompts, RunModalTellsOkFromCancel)
+{
+    struct Case {
+        std::function<void(QDialog*)> end;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {[](QDialog* dialog) { dialog->accept(); }, true},
+        {[](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, false},
+        {[](QDialog* dialog) { dialog->close(); }, false},
+    };
+    for (const Case& c : cases) {
+        QDialog dialog;
+        ModalAnswers answers({[&](QWidget* modal) {
+            if (modal != &dialog)
+                return false;
+            c.end(&dialog);
+            return true;
+        }});
+        EXPECT_EQ(QtModalPrompts().RunModal(dialog), c.accepted);
+        EXPECT_EQ(answers.answered(), 1u);
     }
 }

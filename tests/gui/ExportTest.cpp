@@ -1,0 +1,329 @@
+// The export button: save dialog, size dialog and the written file, against quarnel-cli
+// convert on the same series; cancels, the extension rule, and failures told in a box.
+#include "shell/SliderControl.h"
+#include "shell/SpinEditControl.h"
+#include "tests/gui/ChildProcess.h"
+#include "tests/gui/DialogFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <QCheckBox>
+#include <QSignalBlocker>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr auto kPatience = 60s;
+const std::pair<std::string, std::string> kFilter = {"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss"};
+// The fixture's export at full resolution (24, 12, 15): header and samples.
+const size_t kFullSizeBytes = 36 + 2 * 24 * 12 * 15;
+
+// Values spread over the whole signed 16-bit range, so that a misplaced sample shows.
+std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int depth)
+{
+    std::vector<std::vector<int16_t>> slices(depth);
+    for (int k = 0; k < depth; ++k)
+        for (int i = 0; i < columns * rows; ++i)
+            slices[k].push_back(static_cast<int16_t>((k * 7919 + i * 104729) % 65536 - 32768));
+    return slices;
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> Names(const TempFolder& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+std::string Progress(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "(" + std::to_string(i) + "/" + std::to_string(count) + ")done ";
+    return text;
+}
+
+// A user in the size dialog: keys on its slider, a click on its flip box if asked, then OK
+// or Escape.
+std::function<void(QDialog&)> SizeChoice(std::vector<Qt::Key> sliderKeys, bool flip, bool ok)
+{
+    return [=](QDialog& sizeDialog) {
+        auto* slider = sizeDialog.findChild<SliderControl*>("control1028");
+        for (Qt::Key key : sliderKeys)
+            QTest::keyClick(slider, key);
+        if (flip)
+            QTest::mouseClick(sizeDialog.findChild<QCheckBox*>("control1030"), Qt::LeftButton);
+        if (ok)
+            QTest::mouseClick(sizeDialog.findChild<QWidget*>("control1"), Qt::LeftButton);
+        else
+            QTest::keyClick(slider, Qt::Key_Escape);
+    };
+}
+
+// A 20 x 16 x 8 series with pitches (0.8, 0.5, 1.25), clipped to X 2..16, Y 3..14, Z 1..6
+// through the edits: full resolution (24, 12, 15), and (4, 2, 2) at the slider's minimum.
+class ExportTest : public DialogFixture {
+protected:
+    void SetUp() override
+    {
+        DialogFixture::SetUp();
+        WriteSeries(series.path(), 20, 16, ScatteredSlices(20, 16, 8), "0.5\\0.8", 1.25);
+        Show();
+    }
+
+    // Maximums first: a minimum typed digit by digit never passes its maximum on the way.
+    void LoadAndClip()
+    {
+        Drop({series.path()});
+        const std::pair<int, const char*> typed[] = {{1015, "16"}, {1014, "2"}, {1019, "14"},
+                                                     {1017, "3"},  {1024, "6"}, {1022, "1"}};
+        for (const auto& [id, number] : typed) {
+            Type(id, number);
+            ASSERT_EQ(spin(id)->text(), number);
+        }
+    }
+
+    void LoadAndClipQuietly()
+    {
+        StderrCapture quiet;
+        LoadAndClip();
+    }
+
+    void ClickExport() { QTest::mouseClick(dialog->control(1011), Qt::LeftButton); }
+
+    TempFolder series;
+    TempFolder out;
+};
+}  // namespace
+
+TEST_F(ExportTest, WritesWhatQuarnelCliConvertWritesWithTheSameConsoleLines)
+{
+    const std::string fullSize =
+        "24 12 15\n"
+        "resolution (24 12 15)\n"
+        "rate       (0.625000 1.000000 0.400000)\n"
+        "pitch      (0.500000 0.500000 0.500000)\n" +
+        Progress(15);
+    const std::string smallest =
+        "24 12 15\n"
+        "resolution (4 2 2)\n"
+        "rate       (3.750000 6.000000 3.000000)\n"
+        "pitch      (3.000000 3.000000 3.750000)\n" +
+        Progress(2);
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> sliderKeys;
+        bool flip;
+        const char* size;
+        std::string exportLines;
+    };
+    const Case cases[] = {
+        {"full", {}, false, "24", fullSize},
+        {"full-flipped", {}, true, "24", fullSize},
+        {"smallest", {Qt::Key_Home}, false, "4", smallest},
+        {"smallest-flipped", {Qt::Key_Home}, true, "4", smallest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.savePath = out.file(c.name);
+        prompts.modalScript = SizeChoice(c.sliderKeys, c.flip, true);
+        StderrCapture console;
+        LoadAndClip();
+        ClickExport();
+        const std::string windowLines = WithoutToolkitLog(console.text());
+
+        std::vector<std::string> convert = {QUARNEL_CLI, "convert", series.path(), out.file(std::string("cli-") + c.name),
+                                            "--clip", "2:16,3:14,1:6", "--size", c.size};
+        if (c.flip)
+            convert.push_back("--flip");
+        ChildProcess cli(convert, {});
+        ASSERT_EQ(cli.Wait(kPatience), 0) << cli.err();
+
+        EXPECT_EQ(windowLines, WithoutToolkitLog(cli.err()));
+        ASSERT_GE(windowLines.size(), c.exportLines.size());
+        EXPECT_EQ(windowLines.substr(windowLines.size() - c.exportLines.size()), c.exportLines);
+        const std::string written = FileText(out.file(std::string(c.name) + ".traw3D_ss"));
+        EXPECT_TRUE(written == FileText(out.file(std::string("cli-") + c.name + ".traw3D_ss")));
+        EXPECT_EQ(written.size(), c.size == std::string("24") ? kFullSizeBytes : 36 + 2 * 4 * 2 * 2);
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+    EXPECT_EQ(prompts.saveFilters, std::vector(4, kFilter));
+}
+
+TEST_F(ExportTest, CancelInTheSaveDialogAsksNothingMoreAndLeavesNoTrace)
+{
+    LoadAndClipQuietly();
+    StderrCapture console;
+    ClickExport();
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(prompts.saveFilters, std::vector{kFilter});
+    EXPECT_EQ(prompts.modalRuns, 0);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(Names(out).empty());
+}
+
+TEST_F(ExportTest, CancelInTheSizeDialogPrintsOnlyItsLineAndTouchesNoFile)
+{
+    LoadAndClipQuietly();
+    std::ofstream(out.file("volume.traw3D_ss")) << "old";
+    prompts.modalScript = SizeChoice({Qt::Key_Home}, true, false);
+    for (const char* chosen : {"volume", "fresh"}) {
+        SCOPED_TRACE(chosen);
+        prompts.savePath = out.file(chosen);
+        StderrCapture console;
+        ClickExport();
+        EXPECT_EQ(console.text(), "24 12 15\n");
+    }
+    EXPECT_EQ(prompts.modalRuns, 2);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(Names(out), std::set<std::string>{"volume.traw3D_ss"});
+    EXPECT_EQ(FileText(out.file("volume.traw3D_ss")), "old");
+}
+
+TEST_F(ExportTest, TheSuffixIsAppendedUnlessTheNameEndsInExactlyIt)
+{
+    struct Case {
+        const char* chosen;
+        const char* written;
+        std::set<std::string> before;
+    };
+    const Case cases[] = {
+        // The file with the suffix is replaced without a question, though the user never saw it.
+        {"volume", "volume.traw3D_ss", {"volume.traw3D_ss"}},
+        {"volume.raw", "volume.raw.traw3D_ss", {"volume.raw"}},
+        {"volume.traw3D_ss", "volume.traw3D_ss", {}},
+        {"volume.TRAW3D_SS", "volume.TRAW3D_SS.traw3D_ss", {}},
+    };
+    LoadAndClipQuietly();
+    prompts.modalScript = SizeChoice({}, false, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        TempFolder folder;
+        for (const std::string& name : c.before)
+            std::ofstream(folder.file(name)) << "old";
+        prompts.savePath = folder.file(c.chosen);
+        {
+            StderrCapture quiet;
+            ClickExport();
+        }
+        std::set<std::string> after = c.before;
+        after.insert(c.written);
+        EXPECT_EQ(Names(folder), after);
+        EXPECT_EQ(FileText(folder.file(c.written)).size(), kFullSizeBytes);
+        for (const std::string& name : c.before) {
+            if (name != c.written) {
+                EXPECT_EQ(FileText(folder.file(name)), "old") << name;
+            }
+        }
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(ExportTest, AFailedOpenOrWriteIsToldInABoxNamingTheFile)
+{
+    LoadAndClipQuietly();
+    const std::string toFullDevice = out.file("full.traw3D_ss");
+    std::filesystem::create_symlink("/dev/full", toFullDevice);
+    struct Case {
+        std::string chosen;
+        std::string message;
+        rlim_t fileSizeLimit;
+    };
+    const Case cases[] = {
+        {out.file("missing/volume"),
+         "cannot open " + out.file("missing/volume.traw3D_ss") + " for writing: No such file or directory",
+         RLIM_INFINITY},
+        // A link to the full device: the writes fail, and neither link nor device is removed.
+        {toFullDevice, "cannot write " + toFullDevice + ": No space left on device", RLIM_INFINITY},
+        {out.file("big"), "cannot write " + out.file("big.traw3D_ss") + ": File too large (incomplete file removed)",
+         1000},
+    };
+    prompts.modalScript = SizeChoice({}, false, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        prompts.messages.clear();
+        prompts.savePath = c.chosen;
+        std::string lines;
+        {
+            const FileSizeLimit limit(c.fileSizeLimit);
+            ASSERT_TRUE(limit.applied());
+            StderrCapture console;
+            ClickExport();
+            lines = WithoutToolkitLog(console.text());
+        }
+        EXPECT_EQ(prompts.messages, std::vector{c.message});
+        ASSERT_GE(lines.size(), c.message.size() + 1);
+        EXPECT_EQ(lines.substr(lines.size() - c.message.size() - 1), c.message + "\n");
+    }
+    EXPECT_EQ(Names(out), std::set<std::string>{"full.traw3D_ss"});
+    EXPECT_TRUE(std::filesystem::is_symlink(toFullDevice));
+    struct stat device;
+    ASSERT_EQ(stat("/dev/full", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+}
+
+TEST_F(ExportTest, WhatCannotBeExportedIsRefusedBeforeAnyQuestion)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no volume", [] {}, "cannot export: no volume is loaded"},
+        {"slices at one position",
+         [&] {
+             SetVolume(4, 4, 3, 0.0f, 1.0f, 1.0, 1.0, 0.0);
+             dialog->UpdateViewControls();
+         },
+         "cannot export: the voxel pitch (1.000000 1.000000 0.000000) is not positive and finite"},
+        {"no pixel spacing",
+         [&] {
+             SetVolume(4, 4, 3, 0.0f, 1.0f, -1.0, -1.0, 2.0);
+             dialog->UpdateViewControls();
+         },
+         "cannot export: the voxel pitch (-1.000000 -1.000000 2.000000) is not positive and finite"},
+        // Not reachable through the edits, which keep the order; the core's refusal is shown.
+        {"reversed clipping box",
+         [&] {
+             SetVolume(20, 16, 8, 0.0f, 1.0f);
+             dialog->UpdateViewControls();
+             const QSignalBlocker quietMinimum(spin(1013));
+             const QSignalBlocker quietMaximum(spin(1016));
+             spin(1013)->setValue(10);
+             spin(1016)->setValue(5);
+         },
+         "cannot export: clipping box X 10:5 is not an ordered range within 0:19"},
+    };
+    prompts.savePath = out.file("volume");
+    prompts.modalScript = SizeChoice({}, false, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        prompts.messages.clear();
+        StderrCapture console;
+        ClickExport();
+        EXPECT_EQ(console.text(), "");
+        EXPECT_EQ(prompts.messages, std::vector{c.message});
+    }
+    EXPECT_TRUE(prompts.saveFilters.empty());
+    EXPECT_EQ(prompts.modalRuns, 0);
+    EXPECT_TRUE(Names(out).empty());
+}
