@@ -21,18 +21,6 @@ namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
 
-// Values spread over the whole signed 16-bit range, both ends included.
-std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int depth)
-{
-    std::vector<std::vector<int16_t>> slices(depth);
-    for (int k = 0; k < depth; ++k) {
-        for (int i = 0; i < columns * rows; ++i)
-            slices[k].push_back(static_cast<int16_t>((k * 7919 + i * 104729) % 65536 - 32768));
-        slices[k][0] = k % 2 == 0 ? -32768 : 32767;
-    }
-    return slices;
-}
-
 struct ExportVolumeTest : ::testing::Test {
     TempFolder folder;
     TVolume volume;

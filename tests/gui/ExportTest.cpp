@@ -2,8 +2,9 @@
 // convert on the same series; cancels, the extension rule, and failures told in a box.
 #include "shell/SliderControl.h"
 #include "shell/SpinEditControl.h"
-#include "tests/gui/ChildProcess.h"
 #include "tests/gui/DialogFixture.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
@@ -28,36 +29,12 @@ const std::pair<std::string, std::string> kFilter = {"traw signed short 3D (*tra
 // The fixture's export at full resolution (24, 12, 15): header and samples.
 const size_t kFullSizeBytes = 36 + 2 * 24 * 12 * 15;
 
-// Values spread over the whole signed 16-bit range, so that a misplaced sample shows.
-std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int depth)
-{
-    std::vector<std::vector<int16_t>> slices(depth);
-    for (int k = 0; k < depth; ++k)
-        for (int i = 0; i < columns * rows; ++i)
-            slices[k].push_back(static_cast<int16_t>((k * 7919 + i * 104729) % 65536 - 32768));
-    return slices;
-}
-
-std::string FileText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 std::set<std::string> Names(const TempFolder& folder)
 {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         names.insert(entry.path().filename().string());
     return names;
-}
-
-std::string Progress(int count)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += "(" + std::to_string(i) + "/" + std::to_string(count) + ")done ";
-    return text;
 }
 
 // A user in the size dialog: keys on its slider, a click on its flip box if asked, then OK
@@ -120,13 +97,13 @@ TEST_F(ExportTest, WritesWhatQuarnelCliConvertWritesWithTheSameConsoleLines)
         "resolution (24 12 15)\n"
         "rate       (0.625000 1.000000 0.400000)\n"
         "pitch      (0.500000 0.500000 0.500000)\n" +
-        Progress(15);
+        ExportProgress(15);
     const std::string smallest =
         "24 12 15\n"
         "resolution (4 2 2)\n"
         "rate       (3.750000 6.000000 3.000000)\n"
         "pitch      (3.000000 3.000000 3.750000)\n" +
-        Progress(2);
+        ExportProgress(2);
     struct Case {
         const char* name;
         std::vector<Qt::Key> sliderKeys;

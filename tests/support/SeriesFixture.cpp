@@ -46,3 +46,15 @@ void LimitAddressSpace()
     const rlimit limit = {fourGiB, fourGiB};
     setrlimit(RLIMIT_AS, &limit);
 }
+
+std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int depth)
+{
+    std::vector<std::vector<int16_t>> slices(depth);
+    for (int k = 0; k < depth; ++k) {
+        for (int i = 0; i < columns * rows; ++i)
+            slices[k].push_back(static_cast<int16_t>((k * 7919 + i * 104729) % 65536 - 32768));
+        slices[k][0] = k % 2 == 0 ? -32768 : 32767;
+    }
+    return slices;
+}
+

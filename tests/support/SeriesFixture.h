@@ -15,6 +15,10 @@ void WriteSeries(const std::string& folder, int columns, int rows, const std::ve
                  const std::string& pixelSpacing = "0.5\\0.5", double pitchZ = 1.0,
                  DicomEncoding encoding = DicomEncoding::ExplicitLittle);
 
+// depth slices of columns x rows values spread over the whole signed 16-bit range, both
+// ends included (every slice's first value is -32768 or 32767).
+std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int depth);
+
 // Two slices of 65535 x 65535 values (16 GiB each as floats) that hold a single word each:
 // a series whose memory cannot be had under LimitAddressSpace.
 void WriteOversizedSeries(const std::string& folder);
