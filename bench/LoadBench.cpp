@@ -39,14 +39,14 @@ public:
         for (int k = 0; k < kSlices; ++k) {
             for (int i = 0; i < kSide * kSide; ++i)
                 words[i] = static_cast<uint16_t>(static_cast<int16_t>((i * 7 + k * 13) % 4096 - 1024));
-            DicomSliceSpec spec;
-            spec.columns = kSide;
-            spec.rows = kSide;
-            spec.pixelSpacing = "0.7\\0.7";
-            spec.imagePosition = "0\\0\\" + std::to_string(k * 1.25);
-            spec.pixels = words;
+            DicomSliceFields fields;
+            fields.columns = kSide;
+            fields.rows = kSide;
+            fields.pixelSpacing = "0.7\\0.7";
+            fields.imagePosition = "0\\0\\" + std::to_string(k * 1.25);
+            fields.pixels = words;
             const std::string name = std::to_string(k + 1) + ".dcm";
-            if (!WriteDicomSlice(folder_ + "/" + name, spec).empty())
+            if (!WriteDicomSlice(folder_ + "/" + name, fields).empty())
                 std::abort();
             paths_.push_back(folder_ + "/" + name);
         }

@@ -49,7 +49,7 @@ OFCondition PutEncapsulatedPixels(DcmDataset& dataset, const std::vector<uint16_
 }
 }  // namespace
 
-std::string WriteDicomSlice(const std::string& path, const DicomSliceSpec& spec)
+std::string WriteDicomSlice(const std::string& path, const DicomSliceFields& fields)
 {
     DcmFileFormat file;
     DcmDataset& dataset = *file.getDataset();
@@ -64,36 +64,36 @@ std::string WriteDicomSlice(const std::string& path, const DicomSliceSpec& spec)
     if (status.good())
         status = dataset.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
     if (status.good())
-        status = PutInteger(dataset, DCM_Rows, spec.rows);
+        status = PutInteger(dataset, DCM_Rows, fields.rows);
     if (status.good())
-        status = PutInteger(dataset, DCM_Columns, spec.columns);
+        status = PutInteger(dataset, DCM_Columns, fields.columns);
     if (status.good())
-        status = PutInteger(dataset, DCM_BitsAllocated, spec.bitsAllocated);
-    if (status.good() && spec.bitsAllocated) {
-        status = dataset.putAndInsertUint16(DCM_BitsStored, static_cast<Uint16>(*spec.bitsAllocated));
+        status = PutInteger(dataset, DCM_BitsAllocated, fields.bitsAllocated);
+    if (status.good() && fields.bitsAllocated) {
+        status = dataset.putAndInsertUint16(DCM_BitsStored, static_cast<Uint16>(*fields.bitsAllocated));
         if (status.good())
-            status = dataset.putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(*spec.bitsAllocated - 1));
+            status = dataset.putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(*fields.bitsAllocated - 1));
     }
     if (status.good())
-        status = PutInteger(dataset, DCM_PixelRepresentation, spec.pixelRepresentation);
-    if (status.good() && spec.numberOfFrames)
-        status = dataset.putAndInsertString(DCM_NumberOfFrames, std::to_string(*spec.numberOfFrames).c_str());
+        status = PutInteger(dataset, DCM_PixelRepresentation, fields.pixelRepresentation);
+    if (status.good() && fields.numberOfFrames)
+        status = dataset.putAndInsertString(DCM_NumberOfFrames, std::to_string(*fields.numberOfFrames).c_str());
     if (status.good())
-        status = PutString(dataset, DCM_PixelSpacing, spec.pixelSpacing);
+        status = PutString(dataset, DCM_PixelSpacing, fields.pixelSpacing);
     if (status.good())
-        status = PutString(dataset, DCM_ImagePositionPatient, spec.imagePosition);
-    for (const ExtraAttribute& attribute : spec.extra) {
+        status = PutString(dataset, DCM_ImagePositionPatient, fields.imagePosition);
+    for (const ExtraAttribute& attribute : fields.extra) {
         if (status.good())
             status = dataset.putAndInsertString(DcmTagKey(attribute.group, attribute.element), attribute.value.c_str());
     }
 
-    if (status.good() && spec.writePixelData) {
-        std::vector<uint16_t> words = spec.pixels;
+    if (status.good() && fields.writePixelData) {
+        std::vector<uint16_t> words = fields.pixels;
         if (words.empty())
-            words.assign(static_cast<size_t>(spec.rows.value_or(0)) * static_cast<size_t>(spec.columns.value_or(0)), 0);
-        if (spec.encoding == DicomEncoding::Encapsulated) {
+            words.assign(static_cast<size_t>(fields.rows.value_or(0)) * static_cast<size_t>(fields.columns.value_or(0)), 0);
+        if (fields.encoding == DicomEncoding::Encapsulated) {
             status = PutEncapsulatedPixels(dataset, words);
-        } else if (spec.bitsAllocated == 8) {
+        } else if (fields.bitsAllocated == 8) {
             std::vector<Uint8> bytes(words.begin(), words.end());
             status = dataset.putAndInsertUint8Array(DCM_PixelData, bytes.data(), static_cast<unsigned long>(bytes.size()));
         } else {
@@ -103,8 +103,8 @@ std::string WriteDicomSlice(const std::string& path, const DicomSliceSpec& spec)
     if (status.bad())
         return std::string("cannot build the dataset: ") + status.text();
 
-    const E_TransferSyntax syntax = TransferSyntaxOf(spec.encoding);
-    if (spec.encoding == DicomEncoding::NoMetaHeader)
+    const E_TransferSyntax syntax = TransferSyntaxOf(fields.encoding);
+    if (fields.encoding == DicomEncoding::NoMetaHeader)
         status = dataset.saveFile(path.c_str(), syntax);
     else
         status = file.saveFile(path.c_str(), syntax);

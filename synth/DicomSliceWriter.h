@@ -22,7 +22,7 @@ struct ExtraAttribute {
 };
 
 // One slice file. An empty optional leaves the attribute out of the file.
-struct DicomSliceSpec {
+struct DicomSliceFields {
     std::optional<int> rows = 4;
     std::optional<int> columns = 4;
     std::optional<int> bitsAllocated = 16;
@@ -38,5 +38,5 @@ struct DicomSliceSpec {
     DicomEncoding encoding = DicomEncoding::ExplicitLittle;
 };
 
-// Writes spec to path. Returns an empty string on success, else what went wrong.
-std::string WriteDicomSlice(const std::string& path, const DicomSliceSpec& spec);
+// Writes fields to path. Returns an empty string on success, else what went wrong.
+std::string WriteDicomSlice(const std::string& path, const DicomSliceFields& fields);

@@ -52,16 +52,16 @@ std::string WritePhantomSeries(const std::string& folder, int slices, int size)
                 words[static_cast<size_t>(y) * size + x] = static_cast<uint16_t>(PhantomValue(u, v, w));
             }
         }
-        DicomSliceSpec spec;
-        spec.columns = size;
-        spec.rows = size;
-        spec.pixelSpacing = "0.8\\0.8";
+        DicomSliceFields fields;
+        fields.columns = size;
+        fields.rows = size;
+        fields.pixelSpacing = "0.8\\0.8";
         char text[64];
         std::snprintf(text, sizeof text, "0\\0\\%.1f", k * 1.5);
-        spec.imagePosition = text;
-        spec.pixels = words;
+        fields.imagePosition = text;
+        fields.pixels = words;
         std::snprintf(text, sizeof text, "IM_%04d.dcm", k + 1);
-        const std::string failure = WriteDicomSlice(folder + "/" + text, spec);
+        const std::string failure = WriteDicomSlice(folder + "/" + text, fields);
         if (!failure.empty())
             return failure;
     }

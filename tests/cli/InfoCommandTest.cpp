@@ -20,7 +20,7 @@ TEST(InfoCommand, ExitStatusTellsWhatWentWrong)
     WriteSeries(single.path(), 2, 2, {{1, 2, 3, 4}});
     TempFolder mixed;
     WriteSeries(mixed.path(), 2, 2, {{1, 2, 3, 4}});
-    DicomSliceSpec other;
+    DicomSliceFields other;
     other.columns = 3;
     other.rows = 2;
     WriteSlice(mixed.path(), "2.dcm", other);

@@ -39,15 +39,15 @@ struct ExportVolumeTest : ::testing::Test {
     {
         TempFolder series;
         for (int k = 0; k < depth; ++k) {
-            DicomSliceSpec spec;
-            spec.columns = columns;
-            spec.rows = rows;
-            spec.pixelRepresentation = 0;
-            spec.pixelSpacing = "0.5\\0.5";
-            spec.imagePosition = "0\\0\\" + std::to_string(k);
+            DicomSliceFields fields;
+            fields.columns = columns;
+            fields.rows = rows;
+            fields.pixelRepresentation = 0;
+            fields.pixelSpacing = "0.5\\0.5";
+            fields.imagePosition = "0\\0\\" + std::to_string(k);
             for (int i = 0; i < columns * rows; ++i)
-                spec.pixels.push_back(static_cast<uint16_t>((k * 6151 + i * 49157) % 65536));
-            WriteSlice(series.path(), std::to_string(k + 1) + ".dcm", spec);
+                fields.pixels.push_back(static_cast<uint16_t>((k * 6151 + i * 49157) % 65536));
+            WriteSlice(series.path(), std::to_string(k + 1) + ".dcm", fields);
         }
         StderrCapture quiet;
         ASSERT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);

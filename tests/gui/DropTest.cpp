@@ -143,7 +143,7 @@ TEST_F(DropTest, ARefusedSeriesShowsItsBoxAndEndsTheProcessWithStatusZero)
 {
     TempFolder folder;
     WriteSeries(folder.path(), 4, 4, Ramp(4, 4, 3));
-    DicomSliceSpec narrow;
+    DicomSliceFields narrow;
     narrow.columns = 2;
     WriteSlice(folder.path(), "4.dcm", narrow);
     prompts.echo = true;

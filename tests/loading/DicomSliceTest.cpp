@@ -9,15 +9,15 @@
 #include <vector>
 
 namespace {
-DicomSliceSpec TwoWordSpec(int pixelRepresentation, DicomEncoding encoding)
+DicomSliceFields TwoWordFields(int pixelRepresentation, DicomEncoding encoding)
 {
-    DicomSliceSpec spec;
-    spec.columns = 2;
-    spec.rows = 1;
-    spec.pixelRepresentation = pixelRepresentation;
-    spec.pixels = {0xFFFF, 0x8000};
-    spec.encoding = encoding;
-    return spec;
+    DicomSliceFields fields;
+    fields.columns = 2;
+    fields.rows = 1;
+    fields.pixelRepresentation = pixelRepresentation;
+    fields.pixels = {0xFFFF, 0x8000};
+    fields.encoding = encoding;
+    return fields;
 }
 }  // namespace
 
@@ -26,8 +26,8 @@ class DicomSliceEncodingTest : public ::testing::TestWithParam<DicomEncoding> {}
 TEST_P(DicomSliceEncodingTest, ConvertsSignedAndUnsignedWordsExactly)
 {
     TempFolder folder;
-    WriteSlice(folder.path(), "s.dcm", TwoWordSpec(1, GetParam()));
-    WriteSlice(folder.path(), "u.dcm", TwoWordSpec(0, GetParam()));
+    WriteSlice(folder.path(), "s.dcm", TwoWordFields(1, GetParam()));
+    WriteSlice(folder.path(), "u.dcm", TwoWordFields(0, GetParam()));
 
     StderrCapture console;
     const TDicomSlice signedSlice(folder.file("s.dcm"));
@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Encodings, DicomSliceEncodingTest,
 TEST(DicomSlice, IgnoresRescaleAndReadsFramesSpacingAndPosition)
 {
     TempFolder folder;
-    DicomSliceSpec rescaled;
+    DicomSliceFields rescaled;
     rescaled.columns = 1;
     rescaled.rows = 1;
     rescaled.pixels = {100};
@@ -66,13 +66,13 @@ TEST(DicomSlice, IgnoresRescaleAndReadsFramesSpacingAndPosition)
     rescaled.extra = {{0x0028, 0x1053, "2"}, {0x0028, 0x1052, "-1024"}};
     WriteSlice(folder.path(), "rescaled.dcm", rescaled);
 
-    DicomSliceSpec bare;
+    DicomSliceFields bare;
     bare.columns = 1;
     bare.rows = 1;
     bare.pixelSpacing = "0.5";
     WriteSlice(folder.path(), "bare.dcm", bare);
 
-    DicomSliceSpec noSpacing;
+    DicomSliceFields noSpacing;
     noSpacing.columns = 1;
     noSpacing.rows = 1;
     WriteSlice(folder.path(), "nospacing.dcm", noSpacing);
@@ -103,10 +103,10 @@ TEST(DicomSlice, IgnoresRescaleAndReadsFramesSpacingAndPosition)
 TEST(DicomSlice, NamesACodeStringThatIsNotAnInteger)
 {
     TempFolder folder;
-    DicomSliceSpec lossy;
+    DicomSliceFields lossy;
     lossy.extra = {{0x0028, 0x2110, "00"}};
     WriteSlice(folder.path(), "lossy.dcm", lossy);
-    WriteSlice(folder.path(), "plain.dcm", DicomSliceSpec());
+    WriteSlice(folder.path(), "plain.dcm", DicomSliceFields());
 
     StderrCapture lossyConsole;
     { const TDicomSlice slice(folder.file("lossy.dcm")); }
@@ -121,7 +121,7 @@ TEST(DicomSlice, UnreadableFilesAreReportedAndLeaveEveryFieldZero)
 {
     TempFolder folder;
     std::ofstream(folder.file("text.dcm")) << "this is not a DICOM file at all\n";
-    WriteSlice(folder.path(), "whole.dcm", TwoWordSpec(1, DicomEncoding::ExplicitLittle));
+    WriteSlice(folder.path(), "whole.dcm", TwoWordFields(1, DicomEncoding::ExplicitLittle));
     std::ifstream whole(folder.file("whole.dcm"), std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());
     std::ofstream(folder.file("cut.dcm"), std::ios::binary).write(bytes.data(), 200);
@@ -145,16 +145,16 @@ TEST(DicomSlice, RefusesPixelDataItCannotConvert)
 {
     struct Case {
         const char* name;
-        DicomSliceSpec spec;
+        DicomSliceFields fields;
         const char* console;
     };
-    DicomSliceSpec eightBit;
+    DicomSliceFields eightBit;
     eightBit.bitsAllocated = 8;
-    DicomSliceSpec noPixels;
+    DicomSliceFields noPixels;
     noPixels.writePixelData = false;
-    DicomSliceSpec shortPixels;
+    DicomSliceFields shortPixels;
     shortPixels.pixels = {1, 2, 3};  // 4 x 4 needs 16 words
-    DicomSliceSpec compressed;
+    DicomSliceFields compressed;
     compressed.encoding = DicomEncoding::Encapsulated;
     const Case cases[] = {
         {"8 bits allocated", eightBit, "this file type is not implemeted yet\n"},
@@ -165,7 +165,7 @@ TEST(DicomSlice, RefusesPixelDataItCannotConvert)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        WriteSlice(folder.path(), "x.dcm", c.spec);
+        WriteSlice(folder.path(), "x.dcm", c.fields);
         const TDicomSlice slice(folder.file("x.dcm"));
         ASSERT_NE(slice.dataset, nullptr);
         std::vector<float> out(16, 42.0f);
@@ -179,10 +179,10 @@ TEST(DicomSlice, RefusesPixelDataItCannotConvert)
 TEST(DicomSlice, MissingColumnsReadsAsZeroAndConvertsNothing)
 {
     TempFolder folder;
-    DicomSliceSpec spec;
-    spec.columns.reset();
-    spec.pixels = {7, 7, 7, 7};
-    WriteSlice(folder.path(), "x.dcm", spec);
+    DicomSliceFields fields;
+    fields.columns.reset();
+    fields.pixels = {7, 7, 7, 7};
+    WriteSlice(folder.path(), "x.dcm", fields);
     const TDicomSlice slice(folder.file("x.dcm"));
     EXPECT_EQ(slice.columns, 0);
     float untouched = 42.0f;

@@ -80,10 +80,10 @@ TEST_F(LoadSeriesTest, TakesPitchZFromTheFirstTwoFilesOnly)
         TempFolder folder;
         const char* positions[] = {c.first, c.second, "0\\0\\900"};
         for (int k = 0; k < 3; ++k) {
-            DicomSliceSpec spec;
+            DicomSliceFields fields;
             if (positions[k] != nullptr)
-                spec.imagePosition = positions[k];
-            WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", spec);
+                fields.imagePosition = positions[k];
+            WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", fields);
         }
         StderrCapture console;
         ASSERT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
@@ -117,13 +117,13 @@ TEST_F(LoadSeriesTest, RefusesSlicesOfAnotherSizeOrWithSeveralFrames)
     struct Case {
         const char* name;
         int oddSlice;
-        DicomSliceSpec odd;
+        DicomSliceFields odd;
         const char* console;
     };
-    DicomSliceSpec narrow;
+    DicomSliceFields narrow;
     narrow.columns = 2;
     narrow.pixels = std::vector<uint16_t>(8, 0);
-    DicomSliceSpec frames;
+    DicomSliceFields frames;
     frames.numberOfFrames = 2;
     const Case cases[] = {
         {"fourth file narrower", 3, narrow, "resolution 4 4 5\n[0/5]done..."},
@@ -133,7 +133,7 @@ TEST_F(LoadSeriesTest, RefusesSlicesOfAnotherSizeOrWithSeveralFrames)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         for (int k = 0; k < 5; ++k)
-            WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", k == c.oddSlice ? c.odd : DicomSliceSpec());
+            WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", k == c.oddSlice ? c.odd : DicomSliceFields());
         refusals.clear();
         StderrCapture console;
         EXPECT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Refused);
@@ -174,7 +174,7 @@ TEST_F(LoadSeriesTest, KeepsZerosForASliceWhosePixelsCannotBeRead)
 {
     TempFolder folder;
     WriteSeries(folder.path(), 2, 1, {{5, 6}, {7, 8}});
-    DicomSliceSpec shortPixels;
+    DicomSliceFields shortPixels;
     shortPixels.columns = 2;
     shortPixels.rows = 1;
     shortPixels.pixels = {9};

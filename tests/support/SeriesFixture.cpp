@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-void WriteSlice(const std::string& folder, const std::string& name, const DicomSliceSpec& spec)
+void WriteSlice(const std::string& folder, const std::string& name, const DicomSliceFields& fields)
 {
-    const std::string error = WriteDicomSlice(folder + "/" + name, spec);
+    const std::string error = WriteDicomSlice(folder + "/" + name, fields);
     ASSERT_EQ(error, "");
 }
 
@@ -16,23 +16,23 @@ void WriteSeries(const std::string& folder, int columns, int rows, const std::ve
                  const std::string& pixelSpacing, double pitchZ, DicomEncoding encoding)
 {
     for (size_t k = 0; k < values.size(); ++k) {
-        DicomSliceSpec spec;
-        spec.columns = columns;
-        spec.rows = rows;
-        spec.pixelSpacing = pixelSpacing;
+        DicomSliceFields fields;
+        fields.columns = columns;
+        fields.rows = rows;
+        fields.pixelSpacing = pixelSpacing;
         char position[64];
         std::snprintf(position, sizeof position, "0\\0\\%.6f", static_cast<double>(k) * pitchZ);
-        spec.imagePosition = position;
-        spec.pixels.assign(values[k].begin(), values[k].end());
-        spec.encoding = encoding;
-        WriteSlice(folder, std::to_string(k + 1) + ".dcm", spec);
+        fields.imagePosition = position;
+        fields.pixels.assign(values[k].begin(), values[k].end());
+        fields.encoding = encoding;
+        WriteSlice(folder, std::to_string(k + 1) + ".dcm", fields);
     }
 }
 
 void WriteOversizedSeries(const std::string& folder)
 {
     for (int k = 1; k <= 2; ++k) {
-        DicomSliceSpec huge;
+        DicomSliceFields huge;
         huge.columns = 65535;
         huge.rows = 65535;
         huge.pixels = {1};

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// Writes spec to folder/name and fails the current test if that does not work.
-void WriteSlice(const std::string& folder, const std::string& name, const DicomSliceSpec& spec);
+// Writes fields to folder/name and fails the current test if that does not work.
+void WriteSlice(const std::string& folder, const std::string& name, const DicomSliceFields& fields);
 
 // A series of signed 16-bit slices named 1.dcm, 2.dcm, ...: slice k holds values[k]
 // (columns * rows words each) at z = k * pitchZ, with the given spacing ("row\\column").
