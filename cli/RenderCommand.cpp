@@ -49,16 +49,9 @@ int RunRender(const std::vector<std::string>& arguments)
     if (index < 0 || index >= volume.depth)
         return UsageError("--slice must lie in [0, " + std::to_string(volume.depth - 1) + "]");
 
-    ViewSettings settings;
-    settings.slicePosition = -index;
-    settings.windowMin = window ? window->first : SaturatingTruncate(volume.minValue);
-    settings.windowMax = window ? window->second : SaturatingTruncate(volume.maxValue);
-    settings.clipXMin = box.xmin;
-    settings.clipXMax = box.xmax;
-    settings.clipYMin = box.ymin;
-    settings.clipYMax = box.ymax;
-    settings.clipZMin = box.zmin;
-    settings.clipZMax = box.zmax;
+    const ViewSettings settings =
+        MakeViewSettings(-index, window ? window->first : SaturatingTruncate(volume.minValue),
+                         window ? window->second : SaturatingTruncate(volume.maxValue), box);
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
     if (!RenderSlice(volume, settings, picture.data())) {

@@ -7,7 +7,6 @@
 #include "export/TExportDataSizeDlg.h"
 #include "export/Traw3DFileName.h"
 #include "loading/TVolume.h"
-#include "shell/SpinEditControl.h"
 
 namespace {
 const char kFilterLabel[] = "traw signed short 3D (*traw3D_ss)";
@@ -17,10 +16,7 @@ const char kFilterPattern[] = "*.traw3D_ss";
 void CQuarnelDlg::OnBnClickedExportSignedShort()
 {
     const TVolume& volume = *GetVolume();
-    const ClipBox positions = {m_spinClipXMin->Position32(), m_spinClipXMax->Position32(),
-                               m_spinClipYMin->Position32(), m_spinClipYMax->Position32(),
-                               m_spinClipZMin->Position32(), m_spinClipZMax->Position32()};
-    const ClipBox box = LimitClipBox(positions, volume);
+    const ClipBox box = LimitClipBox(ClipPositions(), volume);
     // Before the save dialog: a volume that cannot be exported is refused without asking
     // for a file name. The modal save dialog leaves the controls as they are.
     AxisCounts fullResolution;

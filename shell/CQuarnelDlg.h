@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ClipBox.h"
 #include "shell/ModalPrompts.h"
 #include "view/ClipOrder.h"
 
@@ -64,6 +65,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The clipping box as the six up-downs hold it, before any limiting to the axes.
+    ClipBox ClipPositions() const;
     void OnInitDialog();
     void OnPaint(QPainter& view);
     void OnViewWheel(int notches);

@@ -147,21 +147,21 @@ void CQuarnelDlg::OnViewWheel(int notches)
         m_sliderSlice->triggerAction(action);
 }
 
+ClipBox CQuarnelDlg::ClipPositions() const
+{
+    return {m_spinClipXMin->Position32(), m_spinClipXMax->Position32(), m_spinClipYMin->Position32(),
+            m_spinClipYMax->Position32(), m_spinClipZMin->Position32(), m_spinClipZMax->Position32()};
+}
+
 void CQuarnelDlg::DrawSliceView(QPainter& view)
 {
     const TVolume& volume = *GetVolume();
     if (volume.depth == 0)
         return;
-    ViewSettings settings;
-    settings.slicePosition = m_sliderSlice->Position();
-    settings.windowMax = m_sliderWindowMax->Position();
-    settings.windowMin = m_sliderWindowMin->Position();
-    settings.clipXMin = m_spinClipXMin->Position32();
-    settings.clipXMax = m_spinClipXMax->Position32();
-    settings.clipYMin = m_spinClipYMin->Position32();
-    settings.clipYMax = m_spinClipYMax->Position32();
-    settings.clipZMin = m_spinClipZMin->Position32();
-    settings.clipZMax = m_spinClipZMax->Position32();
+    const int32_t slicePosition = m_sliderSlice->Position();
+    const int32_t windowMax = m_sliderWindowMax->Position();
+    const int32_t windowMin = m_sliderWindowMin->Position();
+    const ViewSettings settings = MakeViewSettings(slicePosition, windowMin, windowMax, ClipPositions());
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
     if (!RenderSlice(volume, settings, picture.data()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/ClipBox.h"
+
 #include <cstdint>
 
 // The nine integers a picture of the view depends on, read from the view's controls.
@@ -16,3 +18,9 @@ struct ViewSettings {
     int32_t clipZMin = 0;
     int32_t clipZMax = 0;
 };
+
+// The settings of slice -slicePosition under the window [windowMin, windowMax], clipped to box.
+inline ViewSettings MakeViewSettings(int32_t slicePosition, int32_t windowMin, int32_t windowMax, const ClipBox& box)
+{
+    return {slicePosition, windowMin, windowMax, box.xmin, box.xmax, box.ymin, box.ymax, box.zmin, box.zmax};
+}

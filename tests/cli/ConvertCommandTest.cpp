@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -216,9 +215,7 @@ TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
                             "pitch      (0.500000 0.500000 0.500000)\n" +
                             ExportProgress(12) + "\ncannot write " + link + ": No space left on device\n");
     EXPECT_TRUE(PathExists(link));
-    struct stat status;
-    ASSERT_EQ(stat("/dev/full", &status), 0);
-    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_TRUE(DevFullIntact());
 }
 
 TEST_F(ConvertCommandTest, WritesANrrdHeaderThatTeemReads)

@@ -1,5 +1,6 @@
 #include "loading/TVolume.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -129,7 +129,7 @@ TEST_F(RenderCommand, RefusesBadOptionsAndReportsWriteFailures)
     const CliRun full = RunCli({"render", series.path(), "/dev/full"});
     EXPECT_EQ(full.status, 1);
     EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos) << full.err;
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full")) << "a failed write removed the device";
+    EXPECT_TRUE(DevFullIntact());
 }
 
 TEST(PhantomCommand, WritesASeriesTheLoaderReads)

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
@@ -310,9 +309,7 @@ TEST_F(ExportVolumeTest, ReportsAFullDeviceAndLeavesItAlone)
                   "cannot write /dev/full: No space left on device\n");
         EXPECT_FALSE(result.succeeded);
     }
-    struct stat status;
-    ASSERT_EQ(stat("/dev/full", &status), 0);
-    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_TRUE(DevFullIntact());
 }
 
 TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)

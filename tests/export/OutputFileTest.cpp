@@ -13,14 +13,6 @@
 #include <vector>
 
 namespace {
-// /dev/full must stay the device it is, whatever a failed write tried to clean up.
-void ExpectDevFullIntact()
-{
-    struct stat status;
-    ASSERT_EQ(stat("/dev/full", &status), 0);
-    EXPECT_TRUE(S_ISCHR(status.st_mode));
-}
-
 const std::vector<char> kSixtyFourKiB(64 * 1024, 'q');
 }  // namespace
 
@@ -81,7 +73,7 @@ TEST(OutputFile, FullDeviceFailsAtTheWriteOrTheCloseAndIsNotRemoved)
         EXPECT_FALSE(closed.succeeded);
         EXPECT_EQ(closed.message, "cannot write /dev/full: No space left on device");
     }
-    ExpectDevFullIntact();
+    EXPECT_TRUE(DevFullIntact());
     {
         OutputFile file;
         ASSERT_TRUE(file.Open("/dev/full").succeeded);
@@ -90,7 +82,7 @@ TEST(OutputFile, FullDeviceFailsAtTheWriteOrTheCloseAndIsNotRemoved)
         EXPECT_EQ(file.Write("x", 1).message, written.message);
         EXPECT_EQ(file.Close().message, written.message);
     }
-    ExpectDevFullIntact();
+    EXPECT_TRUE(DevFullIntact());
 }
 
 TEST(OutputFile, LinkToAFullDeviceStaysALink)
@@ -102,7 +94,7 @@ TEST(OutputFile, LinkToAFullDeviceStaysALink)
     ASSERT_TRUE(file.Open(link).succeeded);
     EXPECT_FALSE(file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size()).succeeded);
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    ExpectDevFullIntact();
+    EXPECT_TRUE(DevFullIntact());
 }
 
 TEST(OutputFile, RemovesTheIncompleteFileOfAFailedWrite)

@@ -14,7 +14,6 @@
 #include <QSignalBlocker>
 #include <QTest>
 
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -251,9 +250,7 @@ TEST_F(ExportTest, AFailedOpenOrWriteIsToldInABoxNamingTheFile)
     }
     EXPECT_EQ(Names(out), std::set<std::string>{"full.traw3D_ss"});
     EXPECT_TRUE(std::filesystem::is_symlink(toFullDevice));
-    struct stat device;
-    ASSERT_EQ(stat("/dev/full", &device), 0);
-    EXPECT_TRUE(S_ISCHR(device.st_mode));
+    EXPECT_TRUE(DevFullIntact());
 }
 
 TEST_F(ExportTest, WhatCannotBeExportedIsRefusedBeforeAnyQuestion)

@@ -30,3 +30,9 @@ std::string ExportProgress(int count)
         text += "(" + std::to_string(i) + "/" + std::to_string(count) + ")done ";
     return text;
 }
+
+bool DevFullIntact()
+{
+    struct stat status;
+    return stat("/dev/full", &status) == 0 && S_ISCHR(status.st_mode);
+}

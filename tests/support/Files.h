@@ -14,3 +14,7 @@ bool PathExists(const std::string& path);
 
 // The export's progress text for count output slices: "(0/N)done (1/N)done ...".
 std::string ExportProgress(int count);
+
+// Whether /dev/full is still the character device it was: a failed write must never
+// "clean up" a device it was pointed at.
+bool DevFullIntact();
