@@ -1,8 +1,9 @@
 #include "cli/CliOptions.h"
 #include "cli/Commands.h"
 
-#include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
