@@ -4,7 +4,7 @@
 // rewritten file), which would blur the comparison.
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
-#include "loading/TVolume.h"
+#include "volume/TVolume.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // the previous volume before each LoadSeries. Writing into fresh pages is most of the
 // cost on virtual machines, so a baseline writing into reused pages would measure the
 // page cache against the memory manager.
-#include "loading/TVolume.h"
-#include "synth/DicomSliceWriter.h"
+#include "volume/TVolume.h"
+#include "DicomSliceWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <dcmtk/dcmdata/dcdeftag.h>

@@ -1,8 +1,8 @@
-#include "cli/CliLoad.h"
+#include "CliLoad.h"
 
-#include "cli/Commands.h"
+#include "Commands.h"
 #include "loading/SeriesRefusal.h"
-#include "loading/TVolume.h"
+#include "volume/TVolume.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "cli/CliOptions.h"
+#include "CliOptions.h"
 
-#include "cli/Commands.h"
+#include "Commands.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/ClipBox.h"
-#include "loading/TVolume.h"
+#include "volume/ClipBox.h"
+#include "volume/TVolume.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "cli/CliLoad.h"
-#include "cli/CliOptions.h"
-#include "cli/Commands.h"
+#include "CliLoad.h"
+#include "CliOptions.h"
+#include "Commands.h"
 #include "export/ExportDataSize.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
 #include "export/NrrdHeader.h"
 #include "export/Traw3DFileName.h"
-#include "loading/TVolume.h"
+#include "volume/TVolume.h"
 
 #include <cstdio>
 #include <optional>

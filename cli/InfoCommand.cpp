@@ -1,7 +1,7 @@
-#include "cli/CliLoad.h"
-#include "cli/CliOptions.h"
-#include "cli/Commands.h"
-#include "loading/TVolume.h"
+#include "CliLoad.h"
+#include "CliOptions.h"
+#include "Commands.h"
+#include "volume/TVolume.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "cli/CliOptions.h"
-#include "cli/Commands.h"
-#include "synth/Phantom.h"
+#include "CliOptions.h"
+#include "Commands.h"
+#include "Phantom.h"
 
 #include <cstdio>
 

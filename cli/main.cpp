@@ -1,5 +1,5 @@
-#include "cli/CliOptions.h"
-#include "cli/Commands.h"
+#include "CliOptions.h"
+#include "Commands.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "synth/DicomSliceWriter.h"
+#include "DicomSliceWriter.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>

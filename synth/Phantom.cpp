@@ -1,6 +1,6 @@
-#include "synth/Phantom.h"
+#include "Phantom.h"
 
-#include "synth/DicomSliceWriter.h"
+#include "DicomSliceWriter.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include "export/ExportVolume.h"
-#include "loading/TVolume.h"
+#include "volume/TVolume.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"

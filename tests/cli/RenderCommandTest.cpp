@@ -1,4 +1,4 @@
-#include "loading/TVolume.h"
+#include "volume/TVolume.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"

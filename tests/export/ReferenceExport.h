@@ -1,8 +1,8 @@
 #pragma once
 
 #include "export/AxisTriple.h"
-#include "export/ClipBox.h"
-#include "loading/TVolume.h"
+#include "volume/ClipBox.h"
+#include "volume/TVolume.h"
 
 #include <vector>
 

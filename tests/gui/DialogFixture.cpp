@@ -1,8 +1,8 @@
 #include "tests/gui/DialogFixture.h"
 
-#include "loading/TVolume.h"
-#include "shell/SliderControl.h"
-#include "shell/SpinEditControl.h"
+#include "volume/TVolume.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
 #include "tests/support/VolumeFixture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/CQuarnelDlg.h"
+#include "CQuarnelDlg.h"
 #include "tests/gui/RecordingPrompts.h"
 
 #include <QImage>

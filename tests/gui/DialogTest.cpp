@@ -1,7 +1,7 @@
 // The main dialog itself: template 102, sizing, focus, and the ways it ends.
 #include "resources/MainDialogTemplate.h"
-#include "shell/DialogGrowth.h"
-#include "shell/DialogUnits.h"
+#include "toolkit/DialogGrowth.h"
+#include "toolkit/DialogUnits.h"
 #include "tests/gui/DialogFixture.h"
 #include "tests/gui/TemplateControls.h"
 

@@ -1,7 +1,7 @@
 // Dropping items on the dialog: one folder loads, anything else is refused with a box.
-#include "loading/TVolume.h"
-#include "shell/SliderControl.h"
-#include "shell/SpinEditControl.h"
+#include "volume/TVolume.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"

@@ -1,10 +1,10 @@
 // The export size dialog on its own: template 130, what it shows as it opens, how the
 // counts and the text follow the slider, the flip box, and the ways it ends.
-#include "export/TExportDataSizeDlg.h"
+#include "TExportDataSizeDlg.h"
 #include "resources/ExportDataSizeTemplate.h"
-#include "shell/DialogUnits.h"
-#include "shell/QtModalPrompts.h"
-#include "shell/SliderControl.h"
+#include "toolkit/DialogUnits.h"
+#include "toolkit/QtModalPrompts.h"
+#include "toolkit/SliderControl.h"
 #include "tests/gui/ModalAnswers.h"
 #include "tests/gui/RecordingPrompts.h"
 #include "tests/gui/TemplateControls.h"

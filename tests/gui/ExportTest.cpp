@@ -1,7 +1,7 @@
 // The export button: save dialog, size dialog and the written file, against quarnel-cli
 // convert on the same series; cancels, the extension rule, and failures told in a box.
-#include "shell/SliderControl.h"
-#include "shell/SpinEditControl.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"

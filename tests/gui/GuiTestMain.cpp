@@ -2,7 +2,7 @@
 // own start-up settings (no high-DPI scaling, printf numbers in the C form). Death tests
 // start their child afresh: a forked child would inherit Qt's painting thread pool without
 // its threads, and hang at its first large fill.
-#include "shell/CQuarnelApp.h"
+#include "CQuarnelApp.h"
 
 #include <QApplication>
 

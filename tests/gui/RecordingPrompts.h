@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ModalPrompts.h"
+#include "toolkit/ModalPrompts.h"
 
 #include <functional>
 #include <string>

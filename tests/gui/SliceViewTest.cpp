@@ -1,7 +1,7 @@
 // The view's pixels are RenderSlice's picture of the slice that the controls select.
-#include "loading/TVolume.h"
-#include "shell/SliderControl.h"
-#include "shell/SpinEditControl.h"
+#include "volume/TVolume.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
 #include "tests/gui/ViewPicture.h"
 #include "tests/support/SeriesFixture.h"

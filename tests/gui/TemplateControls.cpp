@@ -1,8 +1,8 @@
 #include "tests/gui/TemplateControls.h"
 
-#include "shell/FramedView.h"
-#include "shell/SliderControl.h"
-#include "shell/SpinEditControl.h"
+#include "toolkit/FramedView.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // The thin layer over Qt: dialog units, the sizing rule, sliders, spin pairs, the real
 // message box, save dialog and modal run (answered through their own widgets, never blocking).
-#include "shell/DialogGrowth.h"
-#include "shell/DialogUnits.h"
-#include "shell/QtModalPrompts.h"
-#include "shell/SliderControl.h"
-#include "shell/SpinEditControl.h"
+#include "toolkit/DialogGrowth.h"
+#include "toolkit/DialogUnits.h"
+#include "toolkit/QtModalPrompts.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
 #include "tests/gui/ModalAnswers.h"
 #include "tests/support/TempFolder.h"
 

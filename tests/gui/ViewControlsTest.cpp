@@ -1,7 +1,7 @@
 // The view's controls: what UpdateViewControls sets, what the user's moves change, and the
 // order rule of the clipping box.
-#include "shell/SliderControl.h"
-#include "shell/SpinEditControl.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
 
 #include <QSignalBlocker>

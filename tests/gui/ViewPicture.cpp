@@ -1,6 +1,6 @@
 #include "tests/gui/ViewPicture.h"
 
-#include "loading/TVolume.h"
+#include "volume/TVolume.h"
 #include "view/RenderSlice.h"
 
 #include <sstream>

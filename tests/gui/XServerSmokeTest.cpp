@@ -1,6 +1,6 @@
 // The real program on a real X server: `quarnel FOLDER` shows the folder's middle slice in
 // its view, and Escape ends it with status 0. Skipped where Xvfb is not installed.
-#include "loading/TVolume.h"
+#include "volume/TVolume.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/gui/ViewPicture.h"
 #include "tests/support/SeriesFixture.h"

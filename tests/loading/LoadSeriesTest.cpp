@@ -1,5 +1,5 @@
 #include "loading/SeriesRefusal.h"
-#include "loading/TVolume.h"
+#include "volume/TVolume.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"

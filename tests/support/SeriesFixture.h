@@ -1,6 +1,6 @@
 #pragma once
 
-#include "synth/DicomSliceWriter.h"
+#include "DicomSliceWriter.h"
 
 #include <cstdint>
 #include <string>

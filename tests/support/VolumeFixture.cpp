@@ -1,6 +1,6 @@
 #include "tests/support/VolumeFixture.h"
 
-#include "loading/SliceMemory.h"
+#include "volume/SliceMemory.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loading/TVolume.h"
+#include "volume/TVolume.h"
 
 #include <functional>
 #include <vector>

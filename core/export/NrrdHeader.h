@@ -1,0 +1,18 @@
+#pragma once
+
+#include "export/AxisTriple.h"
+#include "report/ExportResult.h"
+
+#include <string>
+
+// A detached NRRD header (format NRRD0004) that lets NRRD readers open a traw3D_ss file as
+// it is: type short, dimension 3, sizes and spacings (mm, 17 significant digits) from the
+// file's header, raw little-endian samples after a 36-byte skip, and the data file named
+// without its folder, since the header lies beside it. NRRD has no empty axes: every count
+// must be at least 1.
+
+// The header's text for the data file dataFileName.
+std::string NrrdHeaderText(const std::string& dataFileName, const AxisCounts& counts, const AxisValues& pitches);
+
+// Writes rawPath + ".nhdr" describing the traw3D_ss file at rawPath; failures as OutputFile.
+ExportResult WriteNrrdHeader(const std::string& rawPath, const AxisCounts& counts, const AxisValues& pitches);

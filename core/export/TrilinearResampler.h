@@ -1,0 +1,63 @@
+#pragma once
+
+#include "export/AxisSampling.h"
+#include "export/AxisTriple.h"
+#include "volume/ClipBox.h"
+#include "volume/TVolume.h"
+
+#include <cstdint>
+#include <memory>
+
+// Resamples the clipping box of a volume onto the output grid, one output row at a time:
+// trilinear, along z first, then y, then x, in double with the float samples widened, each
+// neighbour kept within the box. Per sample, as written out:
+//   c(x, y) = upper[y][x] * fz + lower[y][x] * (1 - fz)
+//   u0 = c(x0, y1) * fy + c(x0, y0) * (1 - fy),   u1 likewise with x1
+//   v  = (1 - fx) * u0 + u1 * fx
+// then v limited to [-32768, 32767] and truncated toward zero (NaN gives 0).
+//
+// The result is byte for byte that of the formula evaluated sample by sample, but faster:
+// - the neighbours and weights of every output column and row are worked out once;
+// - each row's u values are formed once per source column, in the same operations;
+// - at rate 1 along x, output column k lies between source columns k and k + 1, so v reads
+//   u without an index table, in a loop the compiler vectorises;
+// - when the two source slices hold only finite values (in the box), a term whose weight
+//   is exactly 0 is left out: it would add a zero of either sign, and truncation cannot
+//   tell those apart (with an infinity or NaN, 0 times it is NaN: every term is taken);
+// - when they hold only values within [-32768, 32767] and every column weight is 0 (rate
+//   1 along x), the limits to the 16-bit range are left out too: each stage combines its
+//   inputs with weights in [0, 1], or one input with itself, so v lies within a hair (far
+//   below 1) of that range and truncates into it.
+class TrilinearResampler {
+public:
+    // Works out the column and row tables. box is a checked clipping box of volume; rates
+    // are extent / output count per axis. Returns false when the memory for the tables
+    // cannot be had. volume must outlive the resampler.
+    bool Prepare(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, const AxisValues& rates);
+
+    // Writes the output count x samples of output row `row` of the output slice that lies
+    // at z between source slices z.lower and z.upper, in file form (PutSample), 2 bytes each.
+    void ResampleRow(const AxisSample& z, int32_t row, unsigned char* samples);
+
+private:
+    // What the values of a source slice (in the box) allow; ordered from least to most.
+    enum class SliceValues : signed char { NotKnown, Any, Finite, In16BitRange };
+
+    SliceValues ValuesOf(int32_t slice);
+
+    const TVolume* volume_ = nullptr;
+    ClipBox box_;
+    int32_t columnCount_ = 0;  // source columns of the box
+    int32_t outputColumns_ = 0;
+    bool columnPerColumn_ = false;  // output column k (but the last) lies between xmin + k and xmin + k + 1
+    bool columnsUnweighted_ = false;  // besides, every column weight is 0
+    // Per output column, as separate arrays so that loops over them vectorise; the
+    // neighbours are relative to xmin.
+    std::unique_ptr<int32_t[]> lowerColumns_;
+    std::unique_ptr<int32_t[]> upperColumns_;
+    std::unique_ptr<double[]> lowerColumnWeights_;
+    std::unique_ptr<double[]> upperColumnWeights_;
+    std::unique_ptr<AxisSample[]> rows_;         // per output row, absolute row indices
+    std::unique_ptr<double[]> u_;                // per source column of the box: the row's u
+    std::unique_ptr<SliceValues[]> sliceValues_;  // per source slice, found on first use
+};

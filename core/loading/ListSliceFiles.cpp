@@ -1,0 +1,48 @@
+#include "loading/ListSliceFiles.h"
+
+#include "report/DiagPrintf.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+bool HasSliceExtension(const std::string& name)
+{
+    if (name.size() < 4)
+        return false;
+    const std::string tail = name.substr(name.size() - 4);
+    return tail == ".dcm" || tail == ".DCM";
+}
+}  // namespace
+
+bool SliceNameLess(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a.compare(b) < 0;  // char_traits<char> compares as unsigned char
+}
+
+void ListSliceFiles(const std::string& folder, std::vector<std::string>& names)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::directory_iterator entry(fs::path(folder), error);
+    if (error) {
+        DiagPrintf("error %s\n", folder.c_str());
+        return;
+    }
+    for (; entry != fs::directory_iterator(); entry.increment(error)) {
+        if (error)
+            break;
+        const std::string name = entry->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        std::error_code statError;
+        if (entry->is_directory(statError))  // follows links, so links to folders are skipped too
+            continue;
+        if (HasSliceExtension(name))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), SliceNameLess);
+}

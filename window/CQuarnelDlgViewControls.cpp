@@ -1,0 +1,171 @@
+// The view-control handlers of the main dialog: they read the controls, call the core's
+// rules and write the controls back. The controls are the one home of the view's state.
+#include "CQuarnelDlg.h"
+
+#include "report/StringPrintf.h"
+#include "volume/TVolume.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
+#include "toolkit/WindowRepaint.h"
+#include "view/RenderSlice.h"
+#include "view/SaturatingTruncate.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+constexpr int kInformationId = 1000;
+constexpr int kSliceIndexId = 1002;
+constexpr int kWindowMinId = 1004;
+constexpr int kWindowMaxId = 1008;
+// The picture fills the view's inside: its last row and column fall under the frame.
+constexpr int kShownSide = kPictureSide - 2;
+
+// The slice index that a slice slider position stands for. The position lies in
+// [1 - depth, 0], so the negation cannot overflow.
+int32_t SliceIndex(const SliderControl& slider)
+{
+    return -slider.Position();
+}
+}  // namespace
+
+void CQuarnelDlg::UpdateViewControls()
+{
+    const TVolume& volume = *GetVolume();
+    const int32_t width = volume.width;
+    const int32_t height = volume.height;
+    const int32_t depth = volume.depth;
+
+    const std::string information = StringPrintf("pitch:%.4f %.4f %.4f (mm)\n", volume.pitchX, volume.pitchY, volume.pitchZ) +
+                                    StringPrintf("reso :%d %d %d", width, height, depth);
+    SetControlText(kInformationId, QString::fromLocal8Bit(information.c_str()));
+
+    m_spinClipXMin->SetRange32(0, width - 1);
+    m_spinClipXMax->SetRange32(0, width - 1);
+    m_spinClipYMin->SetRange32(0, height - 1);
+    m_spinClipYMax->SetRange32(0, height - 1);
+    m_spinClipZMin->SetRange32(0, depth - 1);
+    m_spinClipZMax->SetRange32(0, depth - 1);
+    // Minimum before maximum: each axis ends whole, whatever the positions were before.
+    m_spinClipXMin->SetPosition32(0);
+    m_spinClipXMax->SetPosition32(width - 1);
+    m_spinClipYMin->SetPosition32(0);
+    m_spinClipYMax->SetPosition32(height - 1);
+    m_spinClipZMin->SetPosition32(0);
+    m_spinClipZMax->SetPosition32(depth - 1);
+
+    const int32_t lowest = SaturatingTruncate(volume.minValue);
+    const int32_t highest = SaturatingTruncate(volume.maxValue);
+    m_sliderWindowMin->SetRange(lowest, highest);
+    m_sliderWindowMin->SetPosition(lowest);
+    m_sliderWindowMax->SetRange(lowest, highest);
+    m_sliderWindowMax->SetPosition(highest);
+    SetControlText(kWindowMaxId, QString::number(m_sliderWindowMax->Position()));
+    SetControlText(kWindowMinId, QString::number(m_sliderWindowMin->Position()));
+
+    m_sliderSlice->SetRange(1 - depth, 0);
+    m_sliderSlice->SetPosition(-(depth / 2));
+    SetControlText(kSliceIndexId, QString::number(SliceIndex(*m_sliderSlice)));
+
+    FullRedraw(*this);
+}
+
+void CQuarnelDlg::OnVScroll(QSlider* source)
+{
+    if (source != m_sliderSlice)
+        return;
+    SetControlText(kSliceIndexId, QString::number(SliceIndex(*m_sliderSlice)));
+    RepaintNow(*this);
+}
+
+void CQuarnelDlg::OnHScroll(QSlider* source)
+{
+    if (source == m_sliderWindowMax) {
+        SetControlText(kWindowMaxId, QString::number(m_sliderWindowMax->Position()));
+        RepaintNow(*this);
+    }
+    if (source == m_sliderWindowMin) {
+        SetControlText(kWindowMinId, QString::number(m_sliderWindowMin->Position()));
+        RepaintNow(*this);
+    }
+}
+
+void CQuarnelDlg::OnChangeClipXMin()
+{
+    KeepClipOrder(ClipBound::Minimum, m_spinClipXMin, m_spinClipXMax);
+}
+
+void CQuarnelDlg::OnChangeClipXMax()
+{
+    KeepClipOrder(ClipBound::Maximum, m_spinClipXMin, m_spinClipXMax);
+}
+
+void CQuarnelDlg::OnChangeClipYMin()
+{
+    KeepClipOrder(ClipBound::Minimum, m_spinClipYMin, m_spinClipYMax);
+}
+
+void CQuarnelDlg::OnChangeClipYMax()
+{
+    KeepClipOrder(ClipBound::Maximum, m_spinClipYMin, m_spinClipYMax);
+}
+
+void CQuarnelDlg::OnChangeClipZMin()
+{
+    KeepClipOrder(ClipBound::Minimum, m_spinClipZMin, m_spinClipZMax);
+}
+
+void CQuarnelDlg::OnChangeClipZMax()
+{
+    KeepClipOrder(ClipBound::Maximum, m_spinClipZMin, m_spinClipZMax);
+}
+
+void CQuarnelDlg::KeepClipOrder(ClipBound changed, SpinEditControl* minimum, SpinEditControl* maximum)
+{
+    // The edits change while the dialog is being built; nothing is corrected or drawn then.
+    if (!m_initialized)
+        return;
+    if (const auto target = ClipOrderTarget(changed, minimum->Position32(), maximum->Position32()))
+        (changed == ClipBound::Minimum ? minimum : maximum)->SetPositionShort(*target);
+    RepaintNow(*this);
+}
+
+void CQuarnelDlg::OnViewWheel(int notches)
+{
+    // As the slider's own wheel: a turn away from the user lowers the position, which
+    // moves the thumb up, towards the last slice.
+    const auto action = notches > 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd;
+    // More steps than the slider has positions change nothing more.
+    const int64_t span = int64_t{m_sliderSlice->maximum()} - m_sliderSlice->minimum();
+    const int64_t steps = std::min<int64_t>(std::abs(int64_t{notches}), span);
+    for (int64_t step = 0; step < steps; ++step)
+        m_sliderSlice->triggerAction(action);
+}
+
+ClipBox CQuarnelDlg::ClipPositions() const
+{
+    return {m_spinClipXMin->Position32(), m_spinClipXMax->Position32(), m_spinClipYMin->Position32(),
+            m_spinClipYMax->Position32(), m_spinClipZMin->Position32(), m_spinClipZMax->Position32()};
+}
+
+void CQuarnelDlg::DrawSliceView(QPainter& view)
+{
+    const TVolume& volume = *GetVolume();
+    if (volume.depth == 0)
+        return;
+    const int32_t slicePosition = m_sliderSlice->Position();
+    const int32_t windowMax = m_sliderWindowMax->Position();
+    const int32_t windowMin = m_sliderWindowMin->Position();
+    const ViewSettings settings = MakeViewSettings(slicePosition, windowMin, windowMax, ClipPositions());
+
+    std::vector<uint8_t> picture(kPictureBytes, 0);
+    if (!RenderSlice(volume, settings, picture.data()))
+        return;
+    const QImage image(picture.data(), kPictureSide, kPictureSide, kPictureSide * 4, QImage::Format_RGB32);
+    view.drawImage(QPoint(1, 1), image, QRect(0, 0, kShownSide, kShownSide));
+}

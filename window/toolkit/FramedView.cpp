@@ -1,0 +1,38 @@
+#include "toolkit/FramedView.h"
+
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cstdint>
+#include <utility>
+
+namespace {
+constexpr int kWheelNotch = 120;
+}
+
+FramedView::FramedView(QWidget* parent) : QWidget(parent) {}
+
+void FramedView::SetPaintHandler(std::function<void(QPainter&)> handler)
+{
+    paintHandler_ = std::move(handler);
+}
+
+void FramedView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+    if (paintHandler_)
+        paintHandler_(painter);
+}
+
+void FramedView::wheelEvent(QWheelEvent* event)
+{
+    const int64_t turned = int64_t{pendingWheel_} + event->angleDelta().y();
+    const int notches = static_cast<int>(turned / kWheelNotch);
+    pendingWheel_ = static_cast<int>(turned % kWheelNotch);
+    event->accept();
+    if (notches != 0)
+        emit wheelTurned(notches);
+}

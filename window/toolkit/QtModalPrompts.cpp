@@ -1,0 +1,44 @@
+#include "toolkit/QtModalPrompts.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+const char kProgramName[] = "quarnel";
+}
+
+void QtModalPrompts::ShowMessageBox(QWidget* parent, const std::string& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kProgramName), QString::fromLocal8Bit(text.c_str()),
+                    QMessageBox::Ok, parent);
+    box.exec();
+}
+
+std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const std::string& filterLabel,
+                                                       const std::string& filterPattern)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Qt takes the pattern from the filter's last parentheses; with the details hidden the
+    // user sees the label as it is, parentheses and all.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(QString::fromLocal8Bit((filterLabel + " (" + filterPattern + ")").c_str()));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+        const QString path = dialog.selectedFiles().constFirst();
+        if (QFileInfo::exists(path))
+            return QFile::encodeName(path).toStdString();
+        const QString question = path + QStringLiteral("\nThis file does not exist.\nDo you want to create it?");
+        if (QMessageBox::question(parent, QString::fromLatin1(kProgramName), question) == QMessageBox::Yes)
+            return QFile::encodeName(path).toStdString();
+    }
+    return std::nullopt;
+}
+
+bool QtModalPrompts::RunModal(QDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted;
+}

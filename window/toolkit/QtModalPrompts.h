@@ -1,0 +1,13 @@
+#pragma once
+
+#include "toolkit/ModalPrompts.h"
+
+// The program's modal prompts: QMessageBox and QFileDialog, titled "quarnel", and
+// QDialog::exec for the other dialogs.
+class QtModalPrompts : public ModalPrompts {
+public:
+    void ShowMessageBox(QWidget* parent, const std::string& text) override;
+    std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filterLabel,
+                                           const std::string& filterPattern) override;
+    bool RunModal(QDialog& dialog) override;
+};
