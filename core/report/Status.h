@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+// What a step of the core ended with: success, or a failure of a kind with a message for the
+// user. The core never ends the process and never shows anything but console lines: the window
+// turns a failure into a message box, quarnel-cli into an exit status.
+enum class StatusCode {
+    Ok,
+    NoInput,      // nothing to work on: fewer than two slice files
+    Refused,      // the input breaks a rule: slices of different sizes, a pitch that is not positive
+    OutOfMemory,  // memory could not be had; nothing half-made is kept
+    Failed        // the system refused: a file could not be opened, written or closed
+};
+
+class [[nodiscard]] Status {
+public:
+    Status() = default;
+
+    static Status Ok() { return {}; }
+    static Status Failure(StatusCode code, std::string message) { return Status(code, std::move(message)); }
+    static Status Failure(std::string message) { return Status(StatusCode::Failed, std::move(message)); }
+
+    bool ok() const { return code_ == StatusCode::Ok; }
+    StatusCode code() const { return code_; }
+    // Empty on success.
+    const std::string& message() const { return message_; }
+
+private:
+    Status(StatusCode code, std::string message) : code_(code), message_(std::move(message)) {}
+
+    StatusCode code_ = StatusCode::Ok;
+    std::string message_;
+};
