@@ -1,9 +1,15 @@
 #include "view/RenderSlice.h"
 
 #include <algorithm>
+#include <cstring>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixels are written as little-endian words");
 
 namespace {
-constexpr uint8_t kClipBlue = 192;
+// A pixel as a little-endian word: blue in the low byte, the fourth byte in the high one.
+constexpr uint32_t kColourBytes = 0x00FFFFFFu;
+constexpr uint32_t kClipColour = 192u;  // blue 192, green 0, red 0
+constexpr uint32_t kGreyStep = 0x00010101u;
 
 // Source index sampled by picture position i: (i + 0.5) * scale, truncated.
 int32_t NearestSample(int i, double scale)
@@ -11,18 +17,29 @@ int32_t NearestSample(int i, double scale)
     return static_cast<int32_t>((i + 0.5) * scale);
 }
 
-// Grey level of t = (v - lo) / (hi - lo), single precision, division per pixel.
-// A t that is not a number gives 0.
-uint8_t Grey(float value, float lo, float hi)
+// Grey levels of t = (v - lo) / (hi - lo) for a row of values: single precision, one division
+// per value, t clamped to [0, 1], a t that is not a number gives 0, then 255 t in double,
+// truncated. Written without branches so that the compiler divides several values at once;
+// each lane does the same IEEE operations as the scalar formula, so every level is the same.
+void GreyLevels(const float* values, int count, float lo, float hi, uint32_t* levels)
 {
-    float t = (value - lo) / (hi - lo);
-    if (t < 0.0f)
-        t = 0.0f;
-    if (t > 1.0f)
-        t = 1.0f;
-    if (t != t)
-        return 0;
-    return static_cast<uint8_t>(static_cast<int32_t>(static_cast<double>(t) * 255.0));
+    for (int i = 0; i < count; ++i) {
+        float t = (values[i] - lo) / (hi - lo);
+        t = t < 0.0f ? 0.0f : t;
+        t = t > 1.0f ? 1.0f : t;
+        t = t == t ? t : 0.0f;
+        levels[i] = static_cast<uint32_t>(static_cast<int32_t>(static_cast<double>(t) * 255.0));
+    }
+}
+
+// Writes colours into a row of pixels, keeping each pixel's fourth byte.
+void WriteColours(const uint32_t* colours, uint8_t* row)
+{
+    uint32_t pixels[kPictureSide];
+    std::memcpy(pixels, row, sizeof pixels);
+    for (int c = 0; c < kPictureSide; ++c)
+        pixels[c] = (pixels[c] & ~kColourBytes) | colours[c];
+    std::memcpy(row, pixels, sizeof pixels);
 }
 }  // namespace
 
@@ -59,23 +76,28 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
         columnInside[c] = !(xMin > sourceColumn[c]) && !(sourceColumn[c] > settings.clipXMax);
     }
 
+    // Picture rows that sample the same source row get the same colours: each distinct row
+    // is worked out once.
+    float samples[kPictureSide];
+    uint32_t colours[kPictureSide];
+    int32_t coloursRow = -1;
     for (int r = 0; r < kPictureSide; ++r) {
         const int32_t sy = NearestSample(r, scaleY);
-        const bool rowInside = sliceInside && !(yMin > sy) && !(sy > settings.clipYMax);
-        const float* const sourceRow = slice + static_cast<int64_t>(sy) * width;
-        uint8_t* pixel = picture + static_cast<size_t>(r) * kPictureSide * 4;
-        for (int c = 0; c < kPictureSide; ++c, pixel += 4) {
-            if (rowInside && columnInside[c]) {
-                const uint8_t grey = Grey(sourceRow[sourceColumn[c]], lo, hi);
-                pixel[0] = grey;
-                pixel[1] = grey;
-                pixel[2] = grey;
+        if (sy != coloursRow) {
+            coloursRow = sy;
+            const bool rowInside = sliceInside && !(yMin > sy) && !(sy > settings.clipYMax);
+            if (rowInside) {
+                const float* const sourceRow = slice + static_cast<int64_t>(sy) * width;
+                for (int c = 0; c < kPictureSide; ++c)
+                    samples[c] = sourceRow[sourceColumn[c]];
+                GreyLevels(samples, kPictureSide, lo, hi, colours);
+                for (int c = 0; c < kPictureSide; ++c)
+                    colours[c] = columnInside[c] ? colours[c] * kGreyStep : kClipColour;
             } else {
-                pixel[0] = kClipBlue;
-                pixel[1] = 0;
-                pixel[2] = 0;
+                std::fill(colours, colours + kPictureSide, kClipColour);
             }
         }
+        WriteColours(colours, picture + static_cast<size_t>(r) * kPictureSide * 4);
     }
     return true;
 }

@@ -182,3 +182,52 @@ TEST(RenderSlice, ProducesNoPictureWithoutASliceToShow)
         EXPECT_EQ(picture.bytes, std::vector<uint8_t>(kPictureBytes, kUntouched));
     }
 }
+
+// Every pixel of pictures of varied slices against the formula written out one pixel at a time:
+// the renderer's shortcuts (rows worked out once, levels computed several at a time) must give
+// the same bytes, and the fourth byte stays as it was.
+TEST(RenderSlice, GivesEveryPixelOfTheOnePixelFormula)
+{
+    const float specials[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(), 3.4e38f, -3.4e38f, 12.9f, -0.0f};
+    auto value = [&](int x, int y, int) {
+        const uint32_t hash = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
+        return hash % 97 == 0 ? specials[hash % 7] : static_cast<float>(static_cast<int32_t>(hash % 5000) - 1500) / 3.0f;
+    };
+    struct Case {
+        int width, height, windowMin, windowMax, xMin, xMax, yMin, yMax;
+    };
+    const Case cases[] = {
+        {512, 512, -1024, 3071, 0, 511, 0, 511}, {333, 901, 0, 255, 20, 300, 100, 800},
+        {1024, 7, 500, -500, 3, 1000, 0, 6},     {700, 700, 7, 7, 0, 699, 0, 699},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        TVolume volume;
+        FillVolume(volume, c.width, c.height, 1, value);
+        const ViewSettings settings{0, c.windowMin, c.windowMax, c.xMin, c.xMax, c.yMin, c.yMax, 0, 0};
+        Picture picture;
+        ASSERT_TRUE(RenderSlice(volume, settings, picture.bytes.data()));
+        const float lo = static_cast<float>(c.windowMin);
+        const float hi = static_cast<float>(c.windowMax);
+        for (int r = 0; r < kPictureSide; ++r) {
+            const int sy = static_cast<int>((r + 0.5) * (c.height / 700.0));
+            for (int column = 0; column < kPictureSide; ++column) {
+                const int sx = static_cast<int>((column + 0.5) * (c.width / 700.0));
+                const uint8_t* p = picture.pixel(r, column);
+                ASSERT_EQ(p[3], kUntouched);
+                if (sx < c.xMin || sx > c.xMax || sy < c.yMin || sy > c.yMax) {
+                    ASSERT_TRUE(picture.clipped(r, column)) << r << " " << column;
+                    continue;
+                }
+                float t = (value(sx, sy, 0) - lo) / (hi - lo);
+                if (t < 0.0f)
+                    t = 0.0f;
+                if (t > 1.0f)
+                    t = 1.0f;
+                const uint8_t grey = t != t ? 0 : static_cast<uint8_t>(static_cast<int>(static_cast<double>(t) * 255.0));
+                ASSERT_EQ(picture.grey(r, column), grey) << r << " " << column;
+            }
+        }
+    }
+}
