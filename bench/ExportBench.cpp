@@ -111,7 +111,10 @@ void ExportVersusWrite(benchmark::State& state)
     const TVolume& volume = BenchVolume(state.range(0) == 1);
     const ClipBox box{0, kWidth - 1, 0, kHeight - 1, 0, kDepth - 1};
     AxisCounts counts;
-    FullResolutionCounts(volume, box, counts);
+    if (!FullResolutionCounts(GeometryOf(volume), box, counts).ok()) {
+        state.SkipWithError("the volume has no full-resolution grid");
+        return;
+    }
     const std::vector<unsigned char> bytes(36 + size_t(2) * counts.x * counts.y * counts.z, 0x5a);
     const std::string exportPath = BenchFolder() + "/export.traw3D_ss";
     const std::string writePath = BenchFolder() + "/write.raw";
@@ -124,7 +127,7 @@ void ExportVersusWrite(benchmark::State& state)
         bool written = false;
         {
             QuietConsole quiet;
-            written = ExportVolume(volume, box, counts, false, exportPath).succeeded;
+            written = ExportVolume(volume, box, counts, false, exportPath).ok();
         }
         const double exportTime = SecondsSince(exportStart);
         const auto writeStart = std::chrono::steady_clock::now();

@@ -70,7 +70,7 @@ struct ConvertCommandTest : ::testing::Test {
         StderrCapture quiet;
         EXPECT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);
         const std::string path = out.file("expected.traw3D_ss");
-        EXPECT_TRUE(ExportVolume(volume, box, counts, flip, path).succeeded);
+        EXPECT_TRUE(ExportVolume(volume, box, counts, flip, path).ok());
         return FileText(path);
     }
 };
