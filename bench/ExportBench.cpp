@@ -35,20 +35,16 @@ const TVolume& BenchVolume(bool beyond16Bit)
     const double scale = beyond16Bit ? 20000.0 : 1500.0;
     const double offset = beyond16Bit ? 30000.0 : -900.0;
     if (volume.depth == 0) {
-        volume.width = kWidth;
-        volume.height = kHeight;
+        if (!volume.Allocate(kWidth, kHeight, kDepth).ok())
+            std::abort();
         volume.pitchX = 0.7;
         volume.pitchY = 0.7;
         volume.pitchZ = 1.25;
-        volume.slices = static_cast<float**>(std::calloc(kDepth, sizeof(float*)));
-        for (int32_t k = 0; k < kDepth; ++k) {
-            volume.slices[k] = static_cast<float*>(std::malloc(sizeof(float) * kWidth * kHeight));
+        for (int32_t k = 0; k < kDepth; ++k)
             for (int32_t y = 0; y < kHeight; ++y)
                 for (int32_t x = 0; x < kWidth; ++x)
                     volume.slices[k][y * kWidth + x] =
                         static_cast<float>(scale * std::sin(x * 0.021) * std::cos(y * 0.017) + 7.5 * k + offset);
-        }
-        volume.depth = kDepth;
     }
     return volume;
 }

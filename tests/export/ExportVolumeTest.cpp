@@ -1,5 +1,6 @@
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
+#include "loading/LoadSeries.h"
 #include "tests/export/ReferenceExport.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SeriesFixture.h"
@@ -30,7 +31,7 @@ struct ExportVolumeTest : ::testing::Test {
         TempFolder series;
         WriteSeries(series.path(), columns, rows, values, spacing, pitchZ);
         StderrCapture quiet;
-        ASSERT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);
+        ASSERT_TRUE(LoadSeries(volume, series.path()).ok());
     }
 
     // Stored values 0 to 65535: beyond what a signed 16-bit sample holds.
@@ -49,7 +50,7 @@ struct ExportVolumeTest : ::testing::Test {
             WriteSlice(series.path(), std::to_string(k + 1) + ".dcm", fields);
         }
         StderrCapture quiet;
-        ASSERT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);
+        ASSERT_TRUE(LoadSeries(volume, series.path()).ok());
     }
 
     // Runs the export into folder/out.traw3D_ss and returns what the file holds.
