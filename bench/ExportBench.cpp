@@ -35,20 +35,16 @@ const TVolume& BenchVolume(bool beyond16Bit)
     const double scale = beyond16Bit ? 20000.0 : 1500.0;
     const double offset = beyond16Bit ? 30000.0 : -900.0;
     if (volume.depth == 0) {
-        volume.width = kWidth;
-        volume.height = kHeight;
+        if (!volume.Allocate(kWidth, kHeight, kDepth).ok())
+            std::abort();
         volume.pitchX = 0.7;
         volume.pitchY = 0.7;
         volume.pitchZ = 1.25;
-        volume.slices = static_cast<float**>(std::calloc(kDepth, sizeof(float*)));
-        for (int32_t k = 0; k < kDepth; ++k) {
-            volume.slices[k] = static_cast<float*>(std::malloc(sizeof(float) * kWidth * kHeight));
+        for (int32_t k = 0; k < kDepth; ++k)
             for (int32_t y = 0; y < kHeight; ++y)
                 for (int32_t x = 0; x < kWidth; ++x)
                     volume.slices[k][y * kWidth + x] =
                         static_cast<float>(scale * std::sin(x * 0.021) * std::cos(y * 0.017) + 7.5 * k + offset);
-        }
-        volume.depth = kDepth;
     }
     return volume;
 }
@@ -111,7 +107,10 @@ void ExportVersusWrite(benchmark::State& state)
     const TVolume& volume = BenchVolume(state.range(0) == 1);
     const ClipBox box{0, kWidth - 1, 0, kHeight - 1, 0, kDepth - 1};
     AxisCounts counts;
-    FullResolutionCounts(volume, box, counts);
+    if (!FullResolutionCounts(GeometryOf(volume), box, counts).ok()) {
+        state.SkipWithError("the volume has no full-resolution grid");
+        return;
+    }
     const std::vector<unsigned char> bytes(36 + size_t(2) * counts.x * counts.y * counts.z, 0x5a);
     const std::string exportPath = BenchFolder() + "/export.traw3D_ss";
     const std::string writePath = BenchFolder() + "/write.raw";
@@ -124,7 +123,7 @@ void ExportVersusWrite(benchmark::State& state)
         bool written = false;
         {
             QuietConsole quiet;
-            written = ExportVolume(volume, box, counts, false, exportPath).succeeded;
+            written = ExportVolume(volume, box, counts, false, exportPath).ok();
         }
         const double exportTime = SecondsSince(exportStart);
         const auto writeStart = std::chrono::steady_clock::now();

@@ -7,6 +7,7 @@
 // the previous volume before each LoadSeries. Writing into fresh pages is most of the
 // cost on virtual machines, so a baseline writing into reused pages would measure the
 // page cache against the memory manager.
+#include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "DicomSliceWriter.h"
 
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,20 +97,21 @@ void BM_LoadSeries(benchmark::State& state)
         state.PauseTiming();
         volume.ReleaseSlices();
         state.ResumeTiming();
-        if (volume.LoadSeries(folder) != LoadOutcome::Loaded)
+        if (!LoadSeries(volume, folder).ok())
             state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(volume.slices);
+        benchmark::ClobberMemory();
     }
 }
 
 void BM_BareDcmtk(benchmark::State& state)
 {
     const std::vector<std::string>& paths = Series().paths();
-    std::vector<float*> volume(paths.size());
+    // Left uninitialised, so that their pages are first touched in the timed loop.
+    std::vector<std::unique_ptr<float[]>> volume(paths.size());
     for (auto _ : state) {
         state.PauseTiming();
-        for (float*& slice : volume)
-            slice = static_cast<float*>(std::malloc(kSide * kSide * sizeof(float)));
+        for (std::unique_ptr<float[]>& slice : volume)
+            slice.reset(new float[kSide * kSide]);
         state.ResumeTiming();
         for (size_t k = 0; k < paths.size(); ++k) {
             DcmFileFormat file;
@@ -116,14 +119,14 @@ void BM_BareDcmtk(benchmark::State& state)
             const Uint16* words = nullptr;
             unsigned long count = 0;
             file.getDataset()->findAndGetUint16Array(DCM_PixelData, words, &count);
-            float* out = volume[k];
+            float* out = volume[k].get();
             for (unsigned long i = 0; i < count; ++i)
                 out[i] = static_cast<float>(static_cast<int16_t>(words[i]));
         }
         benchmark::DoNotOptimize(volume.data());
         state.PauseTiming();
-        for (float* slice : volume)
-            std::free(slice);
+        for (std::unique_ptr<float[]>& slice : volume)
+            slice.reset();
         state.ResumeTiming();
     }
 }
@@ -189,7 +192,8 @@ int main(int argc, char** argv)
     if (argc == 3 && (std::strcmp(argv[1], "--load") == 0 || std::strcmp(argv[1], "--idle") == 0)) {
         if (std::strcmp(argv[1], "--load") == 0) {
             QuietStderr quiet;
-            GetVolume()->LoadSeries(argv[2]);
+            if (!LoadSeries(*GetVolume(), argv[2]).ok())
+                return 1;
         }
         std::printf("%.3f\n", PeakResidentMiB());
         return 0;

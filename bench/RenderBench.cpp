@@ -15,13 +15,10 @@ struct BenchVolume {
     TVolume volume;
     BenchVolume()
     {
-        volume.width = kSide;
-        volume.height = kSide;
-        volume.slices = static_cast<float**>(std::calloc(1, sizeof(float*)));
-        volume.slices[0] = static_cast<float*>(std::calloc(kSide * kSide, sizeof(float)));
+        if (!volume.Allocate(kSide, kSide, 1).ok())
+            std::abort();
         for (int i = 0; i < kSide * kSide; ++i)
             volume.slices[0][i] = static_cast<float>((i * 37) % 4096 - 1024);
-        volume.depth = 1;
     }
 };
 

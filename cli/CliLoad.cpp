@@ -1,17 +1,15 @@
 #include "CliLoad.h"
 
-#include "Commands.h"
-#include "loading/SeriesRefusal.h"
+#include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 bool LoadFolderForCli(const std::string& folder)
 {
-    SetSeriesRefusalHook([](const std::string& message) {
-        std::fprintf(stderr, "%s\n", message.c_str());
-        std::exit(kExitFailure);
-    });
-    return GetVolume()->LoadSeries(folder) == LoadOutcome::Loaded;
+    const Status loaded = LoadSeries(*GetVolume(), folder);
+    // The loader has printed every other failure itself.
+    if (loaded.code() == StatusCode::Refused)
+        std::fprintf(stderr, "%s\n", loaded.message().c_str());
+    return loaded.ok();
 }

@@ -68,13 +68,14 @@ int RunConvert(const std::vector<std::string>& arguments)
     const TVolume& volume = *GetVolume();
 
     const ClipBox box = request.clip.value_or(WholeClipBox(volume));
-    const ExportResult clip = CheckClipBox(box, volume);
-    if (!clip.succeeded)
-        return UsageError(clip.message);
+    const VolumeGeometry geometry = GeometryOf(volume);
+    const Status clip = CheckClipBox(box, geometry.counts);
+    if (!clip.ok())
+        return UsageError(clip.message());
     AxisCounts fullResolution;
-    const ExportResult geometry = FullResolutionCounts(volume, box, fullResolution);
-    if (!geometry.succeeded) {
-        std::fprintf(stderr, "%s\n", geometry.message.c_str());
+    const Status exportable = FullResolutionCounts(geometry, box, fullResolution);
+    if (!exportable.ok()) {
+        std::fprintf(stderr, "%s\n", exportable.message().c_str());
         return kExitFailure;
     }
     const SliderRange range = ExportSliderRange(fullResolution.x);
@@ -88,13 +89,13 @@ int RunConvert(const std::vector<std::string>& arguments)
 
     PrintFullResolutionLine(fullResolution);
     const std::string path = WithTraw3DExtension(request.out);
-    if (!ExportVolume(volume, box, outputCounts, request.flip, path).succeeded)
+    if (!ExportVolume(volume, box, outputCounts, request.flip, path).ok())
         return kExitFailure;
     if (request.nrrd) {
-        const AxisValues pitches = OutputPitches(volume, SamplingRates(box, outputCounts));
-        const ExportResult header = WriteNrrdHeader(path, outputCounts, pitches);
-        if (!header.succeeded) {
-            std::fprintf(stderr, "\n%s\n", header.message.c_str());
+        const AxisValues pitches = OutputPitches(geometry.pitches, SamplingRates(box, outputCounts));
+        const Status header = WriteNrrdHeader(path, outputCounts, pitches);
+        if (!header.ok()) {
+            std::fprintf(stderr, "\n%s\n", header.message().c_str());
             return kExitFailure;
         }
     }

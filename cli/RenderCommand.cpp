@@ -42,9 +42,9 @@ int RunRender(const std::vector<std::string>& arguments)
         return kExitFailure;
     const TVolume& volume = *GetVolume();
     const ClipBox box = clip.value_or(WholeClipBox(volume));
-    const ExportResult boxCheck = CheckClipBox(box, volume);
-    if (!boxCheck.succeeded)
-        return UsageError(boxCheck.message);
+    const Status boxCheck = CheckClipBox(box, GeometryOf(volume).counts);
+    if (!boxCheck.ok())
+        return UsageError(boxCheck.message());
     const int index = slice.value_or(volume.depth / 2);
     if (index < 0 || index >= volume.depth)
         return UsageError("--slice must lie in [0, " + std::to_string(volume.depth - 1) + "]");

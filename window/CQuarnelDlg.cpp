@@ -1,6 +1,6 @@
 #include "CQuarnelDlg.h"
 
-#include "loading/SeriesRefusal.h"
+#include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "resources/MainDialogTemplate.h"
 #include "toolkit/ControlFactory.h"
@@ -66,16 +66,6 @@ CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts)
     m_sliderWindowMin = qobject_cast<SliderControl*>(control(1003));
     m_sliderWindowMax = qobject_cast<SliderControl*>(control(1007));
     RouteEvents();
-
-    SetSeriesRefusalHook([this](const std::string& message) {
-        m_prompts.ShowMessageBox(this, message);
-        std::exit(0);
-    });
-}
-
-CQuarnelDlg::~CQuarnelDlg()
-{
-    SetSeriesRefusalHook(nullptr);
 }
 
 QWidget* CQuarnelDlg::control(int id) const
@@ -178,9 +168,15 @@ void CQuarnelDlg::OnDropFiles(const std::vector<std::string>& items)
         m_prompts.ShowMessageBox(this, kDropAFolder);
         return;
     }
-    const LoadOutcome outcome = GetVolume()->LoadSeries(items[0]);
+    const Status loaded = LoadSeries(*GetVolume(), items[0]);
+    // A refused series ends the program once the user has read why; the view is not
+    // brought up to date first.
+    if (loaded.code() == StatusCode::Refused) {
+        m_prompts.ShowMessageBox(this, loaded.message());
+        std::exit(0);
+    }
     UpdateViewControls();
-    if (outcome == LoadOutcome::OutOfMemory)
+    if (loaded.code() == StatusCode::OutOfMemory)
         m_prompts.ShowMessageBox(this, kOutOfMemory);
 }
 

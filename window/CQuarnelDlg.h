@@ -28,7 +28,6 @@ class CQuarnelDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CQuarnelDlg(ModalPrompts& prompts);
-    ~CQuarnelDlg() override;
 
     // The control with a template id; an up-down's id and its edit's id give the same spin
     // box. Null for an id the template does not have.

@@ -16,13 +16,14 @@ const char kFilterPattern[] = "*.traw3D_ss";
 void CQuarnelDlg::OnBnClickedExportSignedShort()
 {
     const TVolume& volume = *GetVolume();
-    const ClipBox box = LimitClipBox(ClipPositions(), volume);
+    const VolumeGeometry geometry = GeometryOf(volume);
+    const ClipBox box = LimitClipBox(ClipPositions(), geometry.counts);
     // Before the save dialog: a volume that cannot be exported is refused without asking
     // for a file name. The modal save dialog leaves the controls as they are.
     AxisCounts fullResolution;
-    const ExportResult geometry = FullResolutionCounts(volume, box, fullResolution);
-    if (!geometry.succeeded) {
-        m_prompts.ShowMessageBox(this, geometry.message);
+    const Status exportable = FullResolutionCounts(geometry, box, fullResolution);
+    if (!exportable.ok()) {
+        m_prompts.ShowMessageBox(this, exportable.message());
         return;
     }
 
@@ -35,7 +36,7 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     if (!m_prompts.RunModal(sizeDialog))
         return;
     const AxisCounts outputCounts = {sizeDialog.m_outResX, sizeDialog.m_outResY, sizeDialog.m_outResZ};
-    const ExportResult exported = ExportVolume(volume, box, outputCounts, sizeDialog.m_flipStackOrder, path);
-    if (!exported.succeeded)
-        m_prompts.ShowMessageBox(this, exported.message);
+    const Status exported = ExportVolume(volume, box, outputCounts, sizeDialog.m_flipStackOrder, path);
+    if (!exported.ok())
+        m_prompts.ShowMessageBox(this, exported.message());
 }

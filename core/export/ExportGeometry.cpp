@@ -13,14 +13,14 @@ bool IsPositiveFinite(double value)
     return value > 0.0 && std::isfinite(value);
 }
 
-ExportResult CheckAxis(char axis, int32_t minimum, int32_t maximum, int32_t axisCount)
+Status CheckAxis(char axis, int32_t minimum, int32_t maximum, int32_t axisCount)
 {
     if (minimum >= 0 && minimum <= maximum && maximum < axisCount)
-        return ExportResult::Success();
+        return Status::Ok();
     char text[160];
     std::snprintf(text, sizeof text, "cannot export: clipping box %c %d:%d is not an ordered range within 0:%d",
                   axis, minimum, maximum, axisCount - 1);
-    return ExportResult::Failure(text);
+    return Status::Failure(StatusCode::Refused, text);
 }
 }  // namespace
 
@@ -33,15 +33,15 @@ int32_t LimitClipBound(int32_t position, int32_t axisCount)
     return position;
 }
 
-ClipBox LimitClipBox(const ClipBox& positions, const TVolume& volume)
+ClipBox LimitClipBox(const ClipBox& positions, const AxisCounts& counts)
 {
     ClipBox box;
-    box.xmin = LimitClipBound(positions.xmin, volume.width);
-    box.xmax = LimitClipBound(positions.xmax, volume.width);
-    box.ymin = LimitClipBound(positions.ymin, volume.height);
-    box.ymax = LimitClipBound(positions.ymax, volume.height);
-    box.zmin = LimitClipBound(positions.zmin, volume.depth);
-    box.zmax = LimitClipBound(positions.zmax, volume.depth);
+    box.xmin = LimitClipBound(positions.xmin, counts.x);
+    box.xmax = LimitClipBound(positions.xmax, counts.x);
+    box.ymin = LimitClipBound(positions.ymin, counts.y);
+    box.ymax = LimitClipBound(positions.ymax, counts.y);
+    box.zmin = LimitClipBound(positions.zmin, counts.z);
+    box.zmax = LimitClipBound(positions.zmax, counts.z);
     return box;
 }
 
@@ -60,43 +60,47 @@ AxisCounts ClipExtents(const ClipBox& box)
     return {extent(box.xmin, box.xmax), extent(box.ymin, box.ymax), extent(box.zmin, box.zmax)};
 }
 
-ExportResult CheckClipBox(const ClipBox& box, const TVolume& volume)
+Status CheckClipBox(const ClipBox& box, const AxisCounts& counts)
 {
-    for (const ExportResult& axis : {CheckAxis('X', box.xmin, box.xmax, volume.width),
-                                     CheckAxis('Y', box.ymin, box.ymax, volume.height),
-                                     CheckAxis('Z', box.zmin, box.zmax, volume.depth)}) {
-        if (!axis.succeeded)
+    for (const Status& axis : {CheckAxis('X', box.xmin, box.xmax, counts.x),
+                               CheckAxis('Y', box.ymin, box.ymax, counts.y),
+                               CheckAxis('Z', box.zmin, box.zmax, counts.z)}) {
+        if (!axis.ok())
             return axis;
     }
-    return ExportResult::Success();
+    return Status::Ok();
 }
 
-ExportResult CheckExportable(const TVolume& volume, const ClipBox& box)
+Status CheckExportable(const VolumeGeometry& volume, const ClipBox& box)
 {
-    if (volume.depth <= 0 || volume.slices == nullptr)
-        return ExportResult::Failure("cannot export: no volume is loaded");
-    if (!IsPositiveFinite(volume.pitchX) || !IsPositiveFinite(volume.pitchY) || !IsPositiveFinite(volume.pitchZ))
-        return ExportResult::Failure(StringPrintf("cannot export: the voxel pitch (%f %f %f) is not positive and finite",
-                                               volume.pitchX, volume.pitchY, volume.pitchZ));
-    return CheckClipBox(box, volume);
+    if (volume.counts.z <= 0)
+        return Status::Failure(StatusCode::NoInput, "cannot export: no volume is loaded");
+    const AxisValues& pitch = volume.pitches;
+    if (!IsPositiveFinite(pitch.x) || !IsPositiveFinite(pitch.y) || !IsPositiveFinite(pitch.z))
+        return Status::Failure(StatusCode::Refused,
+                               StringPrintf("cannot export: the voxel pitch (%f %f %f) is not positive and finite",
+                                            pitch.x, pitch.y, pitch.z));
+    return CheckClipBox(box, volume.counts);
 }
 
-ExportResult FullResolutionCounts(const TVolume& volume, const ClipBox& box, AxisCounts& counts)
+Status FullResolutionCounts(const VolumeGeometry& volume, const ClipBox& box, AxisCounts& counts)
 {
-    const ExportResult exportable = CheckExportable(volume, box);
-    if (!exportable.succeeded)
+    const Status exportable = CheckExportable(volume, box);
+    if (!exportable.ok())
         return exportable;
-    const double smallest = SmallestPitch(volume.pitchX, volume.pitchY, volume.pitchZ);
+    const AxisValues& pitch = volume.pitches;
+    const double smallest = SmallestPitch(pitch.x, pitch.y, pitch.z);
     const AxisCounts extents = ClipExtents(box);
-    const double x = extents.x * volume.pitchX / smallest;
-    const double y = extents.y * volume.pitchY / smallest;
-    const double z = extents.z * volume.pitchZ / smallest;
+    const double x = extents.x * pitch.x / smallest;
+    const double y = extents.y * pitch.y / smallest;
+    const double z = extents.z * pitch.z / smallest;
     if (!(x < kFirstCountBeyondInt32 && y < kFirstCountBeyondInt32 && z < kFirstCountBeyondInt32))
-        return ExportResult::Failure(
+        return Status::Failure(
+            StatusCode::Refused,
             StringPrintf("cannot export: the full-resolution grid (%.12g %.12g %.12g) exceeds 2147483647 voxels on an axis",
-                      std::trunc(x), std::trunc(y), std::trunc(z)));
+                         std::trunc(x), std::trunc(y), std::trunc(z)));
     counts = {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)};
-    return ExportResult::Success();
+    return Status::Ok();
 }
 
 AxisValues SamplingRates(const ClipBox& box, const AxisCounts& outputCounts)
@@ -106,7 +110,7 @@ AxisValues SamplingRates(const ClipBox& box, const AxisCounts& outputCounts)
             static_cast<double>(extents.z) / outputCounts.z};
 }
 
-AxisValues OutputPitches(const TVolume& volume, const AxisValues& rates)
+AxisValues OutputPitches(const AxisValues& pitches, const AxisValues& rates)
 {
-    return {rates.x * volume.pitchX, rates.y * volume.pitchY, rates.z * volume.pitchZ};
+    return {rates.x * pitches.x, rates.y * pitches.y, rates.z * pitches.z};
 }

@@ -16,35 +16,36 @@ const int32_t kBlockSamples = 512 * 1024;
 // The largest file size Linux can represent (2^63 - 1 bytes), as a double.
 const double kLargestFileBytes = 9223372036854775807.0;
 
-ExportResult Report(const ExportResult& failure, bool afterProgress)
+Status Report(const Status& failure, bool afterProgress)
 {
-    DiagPrintf("%s%s\n", afterProgress ? "\n" : "", failure.message.c_str());
+    DiagPrintf("%s%s\n", afterProgress ? "\n" : "", failure.message().c_str());
     return failure;
 }
 
-ExportResult CheckOutputCounts(const AxisCounts& counts)
+Status CheckOutputCounts(const AxisCounts& counts)
 {
     if (counts.x < 0 || counts.y < 0 || counts.z < 0)
-        return ExportResult::Failure("cannot export: an output count is negative");
+        return Status::Failure(StatusCode::Refused, "cannot export: an output count is negative");
     const double bytes = Traw3DWriter::kHeaderBytes + 2.0 * counts.x * counts.y * counts.z;
     if (bytes >= kLargestFileBytes) {
         char text[160];
         std::snprintf(text, sizeof text, "cannot export: %.12g bytes exceed the largest possible file", bytes);
-        return ExportResult::Failure(text);
+        return Status::Failure(StatusCode::Refused, text);
     }
-    return ExportResult::Success();
+    return Status::Ok();
 }
 }  // namespace
 
-ExportResult ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts,
-                          bool flipStackOrder, const std::string& path)
+Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
+                    const std::string& path)
 {
-    for (const ExportResult& check : {CheckExportable(volume, box), CheckOutputCounts(outputCounts)}) {
-        if (!check.succeeded)
+    const VolumeGeometry geometry = GeometryOf(volume);
+    for (const Status& check : {CheckExportable(geometry, box), CheckOutputCounts(outputCounts)}) {
+        if (!check.ok())
             return Report(check, false);
     }
     const AxisValues rates = SamplingRates(box, outputCounts);
-    const AxisValues pitches = OutputPitches(volume, rates);
+    const AxisValues pitches = OutputPitches(geometry.pitches, rates);
     DiagPrintf("resolution (%d %d %d)\n", outputCounts.x, outputCounts.y, outputCounts.z);
     DiagPrintf("rate       (%f %f %f)\n", rates.x, rates.y, rates.z);
     DiagPrintf("pitch      (%f %f %f)\n", pitches.x, pitches.y, pitches.z);
@@ -55,13 +56,13 @@ ExportResult ExportVolume(const TVolume& volume, const ClipBox& box, const AxisC
                                 static_cast<size_t>(outputCounts.x);
     std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[2 * blockSamples]);
     if (!block || !resampler.Prepare(volume, box, outputCounts, rates))
-        return Report(ExportResult::Failure("cannot export: not enough memory"), false);
+        return Report(Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory"), false);
 
     Traw3DWriter writer;
-    ExportResult result = writer.Open(path);
-    if (result.succeeded)
+    Status result = writer.Open(path);
+    if (result.ok())
         result = writer.WriteHeader(outputCounts, pitches);
-    if (!result.succeeded)
+    if (!result.ok())
         return Report(result, false);
     for (int32_t i = 0; i < outputCounts.z; ++i) {
         const int32_t s = flipStackOrder ? outputCounts.z - 1 - i : i;
@@ -71,13 +72,13 @@ ExportResult ExportVolume(const TVolume& volume, const ClipBox& box, const AxisC
             for (int32_t r = 0; r < rows; ++r)
                 resampler.ResampleRow(z, firstRow + r, block.get() + 2 * static_cast<size_t>(r) * outputCounts.x);
             result = writer.WriteSamples(block.get(), static_cast<size_t>(rows) * outputCounts.x);
-            if (!result.succeeded)
+            if (!result.ok())
                 return Report(result, i > 0);
         }
         DiagPrintf("(%d/%d)done ", i, outputCounts.z);
     }
     result = writer.Close();
-    if (!result.succeeded)
+    if (!result.ok())
         return Report(result, outputCounts.z > 0);
     return result;
 }

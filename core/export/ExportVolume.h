@@ -2,7 +2,7 @@
 
 #include "export/AxisTriple.h"
 #include "volume/ClipBox.h"
-#include "report/ExportResult.h"
+#include "report/Status.h"
 #include "volume/TVolume.h"
 
 #include <string>
@@ -22,5 +22,5 @@
 // beyond the largest file size. Failures after the lines (memory, open, any write, the
 // close) end the export and remove an incomplete file. Every failure is printed as one
 // console line (on a new line after progress text) and returned with the same message.
-ExportResult ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts,
-                          bool flipStackOrder, const std::string& path);
+Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
+                    const std::string& path);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/AxisTriple.h"
-#include "report/ExportResult.h"
+#include "report/Status.h"
 
 #include <string>
 
@@ -15,4 +15,4 @@
 std::string NrrdHeaderText(const std::string& dataFileName, const AxisCounts& counts, const AxisValues& pitches);
 
 // Writes rawPath + ".nhdr" describing the traw3D_ss file at rawPath; failures as OutputFile.
-ExportResult WriteNrrdHeader(const std::string& rawPath, const AxisCounts& counts, const AxisValues& pitches);
+Status WriteNrrdHeader(const std::string& rawPath, const AxisCounts& counts, const AxisValues& pitches);

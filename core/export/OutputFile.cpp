@@ -14,7 +14,7 @@ OutputFile::~OutputFile()
     RemoveIfOpenedRegularFile();
 }
 
-ExportResult OutputFile::Open(const std::string& path)
+Status OutputFile::Open(const std::string& path)
 {
     path_ = path;
     file_ = std::fopen(path.c_str(), "wb");
@@ -26,19 +26,19 @@ ExportResult OutputFile::Open(const std::string& path)
         device_ = opened.st_dev;
         inode_ = opened.st_ino;
     }
-    return ExportResult::Success();
+    return Status::Ok();
 }
 
-ExportResult OutputFile::Write(const void* bytes, size_t count)
+Status OutputFile::Write(const void* bytes, size_t count)
 {
     if (file_ == nullptr)
         return failure_;
     if (std::fwrite(bytes, 1, count, file_) != count)
         return Fail("cannot write " + path_, errno);
-    return ExportResult::Success();
+    return Status::Ok();
 }
 
-ExportResult OutputFile::Close()
+Status OutputFile::Close()
 {
     if (file_ == nullptr)
         return failure_;
@@ -50,17 +50,17 @@ ExportResult OutputFile::Close()
     file_ = nullptr;
     if (closed != 0)
         return Fail("cannot write " + path_, error);
-    return ExportResult::Success();
+    return Status::Ok();
 }
 
-ExportResult OutputFile::Fail(const std::string& what, int error)
+Status OutputFile::Fail(const std::string& what, int error)
 {
     if (file_ != nullptr) {
         std::fclose(file_);
         file_ = nullptr;
     }
     const bool removed = RemoveIfOpenedRegularFile();
-    failure_ = ExportResult::Failure(what + ": " + std::strerror(error) + (removed ? " (incomplete file removed)" : ""));
+    failure_ = Status::Failure(what + ": " + std::strerror(error) + (removed ? " (incomplete file removed)" : ""));
     return failure_;
 }
 

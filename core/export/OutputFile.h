@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/ExportResult.h"
+#include "report/Status.h"
 
 #include <sys/types.h>
 
@@ -21,12 +21,12 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     // Opens path with mode "wb": created, or truncated when it exists.
-    ExportResult Open(const std::string& path);
-    ExportResult Write(const void* bytes, size_t count);
-    ExportResult Close();
+    Status Open(const std::string& path);
+    Status Write(const void* bytes, size_t count);
+    Status Close();
 
 private:
-    ExportResult Fail(const std::string& what, int error);
+    Status Fail(const std::string& what, int error);
     bool RemoveIfOpenedRegularFile() const;
 
     std::FILE* file_ = nullptr;
@@ -34,5 +34,5 @@ private:
     bool regular_ = false;
     dev_t device_ = 0;
     ino_t inode_ = 0;
-    ExportResult failure_ = ExportResult::Failure("no file is open");
+    Status failure_ = Status::Failure("no file is open");
 };

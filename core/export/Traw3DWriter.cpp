@@ -35,7 +35,7 @@ std::array<unsigned char, Traw3DWriter::kHeaderBytes> Traw3DWriter::EncodeHeader
     return header;
 }
 
-ExportResult Traw3DWriter::WriteHeader(const AxisCounts& counts, const AxisValues& pitches)
+Status Traw3DWriter::WriteHeader(const AxisCounts& counts, const AxisValues& pitches)
 {
     const auto header = EncodeHeader(counts, pitches);
     return file_.Write(header.data(), header.size());

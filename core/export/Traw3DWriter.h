@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/AxisTriple.h"
-#include "report/ExportResult.h"
+#include "report/Status.h"
 #include "export/OutputFile.h"
 
 #include <array>
@@ -21,11 +21,11 @@ public:
 
     static std::array<unsigned char, kHeaderBytes> EncodeHeader(const AxisCounts& counts, const AxisValues& pitches);
 
-    ExportResult Open(const std::string& path) { return file_.Open(path); }
-    ExportResult WriteHeader(const AxisCounts& counts, const AxisValues& pitches);
+    Status Open(const std::string& path) { return file_.Open(path); }
+    Status WriteHeader(const AxisCounts& counts, const AxisValues& pitches);
     // count samples, 2 * count bytes as PutSample stores them.
-    ExportResult WriteSamples(const unsigned char* samples, size_t count) { return file_.Write(samples, 2 * count); }
-    ExportResult Close() { return file_.Close(); }
+    Status WriteSamples(const unsigned char* samples, size_t count) { return file_.Write(samples, 2 * count); }
+    Status Close() { return file_.Close(); }
 
 private:
     OutputFile file_;

@@ -8,7 +8,7 @@
 // turns a failure into a message box, quarnel-cli into an exit status.
 enum class StatusCode {
     Ok,
-    NoInput,      // nothing to work on: fewer than two slice files
+    NoInput,      // nothing to work on: fewer than two slice files, no volume loaded
     Refused,      // the input breaks a rule: slices of different sizes, a pitch that is not positive
     OutOfMemory,  // memory could not be had; nothing half-made is kept
     Failed        // the system refused: a file could not be opened, written or closed

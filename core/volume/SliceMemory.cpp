@@ -33,11 +33,7 @@ float* AllocateSlice(int64_t values)
     return slice;
 }
 
-void FreeSliceTable(float** table, size_t count)
+void FreeSlice(float* slice)
 {
-    if (table == nullptr)
-        return;
-    for (size_t k = 0; k < count; ++k)
-        std::free(table[k]);
-    std::free(table);
+    std::free(slice);
 }

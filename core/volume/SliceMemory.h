@@ -1,14 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-// How the volume's slices are obtained and given back: every slice is its own zero-filled
-// block of values floats, every table its own block of pointers.
+// How one slice's memory is had and given back: a zero-filled block of floats whose pages
+// are mapped before it is handed out.
 
 // A zero-filled slice of values floats (at least one), its pages already mapped; null when
 // memory cannot be had.
 float* AllocateSlice(int64_t values);
 
-// Frees the first count slices of table, then table itself. A null table does nothing.
-void FreeSliceTable(float** table, size_t count);
+// Gives back a slice from AllocateSlice; null does nothing.
+void FreeSlice(float* slice);

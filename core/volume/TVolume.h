@@ -1,21 +1,21 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "report/Status.h"
+#include "volume/SliceTable.h"
 
-// What a load ended with, so that the host can tell the user.
-enum class LoadOutcome {
-    Loaded,      // depth >= 2, every slice filled, value range computed
-    NoFiles,     // fewer than two slice files; the volume is empty
-    Refused,     // a slice with another size or several frames; the volume is empty
-    OutOfMemory  // the table or a slice could not be allocated; the volume is empty
-};
+#include <cstdint>
 
 // The one loaded volume. x counts columns (width), y rows (height), z slices (depth).
 // Slice k holds width * height floats, row 0 first: the value at column x, row y is
 // slices[k][y * width + x]. Values are the files' stored pixel values, unscaled.
 // Pitches are millimetres between neighbouring voxel centres.
-// depth 0 means no volume; the other fields then keep the last completed load's values.
+//
+// depth 0 means no volume (slices is then empty); otherwise every k below depth names a
+// slice whose values have all been written. While depth is 0 the other fields keep the
+// last completed load's values, except that a load that stopped after reading its first
+// file (out of memory, refused) has already set width, height, pitchX and pitchY from that
+// file, and pitchZ if it read the second: the window's information text shows them after
+// an out-of-memory load.
 struct TVolume {
     int32_t width = 0;
     int32_t height = 0;
@@ -25,20 +25,23 @@ struct TVolume {
     double pitchZ = 0.0;
     float maxValue = 0.0f;
     float minValue = 0.0f;
-    float** slices = nullptr;
+    SliceTable slices;
 
     TVolume() = default;
     TVolume(const TVolume&) = delete;
     TVolume& operator=(const TVolume&) = delete;
-    ~TVolume();
 
-    // Frees every slice and the table; depth becomes 0, the other fields stay.
+    // Frees every slice; depth becomes 0, the other fields stay.
     void ReleaseSlices();
 
-    // Replaces the volume with the ".dcm"/".DCM" files of folder, in sorted name order.
-    // Prints its progress on standard error. A refused series goes through the refusal
-    // hook (SeriesRefusal.h) before this returns Refused.
-    LoadOutcome LoadSeries(std::string folder);
+    // Takes filled as the volume's slices, every one of them written: depth becomes their
+    // count. The other fields are the caller's to set.
+    void TakeSlices(SliceTable filled);
+
+    // Replaces the slices with depth zero-filled slices of width x height values and sets
+    // width, height and depth; the pitches and the value range stay. When the memory cannot
+    // be had (OutOfMemory), the volume is left empty, width and height unchanged.
+    Status Allocate(int32_t width, int32_t height, int32_t depth);
 };
 
 // The one volume of the process, created on first use, destroyed at exit.

@@ -1,4 +1,5 @@
 #include "export/ExportVolume.h"
+#include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/support/SeriesFixture.h"
@@ -68,9 +69,9 @@ struct ConvertCommandTest : ::testing::Test {
     {
         TVolume volume;
         StderrCapture quiet;
-        EXPECT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);
+        EXPECT_TRUE(LoadSeries(volume, series.path()).ok());
         const std::string path = out.file("expected.traw3D_ss");
-        EXPECT_TRUE(ExportVolume(volume, box, counts, flip, path).succeeded);
+        EXPECT_TRUE(ExportVolume(volume, box, counts, flip, path).ok());
         return FileText(path);
     }
 };

@@ -1,3 +1,4 @@
+#include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "tests/cli/CliProcess.h"
 #include "tests/support/Files.h"
@@ -34,7 +35,7 @@ std::vector<uint8_t> Expected(const std::string& folder, const ViewSettings& set
 {
     TVolume volume;
     StderrCapture quiet;
-    volume.LoadSeries(folder);
+    EXPECT_TRUE(LoadSeries(volume, folder).ok());
     std::vector<uint8_t> picture(kPictureBytes, 0);
     EXPECT_TRUE(RenderSlice(volume, settings, picture.data()));
     return picture;

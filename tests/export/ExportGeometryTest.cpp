@@ -1,5 +1,4 @@
 #include "export/ExportGeometry.h"
-#include "tests/support/VolumeFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +23,7 @@ TEST(ExportGeometry, LimitClipBoundLowersThenRaises)
     for (const Case& c : cases)
         EXPECT_EQ(LimitClipBound(c.position, c.axisCount), c.expected) << c.position << " on " << c.axisCount;
 
-    TVolume volume;
-    FillVolume(volume, 4, 3, {{}, {}}, 1, 1, 1);
-    const ClipBox box = LimitClipBox({-3, 7, 1, 2, 5, -1}, volume);
+    const ClipBox box = LimitClipBox({-3, 7, 1, 2, 5, -1}, {4, 3, 2});
     EXPECT_EQ(box.xmin, 0);
     EXPECT_EQ(box.xmax, 3);
     EXPECT_EQ(box.ymin, 1);
@@ -68,11 +65,9 @@ TEST(ExportGeometry, FullResolutionCountsMultiplyThenDivideAndTruncate)
         {0.8, 0.5, 1.25, {0, 6, 0, 4, 0, 3}, {11, 5, 10}},
     };
     for (const Case& c : cases) {
-        TVolume volume;
-        FillVolume(volume, 512, 512, std::vector<std::vector<float>>(300), c.pitchX, c.pitchY, c.pitchZ);
         AxisCounts counts;
-        const ExportResult result = FullResolutionCounts(volume, c.box, counts);
-        ASSERT_TRUE(result.succeeded) << result.message;
+        const Status result = FullResolutionCounts({{512, 512, 300}, {c.pitchX, c.pitchY, c.pitchZ}}, c.box, counts);
+        ASSERT_TRUE(result.ok()) << result.message();
         EXPECT_EQ(counts.x, c.expected.x);
         EXPECT_EQ(counts.y, c.expected.y);
         EXPECT_EQ(counts.z, c.expected.z);
@@ -113,34 +108,30 @@ TEST(ExportGeometry, RefusesWhatNoGridCanBeMadeOf)
          "cannot export: the full-resolution grid (2 inf 2e+300) exceeds 2147483647 voxels on an axis"},
     };
     for (const Case& c : cases) {
-        TVolume volume;
-        FillVolume(volume, 2, 2, std::vector<std::vector<float>>(c.depth, std::vector<float>(4)), c.pitchX, c.pitchY,
-                   c.pitchZ);
         AxisCounts counts{-7, -7, -7};
-        const ExportResult result = FullResolutionCounts(volume, c.box, counts);
-        EXPECT_FALSE(result.succeeded) << c.what;
-        EXPECT_EQ(result.message, c.message) << c.what;
+        const Status result = FullResolutionCounts({{2, 2, c.depth}, {c.pitchX, c.pitchY, c.pitchZ}}, c.box, counts);
+        EXPECT_FALSE(result.ok()) << c.what;
+        EXPECT_EQ(result.message(), c.message) << c.what;
         EXPECT_EQ(counts.x, -7) << c.what;
     }
 }
 
 TEST(ExportGeometry, RatesAndOutputPitches)
 {
-    TVolume volume;
-    FillVolume(volume, 100, 100, std::vector<std::vector<float>>(10), 0.5, 0.5, 2.0);
+    const AxisValues volumePitches{0.5, 0.5, 2.0};
     const ClipBox box{0, 99, 0, 99, 0, 9};
     const AxisValues rates = SamplingRates(box, {100, 50, 40});
     EXPECT_EQ(rates.x, 1.0);
     EXPECT_EQ(rates.y, 2.0);
     EXPECT_EQ(rates.z, 0.25);
-    const AxisValues pitches = OutputPitches(volume, rates);
+    const AxisValues pitches = OutputPitches(volumePitches, rates);
     EXPECT_EQ(pitches.x, 0.5);
     EXPECT_EQ(pitches.y, 1.0);
     EXPECT_EQ(pitches.z, 0.5);
 
     const AxisValues empty = SamplingRates(box, {0, 0, 0});
     EXPECT_EQ(empty.x, kInfinity);
-    EXPECT_EQ(OutputPitches(volume, empty).z, kInfinity);
+    EXPECT_EQ(OutputPitches(volumePitches, empty).z, kInfinity);
     // Divided, not multiplied by a reciprocal: 3 / 7 exactly as division rounds it.
     EXPECT_EQ(SamplingRates({0, 2, 0, 2, 0, 2}, {7, 7, 7}).x, 3.0 / 7);
 }

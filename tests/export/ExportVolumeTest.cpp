@@ -1,5 +1,6 @@
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
+#include "loading/LoadSeries.h"
 #include "tests/export/ReferenceExport.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SeriesFixture.h"
@@ -30,7 +31,7 @@ struct ExportVolumeTest : ::testing::Test {
         TempFolder series;
         WriteSeries(series.path(), columns, rows, values, spacing, pitchZ);
         StderrCapture quiet;
-        ASSERT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);
+        ASSERT_TRUE(LoadSeries(volume, series.path()).ok());
     }
 
     // Stored values 0 to 65535: beyond what a signed 16-bit sample holds.
@@ -49,7 +50,7 @@ struct ExportVolumeTest : ::testing::Test {
             WriteSlice(series.path(), std::to_string(k + 1) + ".dcm", fields);
         }
         StderrCapture quiet;
-        ASSERT_EQ(volume.LoadSeries(series.path()), LoadOutcome::Loaded);
+        ASSERT_TRUE(LoadSeries(volume, series.path()).ok());
     }
 
     // Runs the export into folder/out.traw3D_ss and returns what the file holds.
@@ -58,9 +59,9 @@ struct ExportVolumeTest : ::testing::Test {
     {
         const std::string path = folder.file("out.traw3D_ss");
         StderrCapture capture;
-        const ExportResult result = ExportVolume(volume, box, counts, flip, path);
+        const Status result = ExportVolume(volume, box, counts, flip, path);
         const std::string text = capture.text();
-        EXPECT_TRUE(result.succeeded) << result.message;
+        EXPECT_TRUE(result.ok()) << result.message();
         if (console != nullptr)
             *console = text;
         return FileBytes(path);
@@ -71,7 +72,7 @@ struct ExportVolumeTest : ::testing::Test {
     AxisCounts FullResolution(const ClipBox& box)
     {
         AxisCounts counts;
-        EXPECT_TRUE(FullResolutionCounts(volume, box, counts).succeeded);
+        EXPECT_TRUE(FullResolutionCounts(GeometryOf(volume), box, counts).ok());
         return counts;
     }
 };
@@ -260,10 +261,10 @@ TEST_F(ExportVolumeTest, RefusesBeforePrintingOrWritingAnything)
         FillVolume(volume, 2, 2, std::vector<std::vector<float>>(c.depth, std::vector<float>(4)), 0.5, 0.5, c.pitchZ);
         const std::string path = folder.file("refused.traw3D_ss");
         StderrCapture console;
-        const ExportResult result = ExportVolume(volume, c.box, c.counts, false, path);
+        const Status result = ExportVolume(volume, c.box, c.counts, false, path);
         EXPECT_EQ(console.text(), std::string(c.message) + "\n") << c.what;
-        EXPECT_FALSE(result.succeeded) << c.what;
-        EXPECT_EQ(result.message, c.message) << c.what;
+        EXPECT_FALSE(result.ok()) << c.what;
+        EXPECT_EQ(result.message(), c.message) << c.what;
         EXPECT_FALSE(PathExists(path)) << c.what;
     }
 }
@@ -273,15 +274,15 @@ TEST_F(ExportVolumeTest, ReportsAFileThatCannotBeOpenedAfterItsLines)
     LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
     const std::string path = folder.file("missing/out.traw3D_ss");
     StderrCapture console;
-    const ExportResult result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, path);
+    const Status result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, path);
     const std::string message = "cannot open " + path + " for writing: No such file or directory";
     EXPECT_EQ(console.text(),
               "resolution (2 2 2)\n"
               "rate       (1.000000 1.000000 1.000000)\n"
               "pitch      (0.500000 0.500000 0.500000)\n" +
                   message + "\n");
-    EXPECT_FALSE(result.succeeded);
-    EXPECT_EQ(result.message, message);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.message(), message);
 }
 
 TEST_F(ExportVolumeTest, ReportsAFullDeviceAndLeavesItAlone)
@@ -294,20 +295,20 @@ TEST_F(ExportVolumeTest, ReportsAFullDeviceAndLeavesItAlone)
     {
         // 52 bytes wait in the stream's buffer until the close, which fails.
         StderrCapture console;
-        const ExportResult result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, "/dev/full");
+        const Status result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, "/dev/full");
         EXPECT_EQ(console.text(), std::string(kLines) + ExportProgress(2) + "\ncannot write /dev/full: No space left on device\n");
-        EXPECT_FALSE(result.succeeded);
+        EXPECT_FALSE(result.ok());
     }
     {
         // A 2 MiB slice fails at its first write.
         StderrCapture console;
-        const ExportResult result = ExportVolume(volume, WholeBox(), {1024, 1024, 2}, false, "/dev/full");
+        const Status result = ExportVolume(volume, WholeBox(), {1024, 1024, 2}, false, "/dev/full");
         EXPECT_EQ(WithoutToolkitLog(console.text()),
                   "resolution (1024 1024 2)\n"
                   "rate       (0.001953 0.001953 1.000000)\n"
                   "pitch      (0.000977 0.000977 0.500000)\n"
                   "cannot write /dev/full: No space left on device\n");
-        EXPECT_FALSE(result.succeeded);
+        EXPECT_FALSE(result.ok());
     }
     EXPECT_TRUE(DevFullIntact());
 }
@@ -316,7 +317,7 @@ TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)
 {
     LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
     const std::string path = folder.file("out.traw3D_ss");
-    ExportResult result;
+    Status result;
     std::string text;
     {
         const FileSizeLimit limit(1000);
@@ -327,8 +328,8 @@ TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)
         text = console.text();
     }
     const std::string message = "cannot write " + path + ": File too large (incomplete file removed)";
-    EXPECT_FALSE(result.succeeded);
-    EXPECT_EQ(result.message, message);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.message(), message);
     EXPECT_NE(text.find("(0/20)done "), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - message.size() - 2), "\n" + message + "\n");
     EXPECT_FALSE(PathExists(path));

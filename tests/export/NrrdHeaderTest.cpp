@@ -10,7 +10,7 @@ TEST(NrrdHeader, DescribesTheRawFileBesideIt)
 {
     TempFolder folder;
     const std::string raw = folder.file("scan one.traw3D_ss");
-    ASSERT_TRUE(WriteNrrdHeader(raw, {512, 256, 3}, {0.7, 0.1 + 0.2, 1.25}).succeeded);
+    ASSERT_TRUE(WriteNrrdHeader(raw, {512, 256, 3}, {0.7, 0.1 + 0.2, 1.25}).ok());
     std::ifstream file(raw + ".nhdr");
     std::ostringstream text;
     text << file.rdbuf();
@@ -29,8 +29,8 @@ TEST(NrrdHeader, DescribesTheRawFileBesideIt)
 TEST(NrrdHeader, ReportsAHeaderThatCannotBeWritten)
 {
     TempFolder folder;
-    const ExportResult result = WriteNrrdHeader(folder.file("missing/a.traw3D_ss"), {1, 1, 1}, {1, 1, 1});
-    EXPECT_FALSE(result.succeeded);
-    EXPECT_EQ(result.message,
+    const Status result = WriteNrrdHeader(folder.file("missing/a.traw3D_ss"), {1, 1, 1}, {1, 1, 1});
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.message(),
               "cannot open " + folder.file("missing/a.traw3D_ss.nhdr") + " for writing: No such file or directory");
 }

@@ -22,9 +22,9 @@ TEST(OutputFile, ReplacesAnExistingFile)
     const std::string path = folder.file("old");
     std::ofstream(path) << "a longer text that must go";
     OutputFile file;
-    ASSERT_TRUE(file.Open(path).succeeded);
-    ASSERT_TRUE(file.Write("new", 3).succeeded);
-    ASSERT_TRUE(file.Close().succeeded);
+    ASSERT_TRUE(file.Open(path).ok());
+    ASSERT_TRUE(file.Write("new", 3).ok());
+    ASSERT_TRUE(file.Close().ok());
     EXPECT_EQ(std::filesystem::file_size(path), 3u);
 }
 
@@ -41,11 +41,11 @@ TEST(OutputFile, ReportsWhatCannotBeOpened)
     };
     for (const Case& c : cases) {
         OutputFile file;
-        const ExportResult opened = file.Open(c.path);
-        EXPECT_FALSE(opened.succeeded);
-        EXPECT_EQ(opened.message, c.message);
-        EXPECT_FALSE(file.Write("x", 1).succeeded);
-        EXPECT_EQ(file.Close().message, c.message);
+        const Status opened = file.Open(c.path);
+        EXPECT_FALSE(opened.ok());
+        EXPECT_EQ(opened.message(), c.message);
+        EXPECT_FALSE(file.Write("x", 1).ok());
+        EXPECT_EQ(file.Close().message(), c.message);
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
 }
@@ -57,8 +57,8 @@ TEST(OutputFile, ReportsAReadOnlyFolder)
     TempFolder folder;
     chmod(folder.path().c_str(), 0555);
     OutputFile file;
-    const ExportResult opened = file.Open(folder.file("out"));
-    EXPECT_EQ(opened.message, "cannot open " + folder.file("out") + " for writing: Permission denied");
+    const Status opened = file.Open(folder.file("out"));
+    EXPECT_EQ(opened.message(), "cannot open " + folder.file("out") + " for writing: Permission denied");
     EXPECT_FALSE(PathExists(folder.file("out")));
 }
 
@@ -67,20 +67,20 @@ TEST(OutputFile, FullDeviceFailsAtTheWriteOrTheCloseAndIsNotRemoved)
     {
         // A few bytes stay in the stream's buffer: the failure shows when they are flushed.
         OutputFile file;
-        ASSERT_TRUE(file.Open("/dev/full").succeeded);
-        EXPECT_TRUE(file.Write("abc", 3).succeeded);
-        const ExportResult closed = file.Close();
-        EXPECT_FALSE(closed.succeeded);
-        EXPECT_EQ(closed.message, "cannot write /dev/full: No space left on device");
+        ASSERT_TRUE(file.Open("/dev/full").ok());
+        EXPECT_TRUE(file.Write("abc", 3).ok());
+        const Status closed = file.Close();
+        EXPECT_FALSE(closed.ok());
+        EXPECT_EQ(closed.message(), "cannot write /dev/full: No space left on device");
     }
     EXPECT_TRUE(DevFullIntact());
     {
         OutputFile file;
-        ASSERT_TRUE(file.Open("/dev/full").succeeded);
-        const ExportResult written = file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size());
-        EXPECT_EQ(written.message, "cannot write /dev/full: No space left on device");
-        EXPECT_EQ(file.Write("x", 1).message, written.message);
-        EXPECT_EQ(file.Close().message, written.message);
+        ASSERT_TRUE(file.Open("/dev/full").ok());
+        const Status written = file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size());
+        EXPECT_EQ(written.message(), "cannot write /dev/full: No space left on device");
+        EXPECT_EQ(file.Write("x", 1).message(), written.message());
+        EXPECT_EQ(file.Close().message(), written.message());
     }
     EXPECT_TRUE(DevFullIntact());
 }
@@ -91,8 +91,8 @@ TEST(OutputFile, LinkToAFullDeviceStaysALink)
     const std::string link = folder.file("full.traw3D_ss");
     ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
     OutputFile file;
-    ASSERT_TRUE(file.Open(link).succeeded);
-    EXPECT_FALSE(file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size()).succeeded);
+    ASSERT_TRUE(file.Open(link).ok());
+    EXPECT_FALSE(file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size()).ok());
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(DevFullIntact());
 }
@@ -101,16 +101,16 @@ TEST(OutputFile, RemovesTheIncompleteFileOfAFailedWrite)
 {
     TempFolder folder;
     const std::string path = folder.file("big");
-    ExportResult written;
+    Status written;
     {
         const FileSizeLimit limit(1000);
         ASSERT_TRUE(limit.applied());
         OutputFile file;
-        ASSERT_TRUE(file.Open(path).succeeded);
+        ASSERT_TRUE(file.Open(path).ok());
         written = file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size());
     }
-    EXPECT_FALSE(written.succeeded);
-    EXPECT_EQ(written.message, "cannot write " + path + ": File too large (incomplete file removed)");
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(written.message(), "cannot write " + path + ": File too large (incomplete file removed)");
     EXPECT_FALSE(PathExists(path));
 }
 
@@ -120,8 +120,8 @@ TEST(OutputFile, AFileNeverClosedIsRemoved)
     const std::string path = folder.file("abandoned");
     {
         OutputFile file;
-        ASSERT_TRUE(file.Open(path).succeeded);
-        ASSERT_TRUE(file.Write("half", 4).succeeded);
+        ASSERT_TRUE(file.Open(path).ok());
+        ASSERT_TRUE(file.Write("half", 4).ok());
     }
     EXPECT_FALSE(PathExists(path));
 }

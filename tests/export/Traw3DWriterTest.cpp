@@ -51,10 +51,10 @@ TEST(Traw3DWriter, WritesHeaderAndSamplesInFileOrder)
     PutSample(300, samples + 2);
     {
         Traw3DWriter writer;
-        ASSERT_TRUE(writer.Open(path).succeeded);
-        ASSERT_TRUE(writer.WriteHeader({2, 1, 1}, {0.5, 0.5, 1.25}).succeeded);
-        ASSERT_TRUE(writer.WriteSamples(samples, 2).succeeded);
-        ASSERT_TRUE(writer.Close().succeeded);
+        ASSERT_TRUE(writer.Open(path).ok());
+        ASSERT_TRUE(writer.WriteHeader({2, 1, 1}, {0.5, 0.5, 1.25}).ok());
+        ASSERT_TRUE(writer.WriteSamples(samples, 2).ok());
+        ASSERT_TRUE(writer.Close().ok());
     }
     const std::vector<unsigned char> bytes = FileBytes(path);
     ASSERT_EQ(bytes.size(), 40u);
@@ -64,8 +64,8 @@ TEST(Traw3DWriter, WritesHeaderAndSamplesInFileOrder)
               (std::vector<unsigned char>{0xFF, 0xFF, 0x2C, 0x01}));
 
     Traw3DWriter empty;
-    ASSERT_TRUE(empty.Open(path).succeeded);
-    ASSERT_TRUE(empty.WriteHeader({0, 0, 0}, {1, 1, 1}).succeeded);
-    ASSERT_TRUE(empty.Close().succeeded);
+    ASSERT_TRUE(empty.Open(path).ok());
+    ASSERT_TRUE(empty.WriteHeader({0, 0, 0}, {1, 1, 1}).ok());
+    ASSERT_TRUE(empty.Close().ok());
     EXPECT_EQ(FileBytes(path).size(), 36u);
 }

@@ -163,12 +163,14 @@ TEST_F(DropTest, AnAllocationFailureIsToldInABoxAndTheWindowGoesOn)
     WriteOversizedSeries(folder.path());
     prompts.echo = true;
     Show();
-    // In a child with a 4 GiB address space, where the 16 GiB slices cannot be had.
+    // In a child with a 4 GiB address space, where the 16 GiB slices cannot be had. The
+    // information text shows what the load had read of the series (no pixel spacing).
     const auto dropWithLittleMemory = [&] {
         LimitAddressSpace();
         RemoveAtExit(folder.path());
         Drop({folder.path()});
-        std::exit(GetVolume()->depth == 0 && dialog->isVisible() ? 0 : 1);
+        const bool told = text(1000) == "pitch:-1.0000 -1.0000 0.0000 (mm)\nreso :65535 65535 0";
+        std::exit(GetVolume()->depth == 0 && dialog->isVisible() && told ? 0 : 1);
     };
     EXPECT_EXIT(dropWithLittleMemory(), ::testing::ExitedWithCode(0),
                 "message box: not enough memory to load this folder\n");

@@ -1,5 +1,6 @@
 // The real program on a real X server: `quarnel FOLDER` shows the folder's middle slice in
 // its view, and Escape ends it with status 0. Skipped where Xvfb is not installed.
+#include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/gui/ViewPicture.h"
@@ -54,7 +55,7 @@ private:
 ViewSettings FirstSettings(const std::string& folder)
 {
     StderrCapture console;
-    GetVolume()->LoadSeries(folder);
+    EXPECT_TRUE(LoadSeries(*GetVolume(), folder).ok());
     const TVolume& volume = *GetVolume();
     return {-(volume.depth / 2), static_cast<int>(volume.minValue), static_cast<int>(volume.maxValue), 0,
             volume.width - 1,    0, volume.height - 1, 0, volume.depth - 1};

@@ -1,4 +1,4 @@
-#include "loading/SeriesRefusal.h"
+#include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
@@ -12,13 +12,6 @@ namespace {
 // A fresh volume per test; GetVolume()'s instance is the program's, these are the tests'.
 struct LoadSeriesTest : ::testing::Test {
     TVolume volume;
-    std::vector<std::string> refusals;
-
-    void SetUp() override
-    {
-        SetSeriesRefusalHook([this](const std::string& message) { refusals.push_back(message); });
-    }
-    void TearDown() override { SetSeriesRefusalHook(nullptr); }
 };
 
 const char kStartValues[] =
@@ -30,7 +23,7 @@ TEST(GetVolume, IsOneEmptyInstance)
     TVolume* volume = GetVolume();
     EXPECT_EQ(volume, GetVolume());
     EXPECT_EQ(volume->depth, 0);
-    EXPECT_EQ(volume->slices, nullptr);
+    EXPECT_TRUE(volume->slices.empty());
     EXPECT_EQ(volume->width, 0);
     EXPECT_EQ(volume->pitchZ, 0.0);
     EXPECT_EQ(volume->maxValue, 0.0f);
@@ -42,7 +35,9 @@ TEST_F(LoadSeriesTest, LoadsSlicesInNameOrderWithRangeAndConsoleLines)
     WriteSeries(folder.path(), 2, 2, {{1, 2, 3, 4}, {-5, 0, 0, 0}, {7, 0, 0, 0}}, "0.6\\0.8", 2.5);
 
     StderrCapture console;
-    EXPECT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+    const Status loaded = LoadSeries(volume, folder.path());
+    EXPECT_TRUE(loaded.ok());
+    EXPECT_EQ(loaded.message(), "");
     EXPECT_EQ(console.text(), "resolution 2 2 3\n[0/3]done...-5.000000 7.000000\n");
     EXPECT_EQ(volume.width, 2);
     EXPECT_EQ(volume.height, 2);
@@ -58,7 +53,7 @@ TEST_F(LoadSeriesTest, LoadsSlicesInNameOrderWithRangeAndConsoleLines)
 
     volume.ReleaseSlices();
     EXPECT_EQ(volume.depth, 0);
-    EXPECT_EQ(volume.slices, nullptr);
+    EXPECT_TRUE(volume.slices.empty());
     volume.ReleaseSlices();
     EXPECT_EQ(volume.width, 2);
 }
@@ -86,7 +81,7 @@ TEST_F(LoadSeriesTest, TakesPitchZFromTheFirstTwoFilesOnly)
             WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", fields);
         }
         StderrCapture console;
-        ASSERT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+        ASSERT_TRUE(LoadSeries(volume, folder.path()).ok());
         EXPECT_EQ(volume.pitchZ, c.pitchZ);
         EXPECT_EQ(volume.pitchX, -1.0);  // no Pixel Spacing in these files
     }
@@ -96,17 +91,19 @@ TEST_F(LoadSeriesTest, TooFewFilesEmptiesTheVolumeButKeepsItsOtherFields)
 {
     TempFolder loaded;
     WriteSeries(loaded.path(), 2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}});
-    ASSERT_EQ(volume.LoadSeries(loaded.path()), LoadOutcome::Loaded);
+    ASSERT_TRUE(LoadSeries(volume, loaded.path()).ok());
 
     TempFolder single;
     WriteSeries(single.path(), 3, 3, {std::vector<int16_t>(9, 0)});
     for (const std::string& folder : {single.path(), single.file("absent")}) {
         StderrCapture console;
-        EXPECT_EQ(volume.LoadSeries(folder), LoadOutcome::NoFiles);
+        const Status loaded = LoadSeries(volume, folder);
+        EXPECT_EQ(loaded.code(), StatusCode::NoInput);
+        EXPECT_EQ(loaded.message(), "no file exist");
         const std::string expected = folder == single.path() ? "no file exist\n" : "error " + folder + "\nno file exist\n";
         EXPECT_EQ(console.text(), expected);
         EXPECT_EQ(volume.depth, 0);
-        EXPECT_EQ(volume.slices, nullptr);
+        EXPECT_TRUE(volume.slices.empty());
         EXPECT_EQ(volume.width, 2);
         EXPECT_EQ(volume.maxValue, 8.0f);
     }
@@ -134,14 +131,14 @@ TEST_F(LoadSeriesTest, RefusesSlicesOfAnotherSizeOrWithSeveralFrames)
         TempFolder folder;
         for (int k = 0; k < 5; ++k)
             WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", k == c.oddSlice ? c.odd : DicomSliceFields());
-        refusals.clear();
         StderrCapture console;
-        EXPECT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Refused);
+        const Status loaded = LoadSeries(volume, folder.path());
+        // The message is the host's to tell: the loader prints nothing more.
         EXPECT_EQ(console.text(), c.console);
-        EXPECT_EQ(refusals,
-                  std::vector<std::string>{"Format Error, one or some dicom file(s) have a different resolution"});
+        EXPECT_EQ(loaded.code(), StatusCode::Refused);
+        EXPECT_EQ(loaded.message(), "Format Error, one or some dicom file(s) have a different resolution");
         EXPECT_EQ(volume.depth, 0);
-        EXPECT_EQ(volume.slices, nullptr);
+        EXPECT_TRUE(volume.slices.empty());
     }
 }
 
@@ -150,7 +147,7 @@ TEST_F(LoadSeriesTest, PrintsProgressEveryHundredthFile)
     TempFolder folder;
     WriteSeries(folder.path(), 1, 1, std::vector<std::vector<int16_t>>(250, {3}));
     StderrCapture console;
-    ASSERT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+    ASSERT_TRUE(LoadSeries(volume, folder.path()).ok());
     EXPECT_EQ(console.text(), "resolution 1 1 250\n[0/250]done...[100/250]done...[200/250]done...3.000000 3.000000\n");
 }
 
@@ -160,7 +157,7 @@ TEST_F(LoadSeriesTest, UnreadableFilesGiveAnEmptyVolumeWithTheStartValues)
     std::ofstream(folder.file("1.dcm")) << "not DICOM";
     std::ofstream(folder.file("2.dcm")) << "not DICOM either";
     StderrCapture console;
-    EXPECT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+    EXPECT_TRUE(LoadSeries(volume, folder.path()).ok());
     EXPECT_EQ(WithoutToolkitLog(console.text()), std::string("cannot open the file!!!resolution 0 0 2\n"
                                           "cannot open the file!!!fails to open the file[0/2]done..."
                                           "cannot open the file!!!fails to open the file") +
@@ -181,7 +178,7 @@ TEST_F(LoadSeriesTest, KeepsZerosForASliceWhosePixelsCannotBeRead)
     WriteSlice(folder.path(), "3.dcm", shortPixels);
 
     StderrCapture console;
-    ASSERT_EQ(volume.LoadSeries(folder.path()), LoadOutcome::Loaded);
+    ASSERT_TRUE(LoadSeries(volume, folder.path()).ok());
     EXPECT_EQ(console.text(), "resolution 2 1 3\n[0/3]done...pixel data holds 1 words, 2 needed\n0.000000 8.000000\n");
     EXPECT_EQ(volume.slices[2][0], 0.0f);
     EXPECT_EQ(volume.slices[2][1], 0.0f);
@@ -193,9 +190,9 @@ TEST_F(LoadSeriesTest, ASecondLoadReplacesTheFirst)
     WriteSeries(first.path(), 2, 2, {{1, 1, 1, 1}, {2, 2, 2, 2}});
     TempFolder second;
     WriteSeries(second.path(), 3, 1, {{9, 9, 9}, {8, 8, 8}, {7, 7, 7}}, "1\\2", 3.0);
-    ASSERT_EQ(volume.LoadSeries(first.path()), LoadOutcome::Loaded);
+    ASSERT_TRUE(LoadSeries(volume, first.path()).ok());
     StderrCapture console;
-    ASSERT_EQ(volume.LoadSeries(second.path()), LoadOutcome::Loaded);
+    ASSERT_TRUE(LoadSeries(volume, second.path()).ok());
     EXPECT_EQ(volume.width, 3);
     EXPECT_EQ(volume.height, 1);
     EXPECT_EQ(volume.depth, 3);
@@ -207,13 +204,16 @@ TEST_F(LoadSeriesTest, ASecondLoadReplacesTheFirst)
 
 #if !defined(__SANITIZE_ADDRESS__)
 namespace {
-// Runs in a child process with a 4 GiB address space; exits 0 when the load ended empty.
+// Runs in a child process with a 4 GiB address space; exits 0 when the load ended empty,
+// with the series' width and height, which the window shows after it.
 void LoadWithLittleMemory(const std::string& folder)
 {
     LimitAddressSpace();
     TVolume volume;
-    const bool empty =
-        volume.LoadSeries(folder) == LoadOutcome::OutOfMemory && volume.depth == 0 && volume.slices == nullptr;
+    const Status loaded = LoadSeries(volume, folder);
+    const bool empty = loaded.code() == StatusCode::OutOfMemory &&
+                       loaded.message() == "not enough memory for slice 0 of 2 (65535 x 65535 values)" &&
+                       volume.depth == 0 && volume.slices.empty() && volume.width == 65535 && volume.height == 65535;
     std::exit(empty ? 0 : 1);
 }
 }  // namespace

@@ -1,24 +1,18 @@
 #include "tests/support/VolumeFixture.h"
 
-#include "volume/SliceMemory.h"
-
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 void FillVolume(TVolume& volume, int width, int height, int depth,
                 const std::function<float(int x, int y, int z)>& value)
 {
-    volume.ReleaseSlices();
-    volume.width = width;
-    volume.height = height;
-    volume.slices = static_cast<float**>(std::calloc(static_cast<size_t>(depth), sizeof(float*)));
+    const Status allocated = volume.Allocate(width, height, depth);
+    ASSERT_TRUE(allocated.ok()) << allocated.message();
     for (int z = 0; z < depth; ++z) {
-        float* slice = AllocateSlice(int64_t{width} * height);
+        float* slice = volume.slices[z];
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 slice[static_cast<size_t>(y) * width + x] = value(x, y, z);
-        volume.slices[z] = slice;
     }
-    volume.depth = depth;
 }
 
 void FillVolume(TVolume& volume, int width, int height, const std::vector<std::vector<float>>& values, double pitchX,

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-// Fills volume with depth slices of width x height values value(x, y, z), allocated as the
-// loader allocates them so that the volume frees them itself.
+// Fills volume with depth slices of width x height values value(x, y, z); a volume that
+// cannot be allocated fails the test.
 void FillVolume(TVolume& volume, int width, int height, int depth,
                 const std::function<float(int x, int y, int z)>& value);
 
