@@ -19,7 +19,7 @@ Status OutOfMemory(const std::string& line)
 }
 }  // namespace
 
-Status LoadSeries(TVolume& volume, const std::string& folder)
+Status LoadSeries(TVolume& volume, const std::string& folder, const Progress& progress)
 {
     volume.ReleaseSlices();
 
@@ -61,6 +61,8 @@ Status LoadSeries(TVolume& volume, const std::string& folder)
 
     ValueRange range;
     for (int32_t i = 0; i < count; ++i) {
+        if (progress.Cancelled())
+            return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
         const TDicomSlice slice(pathOf(names[i]));
         // The table is freed on the way out, before the host tells the user.
         if (slice.numberOfFrames > 1 || slice.columns != width || slice.rows != height)
@@ -74,6 +76,7 @@ Status LoadSeries(TVolume& volume, const std::string& folder)
             range.Widen(0.0f);
         if (i % 100 == 0)
             DiagPrintf("[%d/%d]done...", i, count);
+        progress.Report(i + 1, count);
     }
 
     volume.TakeSlices(std::move(table));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/Progress.h"
 #include "report/Status.h"
 #include "volume/TVolume.h"
 
@@ -17,5 +18,7 @@
 // - Refused: a file of another size than the first, or with several frames. Nothing is
 //   printed: the message ("Format Error, one or some dicom file(s) have a different
 //   resolution") is the host's to tell.
-// Every slice is taken, zero-filled, before the first file's pixels are read.
-Status LoadSeries(TVolume& volume, const std::string& folder);
+// - Cancelled: progress.cancel was set; checked before each file is read.
+// Every slice is taken, zero-filled, before the first file's pixels are read. progress hears
+// of every file read (done, count).
+Status LoadSeries(TVolume& volume, const std::string& folder, const Progress& progress = {});
