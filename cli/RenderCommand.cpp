@@ -46,9 +46,9 @@ int RunRender(const std::vector<std::string>& arguments)
                      volume.height);
         return kExitFailure;
     }
-    const std::string error = WritePictureAsPng(output, picture.data(), kPictureSide);
-    if (!error.empty()) {
-        std::fprintf(stderr, "quarnel-cli: %s\n", error.c_str());
+    const Status written = WritePictureAsPng(output, picture.data(), kPictureSide);
+    if (!written.ok()) {
+        std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
         return kExitFailure;
     }
     return kExitSuccess;
