@@ -31,8 +31,7 @@ int RunConvert(const std::vector<std::string>& arguments)
     line.Value("--size", WholeNumber(request.size));
     line.Flag("--flip", request.flip);
     line.Flag("--nrrd", request.nrrd);
-    const Status parsed = line.Parse(arguments);
-    if (!parsed.ok())
+    if (const Status parsed = line.Parse(arguments); !parsed.ok())
         return UsageError(parsed.message());
     if (!LoadFolderForCli(request.folder))
         return kExitFailure;

@@ -9,8 +9,7 @@ int RunInfo(const std::vector<std::string>& arguments)
 {
     std::string folder;
     const CommandLine line("info takes one FOLDER", {folder});
-    const Status parsed = line.Parse(arguments);
-    if (!parsed.ok())
+    if (const Status parsed = line.Parse(arguments); !parsed.ok())
         return UsageError(parsed.message());
     if (!LoadFolderForCli(folder))
         return kExitFailure;

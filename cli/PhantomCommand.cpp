@@ -12,8 +12,7 @@ int RunPhantom(const std::vector<std::string>& arguments)
     CommandLine line("phantom takes DIR", {folder});
     line.Value("--n", WholeNumberIn(slices, 2, 4096, "a slice count"));
     line.Value("--size", WholeNumberIn(size, 8, 4096, "a side"));
-    const Status parsed = line.Parse(arguments);
-    if (!parsed.ok())
+    if (const Status parsed = line.Parse(arguments); !parsed.ok())
         return UsageError(parsed.message());
 
     const std::string error = WritePhantomSeries(folder, slices, size);

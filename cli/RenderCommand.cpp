@@ -21,8 +21,7 @@ int RunRender(const std::vector<std::string>& arguments)
     line.Value("--slice", WholeNumber(slice));
     line.Value("--window", NumberPair(window));
     line.Value("--clip", ClipBoxNumbers(clip));
-    const Status parsed = line.Parse(arguments);
-    if (!parsed.ok())
+    if (const Status parsed = line.Parse(arguments); !parsed.ok())
         return UsageError(parsed.message());
 
     if (!LoadFolderForCli(folder))
