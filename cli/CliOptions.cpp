@@ -2,7 +2,6 @@
 
 #include "Commands.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 
@@ -12,13 +11,6 @@ const char kUsage[] =
     " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1]"
     " | phantom DIR [--n N] [--size S]";
-}  // namespace
-
-int UsageError(const std::string& problem)
-{
-    std::fprintf(stderr, "quarnel-cli: %s\n%s\n", problem.c_str(), kUsage);
-    return kExitUsage;
-}
 
 std::optional<int> ParseInt(const std::string& text)
 {
@@ -54,6 +46,54 @@ std::optional<ClipBox> ParseClipBox(const std::string& text)
     if (!x || !y || !z)
         return std::nullopt;
     return ClipBox{x->first, x->second, y->first, y->second, z->first, z->second};
+}
+
+Status Refusal(const std::string& option, const std::string& takes)
+{
+    return Status::Failure(StatusCode::Refused, option + " takes " + takes);
+}
+
+// A reader that stores parse(text) in target, or refuses with "<option> takes <form>, not <text>".
+template <typename T, typename Parse>
+CommandLine::ValueReader Reader(std::optional<T>& target, Parse parse, const std::string& form)
+{
+    return [&target, parse, form](const std::string& option, const std::string& text) {
+        target = parse(text);
+        return target ? Status::Ok() : Refusal(option, form + ", not " + text);
+    };
+}
+}  // namespace
+
+int UsageError(const std::string& problem)
+{
+    std::fprintf(stderr, "quarnel-cli: %s\n%s\n", problem.c_str(), kUsage);
+    return kExitUsage;
+}
+
+CommandLine::ValueReader WholeNumber(std::optional<int>& target)
+{
+    return Reader(target, ParseInt, "a whole number");
+}
+
+CommandLine::ValueReader WholeNumberIn(int& target, int lowest, int highest, const std::string& what)
+{
+    return [&target, lowest, highest, what](const std::string& option, const std::string& text) {
+        const std::optional<int> value = ParseInt(text);
+        if (!value || *value < lowest || *value > highest)
+            return Refusal(option, what + " from " + std::to_string(lowest) + " to " + std::to_string(highest));
+        target = *value;
+        return Status::Ok();
+    };
+}
+
+CommandLine::ValueReader NumberPair(std::optional<std::pair<int, int>>& target)
+{
+    return Reader(target, ParseIntPair, "LO:HI");
+}
+
+CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target)
+{
+    return Reader(target, ParseClipBox, "X0:X1,Y0:Y1,Z0:Z1 as whole numbers");
 }
 
 ClipBox WholeClipBox(const TVolume& volume)

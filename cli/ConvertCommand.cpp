@@ -21,48 +21,18 @@ struct ConvertRequest {
     bool nrrd = false;
 };
 
-// Returns the problem, empty when arguments make a request.
-std::string ParseRequest(const std::vector<std::string>& arguments, ConvertRequest& request)
-{
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        const bool takesValue = argument == "--clip" || argument == "--size";
-        if (takesValue && i + 1 == arguments.size())
-            return argument + " needs a value";
-        if (argument == "--clip") {
-            request.clip = ParseClipBox(arguments[++i]);
-            if (!request.clip)
-                return "--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not " + arguments[i];
-        } else if (argument == "--size") {
-            request.size = ParseInt(arguments[++i]);
-            if (!request.size)
-                return "--size takes a whole number, not " + arguments[i];
-        } else if (argument == "--flip") {
-            request.flip = true;
-        } else if (argument == "--nrrd") {
-            request.nrrd = true;
-        } else if (argument.rfind("--", 0) == 0) {
-            return "unknown option " + argument;
-        } else {
-            positional.push_back(argument);
-        }
-    }
-    if (positional.size() != 2)
-        return "convert takes FOLDER and OUT";
-    request.folder = positional[0];
-    request.out = positional[1];
-    return "";
-}
-
 }  // namespace
 
 int RunConvert(const std::vector<std::string>& arguments)
 {
     ConvertRequest request;
-    const std::string problem = ParseRequest(arguments, request);
-    if (!problem.empty())
-        return UsageError(problem);
+    CommandLine line("convert takes FOLDER and OUT", {request.folder, request.out});
+    line.Value("--clip", ClipBoxNumbers(request.clip));
+    line.Value("--size", WholeNumber(request.size));
+    line.Flag("--flip", request.flip);
+    line.Flag("--nrrd", request.nrrd);
+    if (const Status parsed = line.Parse(arguments); !parsed.ok())
+        return UsageError(parsed.message());
     if (!LoadFolderForCli(request.folder))
         return kExitFailure;
     const TVolume& volume = *GetVolume();

@@ -7,9 +7,11 @@
 
 int RunInfo(const std::vector<std::string>& arguments)
 {
-    if (arguments.size() != 1)
-        return UsageError("info takes one FOLDER");
-    if (!LoadFolderForCli(arguments[0]))
+    std::string folder;
+    const CommandLine line("info takes one FOLDER", {folder});
+    if (const Status parsed = line.Parse(arguments); !parsed.ok())
+        return UsageError(parsed.message());
+    if (!LoadFolderForCli(folder))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
     std::printf("{\"width\":%d,\"height\":%d,\"depth\":%d,\"pitch\":[%s,%s,%s],\"min\":%s,\"max\":%s}\n",

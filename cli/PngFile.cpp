@@ -39,7 +39,7 @@ bool EncodeRows(FILE* file, const std::vector<png_bytep>& rows, int side)
 }
 }  // namespace
 
-std::string WritePictureAsPng(const std::string& path, const uint8_t* picture, int side)
+Status WritePictureAsPng(const std::string& path, const uint8_t* picture, int side)
 {
     std::vector<uint8_t> rgb(static_cast<size_t>(side) * side * 3);
     for (size_t pixel = 0; pixel < static_cast<size_t>(side) * side; ++pixel) {
@@ -53,7 +53,7 @@ std::string WritePictureAsPng(const std::string& path, const uint8_t* picture, i
 
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
-        return "cannot open " + path + ": " + std::strerror(errno);
+        return Status::Failure("cannot open " + path + ": " + std::strerror(errno));
     const bool encoded = EncodeRows(file, rows, side);
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int closed = std::fclose(file);
@@ -62,7 +62,7 @@ std::string WritePictureAsPng(const std::string& path, const uint8_t* picture, i
         std::error_code ignored;
         if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored)))
             std::filesystem::remove(path, ignored);
-        return "cannot write " + path;
+        return Status::Failure("cannot write " + path);
     }
-    return {};
+    return Status::Ok();
 }

@@ -12,31 +12,17 @@
 
 int RunRender(const std::vector<std::string>& arguments)
 {
-    if (arguments.size() < 2)
-        return UsageError("render takes FOLDER OUT.png");
-    const std::string& folder = arguments[0];
-    const std::string& output = arguments[1];
+    std::string folder;
+    std::string output;
     std::optional<int> slice;
     std::optional<std::pair<int, int>> window;
     std::optional<ClipBox> clip;
-    for (size_t i = 2; i < arguments.size(); i += 2) {
-        const std::string& option = arguments[i];
-        if (i + 1 >= arguments.size())
-            return UsageError(option + " needs a value");
-        const std::string& value = arguments[i + 1];
-        if (option == "--slice") {
-            if (!(slice = ParseInt(value)))
-                return UsageError("--slice takes a whole number, not " + value);
-        } else if (option == "--window") {
-            if (!(window = ParseIntPair(value)))
-                return UsageError("--window takes LO:HI, not " + value);
-        } else if (option == "--clip") {
-            if (!(clip = ParseClipBox(value)))
-                return UsageError("--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not " + value);
-        } else {
-            return UsageError("unknown option " + option);
-        }
-    }
+    CommandLine line("render takes FOLDER OUT.png", {folder, output});
+    line.Value("--slice", WholeNumber(slice));
+    line.Value("--window", NumberPair(window));
+    line.Value("--clip", ClipBoxNumbers(clip));
+    if (const Status parsed = line.Parse(arguments); !parsed.ok())
+        return UsageError(parsed.message());
 
     if (!LoadFolderForCli(folder))
         return kExitFailure;
@@ -59,9 +45,9 @@ int RunRender(const std::vector<std::string>& arguments)
                      volume.height);
         return kExitFailure;
     }
-    const std::string error = WritePictureAsPng(output, picture.data(), kPictureSide);
-    if (!error.empty()) {
-        std::fprintf(stderr, "quarnel-cli: %s\n", error.c_str());
+    const Status written = WritePictureAsPng(output, picture.data(), kPictureSide);
+    if (!written.ok()) {
+        std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
         return kExitFailure;
     }
     return kExitSuccess;

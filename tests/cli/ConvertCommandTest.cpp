@@ -2,6 +2,7 @@
 #include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
@@ -11,43 +12,20 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <chrono>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace {
 const char kLoaderLines[] = "resolution 4 3 3\n[0/3]done...-5.000000 100.000000\n";
 
-// The path of Teem's nrrd tool ("unu", packaged by Debian as "teem-unu"), or empty.
+// Teem's nrrd tool ("unu", packaged by Debian as "teem-unu"), or empty when it is not installed.
 std::string FindUnu()
 {
-    for (const char* name : {"unu", "teem-unu"}) {
-        const std::string probe = std::string("command -v ") + name + " 2>/dev/null";
-        std::FILE* pipe = popen(probe.c_str(), "r");
-        char line[512] = {0};
-        const bool found = pipe != nullptr && std::fgets(line, sizeof line, pipe) != nullptr;
-        if (pipe != nullptr)
-            pclose(pipe);
-        if (found)
-            return std::string(line, std::strlen(line) - 1);
-    }
+    for (const char* name : {"unu", "teem-unu"})
+        if (OnPath(name))
+            return name;
     return "";
-}
-
-std::string CommandOutput(const std::string& command)
-{
-    std::string output;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t got;
-    while (pipe != nullptr && (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    if (pipe != nullptr)
-        pclose(pipe);
-    return output;
 }
 
 // A 4 x 3 x 3 series with pitches (0.5, 0.5, 2.0): full resolution (4, 3, 12).
@@ -238,8 +216,9 @@ TEST_F(ConvertCommandTest, WritesANrrdHeaderThatTeemReads)
     if (unu.empty())
         GTEST_SKIP() << "Teem's unu is not installed";
     // unu reads the header and the raw file beside it, and prints the samples as text.
-    const std::string text =
-        CommandOutput(unu + " save -f nrrd -e ascii -i '" + out.file("scan.traw3D_ss.nhdr") + "' -o - 2>&1");
+    ChildProcess save({unu, "save", "-f", "nrrd", "-e", "ascii", "-i", out.file("scan.traw3D_ss.nhdr"), "-o", "-"}, {});
+    ASSERT_EQ(save.Wait(std::chrono::minutes(1)), 0) << save.err();
+    const std::string text = save.out();
     EXPECT_NE(text.find("sizes: 2 1 6\n"), std::string::npos) << text;
     const size_t blank = text.find("\n\n");
     ASSERT_NE(blank, std::string::npos) << text;

@@ -37,6 +37,7 @@ TEST(InfoCommand, ExitStatusTellsWhatWentWrong)
          "resolution 2 2 2\n[0/2]done...Format Error, one or some dicom file(s) have a different resolution\n"},
         {{"info"}, 2, ""},
         {{"info", "a", "b"}, 2, ""},
+        {{"info", single.path(), "--flip"}, 2, ""},
         {{}, 2, ""},
         {{"frobnicate"}, 2, ""},
     };

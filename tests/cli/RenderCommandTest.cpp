@@ -79,20 +79,21 @@ TEST_F(RenderCommand, WritesThePictureTheViewWouldShow)
     chosen.clipZMax = 4;
 
     struct Case {
-        std::vector<std::string> options;
+        std::vector<std::string> arguments;
         ViewSettings settings;
     };
+    const std::string png = out.file("view.png");
     const Case cases[] = {
-        {{}, middle},
-        {{"--slice", "4", "--window", "100:-50", "--clip", "3:20,0:10,1:4"}, chosen},
+        {{"render", series.path(), png}, middle},
+        {{"render", series.path(), png, "--slice", "4", "--window", "100:-50", "--clip", "3:20,0:10,1:4"}, chosen},
+        // Options may come anywhere on the line.
+        {{"render", "--slice", "4", series.path(), "--window", "100:-50", png, "--clip", "3:20,0:10,1:4"}, chosen},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> arguments = {"render", series.path(), out.file("view.png")};
-        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const CliRun run = RunCli(arguments);
+        const CliRun run = RunCli(c.arguments);
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "resolution 30 20 5\n[0/5]done...-1000.000000 1999.000000\n");
-        EXPECT_EQ(ReadPngAsPicture(out.file("view.png")), Expected(series.path(), c.settings));
+        EXPECT_EQ(ReadPngAsPicture(png), Expected(series.path(), c.settings));
     }
 }
 
@@ -137,7 +138,7 @@ TEST(PhantomCommand, WritesASeriesTheLoaderReads)
 {
     TempFolder folder;
     const std::string demo = folder.file("demo");
-    const CliRun written = RunCli({"phantom", demo, "--n", "6", "--size", "40"});
+    const CliRun written = RunCli({"phantom", "--n", "6", demo, "--size", "40"});
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_EQ(written.out, "wrote 6 slices of 40 x 40 to " + demo + "\n");
 
@@ -146,6 +147,7 @@ TEST(PhantomCommand, WritesASeriesTheLoaderReads)
     EXPECT_EQ(info.out, "{\"width\":40,\"height\":40,\"depth\":6,\"pitch\":[0.8,0.8,1.5],\"min\":-1000,\"max\":1000}\n");
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"phantom"}, {"phantom", demo, "--n", "1"}, {"phantom", demo, "--size", "big"}, {"phantom", demo, "--x", "1"}})
+             {"phantom"}, {"phantom", demo, "--n", "1"}, {"phantom", demo, "--size", "big"}, {"phantom", demo, "--x", "1"},
+             {"phantom", demo, "extra"}})
         EXPECT_EQ(RunCli(bad).status, 2);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,7 +21,32 @@ DicomSliceFields TwoWordFields(int pixelRepresentation, DicomEncoding encoding)
     fields.encoding = encoding;
     return fields;
 }
+
+// The test name's part for an encoding.
+std::string EncodingName(DicomEncoding encoding)
+{
+    switch (encoding) {
+    case DicomEncoding::ExplicitLittle:
+        return "ExplicitLittle";
+    case DicomEncoding::ImplicitLittle:
+        return "ImplicitLittle";
+    case DicomEncoding::ExplicitBig:
+        return "ExplicitBig";
+    case DicomEncoding::NoMetaHeader:
+        return "NoMetaHeader";
+    case DicomEncoding::Encapsulated:
+        return "Encapsulated";
+    }
+    return "Unknown";
+}
 }  // namespace
+
+// How gtest and CTest show the parameter; found by argument-dependent lookup, so outside the
+// unnamed namespace.
+static void PrintTo(DicomEncoding encoding, std::ostream* stream)
+{
+    *stream << EncodingName(encoding);
+}
 
 class DicomSliceEncodingTest : public ::testing::TestWithParam<DicomEncoding> {};
 
@@ -51,7 +78,8 @@ TEST_P(DicomSliceEncodingTest, ConvertsSignedAndUnsignedWordsExactly)
 
 INSTANTIATE_TEST_SUITE_P(Encodings, DicomSliceEncodingTest,
                          ::testing::Values(DicomEncoding::ExplicitLittle, DicomEncoding::ImplicitLittle,
-                                           DicomEncoding::ExplicitBig, DicomEncoding::NoMetaHeader));
+                                           DicomEncoding::ExplicitBig, DicomEncoding::NoMetaHeader),
+                         [](const ::testing::TestParamInfo<DicomEncoding>& info) { return EncodingName(info.param); });
 
 TEST(DicomSlice, IgnoresRescaleAndReadsFramesSpacingAndPosition)
 {
