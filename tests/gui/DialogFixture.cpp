@@ -50,7 +50,7 @@ void DialogFixture::Drop(const std::vector<std::string>& items)
     QCoreApplication::sendPostedEvents();
 }
 
-void DialogFixture::Type(int id, const QString& text)
+void DialogFixture::Type(ControlId id, const QString& text)
 {
     SpinEditControl* edit = spin(id);
     edit->setFocus();
@@ -59,21 +59,21 @@ void DialogFixture::Type(int id, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-SpinEditControl* DialogFixture::spin(int id) const
+SpinEditControl* DialogFixture::spin(ControlId id) const
 {
-    return qobject_cast<SpinEditControl*>(dialog->control(id));
+    return dialog->control<SpinEditControl>(id);
 }
 
-SliderControl* DialogFixture::slider(int id) const
+SliderControl* DialogFixture::slider(ControlId id) const
 {
-    return qobject_cast<SliderControl*>(dialog->control(id));
+    return dialog->control<SliderControl>(id);
 }
 
-QString DialogFixture::text(int id) const
+QString DialogFixture::text(ControlId id) const
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(dialog->control(id)))
+    if (auto* edit = dialog->control<QLineEdit>(id))
         return edit->text();
-    if (auto* label = qobject_cast<QLabel*>(dialog->control(id)))
+    if (auto* label = dialog->control<QLabel>(id))
         return label->text();
     ADD_FAILURE() << id << " is neither an edit nor a static";
     return {};
@@ -81,7 +81,7 @@ QString DialogFixture::text(int id) const
 
 QImage DialogFixture::ViewPixels() const
 {
-    return dialog->grab(dialog->control(1027)->geometry()).toImage();
+    return dialog->grab(dialog->control(SliceViewId)->geometry()).toImage();
 }
 
 void SetVolume(int width, int height, int depth, float minValue, float maxValue, double pitchX, double pitchY,

@@ -27,12 +27,12 @@ protected:
     // handler run.
     void Drop(const std::vector<std::string>& items);
     // Replaces the text of a spin box's edit with text, key by key, as a user types it.
-    void Type(int id, const QString& text);
+    void Type(ControlId id, const QString& text);
 
-    SpinEditControl* spin(int id) const;
-    SliderControl* slider(int id) const;
+    SpinEditControl* spin(ControlId id) const;
+    SliderControl* slider(ControlId id) const;
     // The text of an edit or a static.
-    QString text(int id) const;
+    QString text(ControlId id) const;
     // The view as it is on screen now: 700 x 700, frame included.
     QImage ViewPixels() const;
 
