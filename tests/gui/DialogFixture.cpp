@@ -84,6 +84,37 @@ QImage DialogFixture::ViewPixels() const
     return dialog->grab(dialog->control(SliceViewId)->geometry()).toImage();
 }
 
+void DialogFixture::ExpectFreshView(const ShownVolume& shown) const
+{
+    EXPECT_EQ(text(InformationTextId), shown.information);
+    const struct {
+        ControlId minimum, maximum;
+        int voxels;
+    } axes[] = {{ClipXMinEditId, ClipXMaxEditId, shown.width},
+                {ClipYMinEditId, ClipYMaxEditId, shown.height},
+                {ClipZMinEditId, ClipZMaxEditId, shown.depth}};
+    for (const auto& axis : axes) {
+        for (ControlId id : {axis.minimum, axis.maximum}) {
+            EXPECT_EQ(spin(id)->minimum(), 0) << id;
+            EXPECT_EQ(spin(id)->maximum(), axis.voxels - 1) << id;
+        }
+        EXPECT_EQ(spin(axis.minimum)->Position32(), 0) << axis.minimum;
+        EXPECT_EQ(spin(axis.maximum)->Position32(), axis.voxels - 1) << axis.maximum;
+    }
+    EXPECT_EQ(slider(SliceSliderId)->minimum(), 1 - shown.depth);
+    EXPECT_EQ(slider(SliceSliderId)->maximum(), 0);
+    EXPECT_EQ(slider(SliceSliderId)->Position(), -(shown.depth / 2));
+    EXPECT_EQ(text(SliceIndexEditId), QString::number(shown.depth / 2));
+    for (ControlId id : {WindowMinSliderId, WindowMaxSliderId}) {
+        EXPECT_EQ(slider(id)->minimum(), shown.lowest) << id;
+        EXPECT_EQ(slider(id)->maximum(), shown.highest) << id;
+    }
+    EXPECT_EQ(slider(WindowMinSliderId)->Position(), shown.lowest);
+    EXPECT_EQ(slider(WindowMaxSliderId)->Position(), shown.highest);
+    EXPECT_EQ(text(WindowMinEditId), QString::number(shown.lowest));
+    EXPECT_EQ(text(WindowMaxEditId), QString::number(shown.highest));
+}
+
 void SetVolume(int width, int height, int depth, float minValue, float maxValue, double pitchX, double pitchY,
                double pitchZ)
 {

@@ -35,14 +35,7 @@ TEST_F(DropTest, AFolderLoadsAndSetsEveryViewControl)
     EXPECT_EQ(console.text(), "resolution 12 10 5\n[0/5]done...-50.000000 4069.000000\n");
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(GetVolume()->depth, 5);
-    EXPECT_EQ(text(InformationTextId), "pitch:0.2500 0.5000 2.0000 (mm)\nreso :12 10 5");
-    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 11);
-    EXPECT_EQ(spin(ClipYMaxEditId)->Position32(), 9);
-    EXPECT_EQ(spin(ClipZMaxEditId)->Position32(), 4);
-    EXPECT_EQ(slider(SliceSliderId)->Position(), -2);
-    EXPECT_EQ(text(SliceIndexEditId), "2");
-    EXPECT_EQ(text(WindowMinEditId), "-50");
-    EXPECT_EQ(text(WindowMaxEditId), "4069");
+    ExpectFreshView({"pitch:0.2500 0.5000 2.0000 (mm)\nreso :12 10 5", 12, 10, 5, -50, 4069});
 }
 
 TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
@@ -96,13 +89,7 @@ TEST_F(DropTest, ASecondFolderReplacesTheVolumeAndResetsTheView)
     slider(WindowMinSliderId)->setValue(100);
 
     Drop({second.path()});
-    EXPECT_EQ(text(InformationTextId), "pitch:1.0000 1.0000 3.0000 (mm)\nreso :6 5 4");
-    EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 0);
-    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 5);
-    EXPECT_EQ(spin(ClipZMaxEditId)->Position32(), 3);
-    EXPECT_EQ(slider(SliceSliderId)->Position(), -2);
-    EXPECT_EQ(slider(WindowMinSliderId)->Position(), -43);
-    EXPECT_EQ(text(WindowMinEditId), "-43");
+    ExpectFreshView({"pitch:1.0000 1.0000 3.0000 (mm)\nreso :6 5 4", 6, 5, 4, -43, 2986});
 }
 
 TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolume)

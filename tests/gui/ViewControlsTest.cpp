@@ -13,13 +13,6 @@
 namespace {
 using ViewControlsTest = DialogFixture;
 
-void ExpectSpin(SpinEditControl* spin, int minimum, int maximum, int position)
-{
-    EXPECT_EQ(spin->minimum(), minimum);
-    EXPECT_EQ(spin->maximum(), maximum);
-    EXPECT_EQ(spin->Position32(), position);
-}
-
 // Counts the paint events that reach a widget.
 struct PaintCounter : QObject {
     int count = 0;
@@ -43,25 +36,7 @@ TEST_F(ViewControlsTest, UpdateSetsRangesPositionsAndTheInformationText)
     SetVolume(512, 512, 120, -1024.7f, 3071.9f, 0.48828125, 0.48828125, 1.25);
     Show();
     dialog->UpdateViewControls();
-    EXPECT_EQ(text(InformationTextId), "pitch:0.4883 0.4883 1.2500 (mm)\nreso :512 512 120");
-    ExpectSpin(spin(ClipXMinEditId), 0, 511, 0);
-    ExpectSpin(spin(ClipXMaxEditId), 0, 511, 511);
-    ExpectSpin(spin(ClipYMinEditId), 0, 511, 0);
-    ExpectSpin(spin(ClipYMaxEditId), 0, 511, 511);
-    ExpectSpin(spin(ClipZMinEditId), 0, 119, 0);
-    ExpectSpin(spin(ClipZMaxEditId), 0, 119, 119);
-    EXPECT_EQ(slider(SliceSliderId)->minimum(), -119);
-    EXPECT_EQ(slider(SliceSliderId)->maximum(), 0);
-    EXPECT_EQ(slider(SliceSliderId)->Position(), -60);
-    EXPECT_EQ(text(SliceIndexEditId), "60");
-    for (ControlId id : {WindowMinSliderId, WindowMaxSliderId}) {
-        EXPECT_EQ(slider(id)->minimum(), -1024);
-        EXPECT_EQ(slider(id)->maximum(), 3071);
-    }
-    EXPECT_EQ(slider(WindowMinSliderId)->Position(), -1024);
-    EXPECT_EQ(slider(WindowMaxSliderId)->Position(), 3071);
-    EXPECT_EQ(text(WindowMinEditId), "-1024");
-    EXPECT_EQ(text(WindowMaxEditId), "3071");
+    ExpectFreshView({"pitch:0.4883 0.4883 1.2500 (mm)\nreso :512 512 120", 512, 512, 120, -1024, 3071});
 }
 
 TEST_F(ViewControlsTest, TheFirstSliceShownIsTheMiddleOne)
