@@ -3,9 +3,7 @@
 #include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "resources/MainDialogTemplate.h"
-#include "toolkit/ControlFactory.h"
 #include "toolkit/DialogGrowth.h"
-#include "toolkit/DialogUnits.h"
 #include "toolkit/DroppedItems.h"
 #include "toolkit/FramedView.h"
 #include "toolkit/SliderControl.h"
@@ -15,17 +13,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 
 #include <cstdlib>
 
 namespace {
-constexpr int kExportSignedShortId = 1011;
-constexpr int kViewId = 1027;
-constexpr int kQuitId = 1028;
 const char kDropOneFolder[] = "drop only one folder\n";
 const char kDropAFolder[] = "please drop a folder (not a file)\n";
 const char kOutOfMemory[] = "not enough memory to load this folder\n";
@@ -37,48 +30,21 @@ bool IsEnter(const QKeyEvent& event)
 }
 }  // namespace
 
-CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts)
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_prompts(prompts)
+CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts) : TemplateDialog(MainDialogTemplate(), nullptr), m_prompts(prompts)
 {
-    const DialogTemplate& layout = MainDialogTemplate();
-    setFont(QFont(QString::fromLatin1(layout.fontFamily), layout.fontPointSize,
-                  layout.boldFont ? QFont::Bold : QFont::Normal));
-    const DialogUnits units = DialogUnits::ForFont(font());
-    setWindowTitle(QString::fromLatin1(layout.title));
-    move(units.ToPixelsX(layout.x), units.ToPixelsY(layout.y));
-    resize(units.ToPixelsX(layout.width), units.ToPixelsY(layout.height));
-
-    QWidget* previous = nullptr;
-    for (const ControlTemplate& row : layout.controls) {
-        previous = CreateControl(row, this, units, previous);
-        m_controls[row.id] = previous;
-        // Enter on a focused button is handled here, and no button becomes the default.
-        if (auto* button = qobject_cast<QPushButton*>(previous))
-            button->setAutoDefault(false);
-    }
-    m_spinClipXMin = qobject_cast<SpinEditControl*>(control(1013));
-    m_spinClipXMax = qobject_cast<SpinEditControl*>(control(1016));
-    m_spinClipYMin = qobject_cast<SpinEditControl*>(control(1018));
-    m_spinClipYMax = qobject_cast<SpinEditControl*>(control(1020));
-    m_spinClipZMin = qobject_cast<SpinEditControl*>(control(1023));
-    m_spinClipZMax = qobject_cast<SpinEditControl*>(control(1025));
-    m_sliderSlice = qobject_cast<SliderControl*>(control(1001));
-    m_sliderWindowMin = qobject_cast<SliderControl*>(control(1003));
-    m_sliderWindowMax = qobject_cast<SliderControl*>(control(1007));
+    // Enter on a focused button is handled here, and no button becomes the default.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+    m_spinClipXMin = control<SpinEditControl>(ClipXMinEditId);
+    m_spinClipXMax = control<SpinEditControl>(ClipXMaxEditId);
+    m_spinClipYMin = control<SpinEditControl>(ClipYMinEditId);
+    m_spinClipYMax = control<SpinEditControl>(ClipYMaxEditId);
+    m_spinClipZMin = control<SpinEditControl>(ClipZMinEditId);
+    m_spinClipZMax = control<SpinEditControl>(ClipZMaxEditId);
+    m_sliderSlice = control<SliderControl>(SliceSliderId);
+    m_sliderWindowMin = control<SliderControl>(WindowMinSliderId);
+    m_sliderWindowMax = control<SliderControl>(WindowMaxSliderId);
     RouteEvents();
-}
-
-QWidget* CQuarnelDlg::control(int id) const
-{
-    const auto found = m_controls.find(id);
-    return found == m_controls.end() ? nullptr : found->second;
-}
-
-void CQuarnelDlg::setVisible(bool visible)
-{
-    if (visible && !m_initialized)
-        OnInitDialog();
-    QDialog::setVisible(visible);
 }
 
 void CQuarnelDlg::RouteEvents()
@@ -92,11 +58,11 @@ void CQuarnelDlg::RouteEvents()
     connect(m_spinClipYMax, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipYMax);
     connect(m_spinClipZMin, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipZMin);
     connect(m_spinClipZMax, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipZMax);
-    connect(qobject_cast<QPushButton*>(control(kExportSignedShortId)), &QPushButton::clicked, this,
+    connect(control<QPushButton>(ExportSignedShortButtonId), &QPushButton::clicked, this,
             &CQuarnelDlg::OnBnClickedExportSignedShort);
-    connect(qobject_cast<QPushButton*>(control(kQuitId)), &QPushButton::clicked, this, &CQuarnelDlg::OnBnClickedQuit);
+    connect(control<QPushButton>(QuitButtonId), &QPushButton::clicked, this, &CQuarnelDlg::OnBnClickedQuit);
 
-    auto* view = qobject_cast<FramedView*>(control(kViewId));
+    auto* view = control<FramedView>(SliceViewId);
     view->SetPaintHandler([this](QPainter& painter) { OnPaint(painter); });
     connect(view, &FramedView::wheelTurned, this, &CQuarnelDlg::OnViewWheel);
 }
@@ -110,14 +76,13 @@ void CQuarnelDlg::OnInitDialog()
     m_sliderSlice->SetRange(0, 0);
     m_sliderSlice->SetPosition(0);
 
-    QWidget* view = control(kViewId);
+    QWidget* view = control(SliceViewId);
     const QRect outer = frameGeometry();
     const QRect viewPlace = view->geometry();
     const DialogSize size = GrownDialogSize(outer.width(), outer.height(), viewPlace.left(), viewPlace.top());
     // Qt sizes the inside of the window; the frame, once a window manager has added one, stays.
     resize(size.width - (outer.width() - width()), size.height - (outer.height() - height()));
     view->setGeometry(viewPlace.left(), viewPlace.top(), kPictureSide, kPictureSide);
-    m_initialized = true;
 }
 
 void CQuarnelDlg::OnPaint(QPainter& view)
@@ -183,12 +148,4 @@ void CQuarnelDlg::OnDropFiles(const std::vector<std::string>& items)
 void CQuarnelDlg::OnBnClickedQuit()
 {
     std::exit(0);
-}
-
-void CQuarnelDlg::SetControlText(int id, const QString& text)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(control(id)))
-        edit->setText(text);
-    else if (auto* label = qobject_cast<QLabel*>(control(id)))
-        label->setText(text);
 }

@@ -2,11 +2,9 @@
 
 #include "volume/ClipBox.h"
 #include "toolkit/ModalPrompts.h"
+#include "toolkit/TemplateDialog.h"
 #include "view/ClipOrder.h"
 
-#include <QDialog>
-
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,29 +20,22 @@ class SpinEditControl;
 // Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter
 // on a focused push button clicks that button. The quit button, and a series the loader
 // refuses (after its message box), end the process with status 0.
-// The export button (1011) asks for a file name and the export's size, then writes the
+// The export button asks for a file name and the export's size, then writes the
 // clipping box as a traw3D_ss file; what stops an export is told in a message box.
-class CQuarnelDlg : public QDialog {
+class CQuarnelDlg : public TemplateDialog {
     Q_OBJECT
 public:
     explicit CQuarnelDlg(ModalPrompts& prompts);
-
-    // The control with a template id; an up-down's id and its edit's id give the same spin
-    // box. Null for an id the template does not have.
-    QWidget* control(int id) const;
-
-    // Runs OnInitDialog as the dialog first comes up, before it is shown.
-    void setVisible(bool visible) override;
 
     // Dropped items (8-bit paths): exactly one folder is loaded, anything else refused with a
     // message box. Drops and the command line's folder arrive here.
     void OnDropFiles(const std::vector<std::string>& items);
     void OnBnClickedQuit();
 
-    // The export button's handler, in export/CQuarnelDlgExport.cpp.
+    // The export button's handler, in CQuarnelDlgExport.cpp.
     void OnBnClickedExportSignedShort();
 
-    // The view's controls, in view/CQuarnelDlgViewControls.cpp.
+    // The view's controls, in CQuarnelDlgViewControls.cpp.
     void UpdateViewControls();
     void OnVScroll(QSlider* source);
     void OnHScroll(QSlider* source);
@@ -66,16 +57,13 @@ protected:
 private:
     // The clipping box as the six up-downs hold it, before any limiting to the axes.
     ClipBox ClipPositions() const;
-    void OnInitDialog();
+    void OnInitDialog() override;
     void OnPaint(QPainter& view);
     void OnViewWheel(int notches);
     void KeepClipOrder(ClipBound changed, SpinEditControl* minimum, SpinEditControl* maximum);
     void RouteEvents();
-    void SetControlText(int id, const QString& text);
 
     ModalPrompts& m_prompts;
-    bool m_initialized = false;
-    std::map<int, QWidget*> m_controls;
     SpinEditControl* m_spinClipXMin = nullptr;
     SpinEditControl* m_spinClipXMax = nullptr;
     SpinEditControl* m_spinClipYMin = nullptr;

@@ -19,10 +19,6 @@
 #include <vector>
 
 namespace {
-constexpr int kInformationId = 1000;
-constexpr int kSliceIndexId = 1002;
-constexpr int kWindowMinId = 1004;
-constexpr int kWindowMaxId = 1008;
 // The picture fills the view's inside: its last row and column fall under the frame.
 constexpr int kShownSide = kPictureSide - 2;
 
@@ -43,7 +39,7 @@ void CQuarnelDlg::UpdateViewControls()
 
     const std::string information = StringPrintf("pitch:%.4f %.4f %.4f (mm)\n", volume.pitchX, volume.pitchY, volume.pitchZ) +
                                     StringPrintf("reso :%d %d %d", width, height, depth);
-    SetControlText(kInformationId, QString::fromLocal8Bit(information.c_str()));
+    SetControlText(InformationTextId, QString::fromLocal8Bit(information.c_str()));
 
     m_spinClipXMin->SetRange32(0, width - 1);
     m_spinClipXMax->SetRange32(0, width - 1);
@@ -65,12 +61,12 @@ void CQuarnelDlg::UpdateViewControls()
     m_sliderWindowMin->SetPosition(lowest);
     m_sliderWindowMax->SetRange(lowest, highest);
     m_sliderWindowMax->SetPosition(highest);
-    SetControlText(kWindowMaxId, QString::number(m_sliderWindowMax->Position()));
-    SetControlText(kWindowMinId, QString::number(m_sliderWindowMin->Position()));
+    SetControlText(WindowMaxEditId, QString::number(m_sliderWindowMax->Position()));
+    SetControlText(WindowMinEditId, QString::number(m_sliderWindowMin->Position()));
 
     m_sliderSlice->SetRange(1 - depth, 0);
     m_sliderSlice->SetPosition(-(depth / 2));
-    SetControlText(kSliceIndexId, QString::number(SliceIndex(*m_sliderSlice)));
+    SetControlText(SliceIndexEditId, QString::number(SliceIndex(*m_sliderSlice)));
 
     FullRedraw(*this);
 }
@@ -79,18 +75,18 @@ void CQuarnelDlg::OnVScroll(QSlider* source)
 {
     if (source != m_sliderSlice)
         return;
-    SetControlText(kSliceIndexId, QString::number(SliceIndex(*m_sliderSlice)));
+    SetControlText(SliceIndexEditId, QString::number(SliceIndex(*m_sliderSlice)));
     RepaintNow(*this);
 }
 
 void CQuarnelDlg::OnHScroll(QSlider* source)
 {
     if (source == m_sliderWindowMax) {
-        SetControlText(kWindowMaxId, QString::number(m_sliderWindowMax->Position()));
+        SetControlText(WindowMaxEditId, QString::number(m_sliderWindowMax->Position()));
         RepaintNow(*this);
     }
     if (source == m_sliderWindowMin) {
-        SetControlText(kWindowMinId, QString::number(m_sliderWindowMin->Position()));
+        SetControlText(WindowMinEditId, QString::number(m_sliderWindowMin->Position()));
         RepaintNow(*this);
     }
 }
@@ -128,7 +124,7 @@ void CQuarnelDlg::OnChangeClipZMax()
 void CQuarnelDlg::KeepClipOrder(ClipBound changed, SpinEditControl* minimum, SpinEditControl* maximum)
 {
     // The edits change while the dialog is being built; nothing is corrected or drawn then.
-    if (!m_initialized)
+    if (!initialized())
         return;
     if (const auto target = ClipOrderTarget(changed, minimum->Position32(), maximum->Position32()))
         (changed == ClipBound::Minimum ? minimum : maximum)->SetPositionShort(*target);

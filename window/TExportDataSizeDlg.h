@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "toolkit/TemplateDialog.h"
 
 #include <cstdint>
-#include <map>
 
 class QCheckBox;
 class QLabel;
@@ -18,16 +17,10 @@ class SliderControl;
 // OK or Enter accepts, Escape or the close box cancels; there is no Cancel button. After OK
 // the caller reads m_outResX, m_outResY, m_outResZ and m_flipStackOrder, which always hold
 // what the controls show.
-class TExportDataSizeDlg : public QDialog {
+class TExportDataSizeDlg : public TemplateDialog {
     Q_OBJECT
 public:
     TExportDataSizeDlg(int32_t fullResX, int32_t fullResY, int32_t fullResZ, QWidget* parent = nullptr);
-
-    // The control with a template id (1, 1028, 1029, 1030); null for any other.
-    QWidget* control(int id) const;
-
-    // Runs OnInitDialog as the dialog first comes up, before it is shown.
-    void setVisible(bool visible) override;
 
     // The user moved the slider (dragging, keys, page clicks): the counts and the text follow.
     void OnHScroll(QSlider* source);
@@ -42,14 +35,12 @@ public:
     bool m_flipStackOrder = false;
 
 private:
-    void OnInitDialog();
+    void OnInitDialog() override;
     void RouteEvents();
 
     const int32_t m_fullResX;
     const int32_t m_fullResY;
     const int32_t m_fullResZ;
-    bool m_initialized = false;
-    std::map<int, QWidget*> m_controls;
     SliderControl* m_sliderResolution = nullptr;
     QCheckBox* m_checkFlipStackOrder = nullptr;
     QLabel* m_textResolution = nullptr;

@@ -50,7 +50,7 @@ void DialogFixture::Drop(const std::vector<std::string>& items)
     QCoreApplication::sendPostedEvents();
 }
 
-void DialogFixture::Type(int id, const QString& text)
+void DialogFixture::Type(ControlId id, const QString& text)
 {
     SpinEditControl* edit = spin(id);
     edit->setFocus();
@@ -59,21 +59,21 @@ void DialogFixture::Type(int id, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-SpinEditControl* DialogFixture::spin(int id) const
+SpinEditControl* DialogFixture::spin(ControlId id) const
 {
-    return qobject_cast<SpinEditControl*>(dialog->control(id));
+    return dialog->control<SpinEditControl>(id);
 }
 
-SliderControl* DialogFixture::slider(int id) const
+SliderControl* DialogFixture::slider(ControlId id) const
 {
-    return qobject_cast<SliderControl*>(dialog->control(id));
+    return dialog->control<SliderControl>(id);
 }
 
-QString DialogFixture::text(int id) const
+QString DialogFixture::text(ControlId id) const
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(dialog->control(id)))
+    if (auto* edit = dialog->control<QLineEdit>(id))
         return edit->text();
-    if (auto* label = qobject_cast<QLabel*>(dialog->control(id)))
+    if (auto* label = dialog->control<QLabel>(id))
         return label->text();
     ADD_FAILURE() << id << " is neither an edit nor a static";
     return {};
@@ -81,7 +81,38 @@ QString DialogFixture::text(int id) const
 
 QImage DialogFixture::ViewPixels() const
 {
-    return dialog->grab(dialog->control(1027)->geometry()).toImage();
+    return dialog->grab(dialog->control(SliceViewId)->geometry()).toImage();
+}
+
+void DialogFixture::ExpectFreshView(const ShownVolume& shown) const
+{
+    EXPECT_EQ(text(InformationTextId), shown.information);
+    const struct {
+        ControlId minimum, maximum;
+        int voxels;
+    } axes[] = {{ClipXMinEditId, ClipXMaxEditId, shown.width},
+                {ClipYMinEditId, ClipYMaxEditId, shown.height},
+                {ClipZMinEditId, ClipZMaxEditId, shown.depth}};
+    for (const auto& axis : axes) {
+        for (ControlId id : {axis.minimum, axis.maximum}) {
+            EXPECT_EQ(spin(id)->minimum(), 0) << id;
+            EXPECT_EQ(spin(id)->maximum(), axis.voxels - 1) << id;
+        }
+        EXPECT_EQ(spin(axis.minimum)->Position32(), 0) << axis.minimum;
+        EXPECT_EQ(spin(axis.maximum)->Position32(), axis.voxels - 1) << axis.maximum;
+    }
+    EXPECT_EQ(slider(SliceSliderId)->minimum(), 1 - shown.depth);
+    EXPECT_EQ(slider(SliceSliderId)->maximum(), 0);
+    EXPECT_EQ(slider(SliceSliderId)->Position(), -(shown.depth / 2));
+    EXPECT_EQ(text(SliceIndexEditId), QString::number(shown.depth / 2));
+    for (ControlId id : {WindowMinSliderId, WindowMaxSliderId}) {
+        EXPECT_EQ(slider(id)->minimum(), shown.lowest) << id;
+        EXPECT_EQ(slider(id)->maximum(), shown.highest) << id;
+    }
+    EXPECT_EQ(slider(WindowMinSliderId)->Position(), shown.lowest);
+    EXPECT_EQ(slider(WindowMaxSliderId)->Position(), shown.highest);
+    EXPECT_EQ(text(WindowMinEditId), QString::number(shown.lowest));
+    EXPECT_EQ(text(WindowMaxEditId), QString::number(shown.highest));
 }
 
 void SetVolume(int width, int height, int depth, float minValue, float maxValue, double pitchX, double pitchY,

@@ -14,6 +14,14 @@
 class SliderControl;
 class SpinEditControl;
 
+// A volume as the view's controls show it right after it came in: its information text, its
+// size in voxels and its value range truncated to whole numbers.
+struct ShownVolume {
+    const char* information;
+    int width, height, depth;
+    int lowest, highest;
+};
+
 // A fresh main dialog over the program's one volume, which starts and ends empty; message
 // boxes go to prompts. The dialog is built but not shown: Show() brings it up.
 class DialogFixture : public ::testing::Test {
@@ -27,14 +35,17 @@ protected:
     // handler run.
     void Drop(const std::vector<std::string>& items);
     // Replaces the text of a spin box's edit with text, key by key, as a user types it.
-    void Type(int id, const QString& text);
+    void Type(ControlId id, const QString& text);
 
-    SpinEditControl* spin(int id) const;
-    SliderControl* slider(int id) const;
+    SpinEditControl* spin(ControlId id) const;
+    SliderControl* slider(ControlId id) const;
     // The text of an edit or a static.
-    QString text(int id) const;
+    QString text(ControlId id) const;
     // The view as it is on screen now: 700 x 700, frame included.
     QImage ViewPixels() const;
+    // Checks that the view's controls start afresh on shown: the information text, each
+    // clipping axis whole, the middle slice, the window over the whole value range.
+    void ExpectFreshView(const ShownVolume& shown) const;
 
     RecordingPrompts prompts;
     std::unique_ptr<CQuarnelDlg> dialog;

@@ -35,14 +35,7 @@ TEST_F(DropTest, AFolderLoadsAndSetsEveryViewControl)
     EXPECT_EQ(console.text(), "resolution 12 10 5\n[0/5]done...-50.000000 4069.000000\n");
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(GetVolume()->depth, 5);
-    EXPECT_EQ(text(1000), "pitch:0.2500 0.5000 2.0000 (mm)\nreso :12 10 5");
-    EXPECT_EQ(spin(1016)->Position32(), 11);
-    EXPECT_EQ(spin(1020)->Position32(), 9);
-    EXPECT_EQ(spin(1025)->Position32(), 4);
-    EXPECT_EQ(slider(1001)->Position(), -2);
-    EXPECT_EQ(text(1002), "2");
-    EXPECT_EQ(text(1004), "-50");
-    EXPECT_EQ(text(1008), "4069");
+    ExpectFreshView({"pitch:0.2500 0.5000 2.0000 (mm)\nreso :12 10 5", 12, 10, 5, -50, 4069});
 }
 
 TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
@@ -67,7 +60,7 @@ TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
         StderrCapture console;
         Drop({loaded.path()});
     }
-    spin(1014)->SetPosition32(1);
+    spin(ClipXMinEditId)->SetPosition32(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         prompts.messages.clear();
@@ -76,8 +69,8 @@ TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
         EXPECT_EQ(console.text(), "");
         EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(GetVolume()->depth, 3);
-        EXPECT_EQ(text(1000), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3");
-        EXPECT_EQ(spin(1014)->Position32(), 1);
+        EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3");
+        EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 1);
     }
 }
 
@@ -90,19 +83,13 @@ TEST_F(DropTest, ASecondFolderReplacesTheVolumeAndResetsTheView)
     Show();
     StderrCapture console;
     Drop({first.path()});
-    spin(1014)->SetPosition32(3);
-    spin(1025)->SetPosition32(2);
-    slider(1001)->setValue(-5);
-    slider(1003)->setValue(100);
+    spin(ClipXMinEditId)->SetPosition32(3);
+    spin(ClipZMaxEditId)->SetPosition32(2);
+    slider(SliceSliderId)->setValue(-5);
+    slider(WindowMinSliderId)->setValue(100);
 
     Drop({second.path()});
-    EXPECT_EQ(text(1000), "pitch:1.0000 1.0000 3.0000 (mm)\nreso :6 5 4");
-    EXPECT_EQ(spin(1014)->Position32(), 0);
-    EXPECT_EQ(spin(1015)->Position32(), 5);
-    EXPECT_EQ(spin(1025)->Position32(), 3);
-    EXPECT_EQ(slider(1001)->Position(), -2);
-    EXPECT_EQ(slider(1003)->Position(), -43);
-    EXPECT_EQ(text(1004), "-43");
+    ExpectFreshView({"pitch:1.0000 1.0000 3.0000 (mm)\nreso :6 5 4", 6, 5, 4, -43, 2986});
 }
 
 TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolume)
@@ -116,7 +103,7 @@ TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolume)
     Drop({loaded.path()});
     Drop({single.path()});
     EXPECT_EQ(GetVolume()->depth, 0);
-    EXPECT_EQ(text(1000), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
+    EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
     EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -131,12 +118,12 @@ TEST_F(DropTest, UnreadableFilesGiveWindowSlidersAtTheEndsOfTheIntRange)
     StderrCapture console;
     Drop({folder.path()});
     EXPECT_EQ(GetVolume()->depth, 2);
-    EXPECT_EQ(text(1000), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 2");
-    EXPECT_EQ(slider(1003)->minimum(), 2147483647);
-    EXPECT_EQ(text(1004), "2147483647");
-    EXPECT_EQ(text(1008), "2147483647");
-    EXPECT_EQ(spin(1015)->Position32(), 0);
-    EXPECT_EQ(spin(1024)->Position32(), 1);
+    EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 2");
+    EXPECT_EQ(slider(WindowMinSliderId)->minimum(), 2147483647);
+    EXPECT_EQ(text(WindowMinEditId), "2147483647");
+    EXPECT_EQ(text(WindowMaxEditId), "2147483647");
+    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 0);
+    EXPECT_EQ(spin(ClipZMaxEditId)->Position32(), 1);
 }
 
 TEST_F(DropTest, ARefusedSeriesShowsItsBoxAndEndsTheProcessWithStatusZero)

@@ -24,17 +24,17 @@ using User = std::function<void(TExportDataSizeDlg&)>;
 
 SliderControl* Slider(TExportDataSizeDlg& dialog)
 {
-    return qobject_cast<SliderControl*>(dialog.control(1028));
+    return dialog.control<SliderControl>(ResolutionSliderId);
 }
 
 QCheckBox* FlipBox(TExportDataSizeDlg& dialog)
 {
-    return qobject_cast<QCheckBox*>(dialog.control(1030));
+    return dialog.control<QCheckBox>(FlipStackOrderCheckId);
 }
 
 QString Text(TExportDataSizeDlg& dialog)
 {
-    return qobject_cast<QLabel*>(dialog.control(1029))->text();
+    return dialog.control<QLabel>(ResolutionTextId)->text();
 }
 
 // Grabs the thumb, drags it to position and lets go, as the mouse does.
@@ -56,7 +56,7 @@ bool RunModally(TExportDataSizeDlg& dialog, const User& user)
 
 void PressOk(TExportDataSizeDlg& dialog)
 {
-    QTest::mouseClick(dialog.control(1), Qt::LeftButton);
+    QTest::mouseClick(dialog.control(ExportSizeOkButtonId), Qt::LeftButton);
 }
 }  // namespace
 
@@ -65,18 +65,16 @@ TEST(ExportDataSizeDlg, IsTemplate130WithItsControlsInPlace)
     TExportDataSizeDlg dialog(512, 512, 200);
     const DialogTemplate& layout = ExportDataSizeTemplate();
     ASSERT_EQ(layout.controls.size(), 4u);
-    ExpectTemplateControls(layout, [&](int id) { return dialog.control(id); });
-    EXPECT_EQ(dialog.control(1027), nullptr);
+    ExpectTemplateControls(dialog, layout);
+    EXPECT_EQ(dialog.control(SliceViewId), nullptr);  // the main window's
     EXPECT_EQ(dialog.windowTitle(), "Export Data Size");
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
 
     const DialogUnits units = DialogUnits::ForFont(dialog.font());
     EXPECT_EQ(dialog.size(), QSize(units.ToPixelsX(172), units.ToPixelsY(74)));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
-    for (const ControlTemplate& row : layout.controls)
-        EXPECT_EQ(dialog.control(row.id)->geometry(), units.ToPixels(row.x, row.y, row.width, row.height)) << row.id;
     // Tab order is template order.
-    EXPECT_EQ(dialog.control(1)->nextInFocusChain(), dialog.control(1028));
+    EXPECT_EQ(dialog.control(ExportSizeOkButtonId)->nextInFocusChain(), dialog.control(ResolutionSliderId));
 }
 
 TEST(ExportDataSizeDlg, OpensAtFullResolutionWithFlipOffAndPrintsTheCountsOnce)

@@ -1,5 +1,6 @@
 // The export button: save dialog, size dialog and the written file, against quarnel-cli
 // convert on the same series; cancels, the extension rule, and failures told in a box.
+#include "TExportDataSizeDlg.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
@@ -10,7 +11,6 @@
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 
-#include <QCheckBox>
 #include <QSignalBlocker>
 #include <QTest>
 
@@ -40,14 +40,16 @@ std::set<std::string> Names(const TempFolder& folder)
 // or Escape.
 std::function<void(QDialog&)> SizeChoice(std::vector<Qt::Key> sliderKeys, bool flip, bool ok)
 {
-    return [=](QDialog& sizeDialog) {
-        auto* slider = sizeDialog.findChild<SliderControl*>("control1028");
+    return [=](QDialog& modal) {
+        auto* sizeDialog = qobject_cast<TExportDataSizeDlg*>(&modal);
+        ASSERT_NE(sizeDialog, nullptr);
+        auto* slider = sizeDialog->control<SliderControl>(ResolutionSliderId);
         for (Qt::Key key : sliderKeys)
             QTest::keyClick(slider, key);
         if (flip)
-            QTest::mouseClick(sizeDialog.findChild<QCheckBox*>("control1030"), Qt::LeftButton);
+            QTest::mouseClick(sizeDialog->control(FlipStackOrderCheckId), Qt::LeftButton);
         if (ok)
-            QTest::mouseClick(sizeDialog.findChild<QWidget*>("control1"), Qt::LeftButton);
+            QTest::mouseClick(sizeDialog->control(ExportSizeOkButtonId), Qt::LeftButton);
         else
             QTest::keyClick(slider, Qt::Key_Escape);
     };
@@ -68,8 +70,9 @@ protected:
     void LoadAndClip()
     {
         Drop({series.path()});
-        const std::pair<int, const char*> typed[] = {{1015, "16"}, {1014, "2"}, {1019, "14"},
-                                                     {1017, "3"},  {1024, "6"}, {1022, "1"}};
+        const std::pair<ControlId, const char*> typed[] = {
+            {ClipXMaxEditId, "16"}, {ClipXMinEditId, "2"}, {ClipYMaxEditId, "14"},
+            {ClipYMinEditId, "3"},  {ClipZMaxEditId, "6"}, {ClipZMinEditId, "1"}};
         for (const auto& [id, number] : typed) {
             Type(id, number);
             ASSERT_EQ(spin(id)->text(), number);
@@ -82,7 +85,7 @@ protected:
         LoadAndClip();
     }
 
-    void ClickExport() { QTest::mouseClick(dialog->control(1011), Qt::LeftButton); }
+    void ClickExport() { QTest::mouseClick(dialog->control(ExportSignedShortButtonId), Qt::LeftButton); }
 
     TempFolder series;
     TempFolder out;
@@ -279,10 +282,10 @@ TEST_F(ExportTest, WhatCannotBeExportedIsRefusedBeforeAnyQuestion)
          [&] {
              SetVolume(20, 16, 8, 0.0f, 1.0f);
              dialog->UpdateViewControls();
-             const QSignalBlocker quietMinimum(spin(1013));
-             const QSignalBlocker quietMaximum(spin(1016));
-             spin(1013)->setValue(10);
-             spin(1016)->setValue(5);
+             const QSignalBlocker quietMinimum(spin(ClipXMinEditId));
+             const QSignalBlocker quietMaximum(spin(ClipXMaxEditId));
+             spin(ClipXMinEditId)->setValue(10);
+             spin(ClipXMaxEditId)->setValue(5);
          },
          "cannot export: clipping box X 10:5 is not an ordered range within 0:19"},
     };

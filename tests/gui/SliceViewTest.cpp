@@ -38,17 +38,18 @@ TEST_F(SliceViewTest, ShowsRenderSlicesPictureOfTheControlsSettings)
     ViewSettings settings{-1, lowest, highest, 0, 39, 0, 29, 0, 2};
     EXPECT_EQ(CompareWithRenderSlice(ViewPixels(), settings), "");
 
-    Type(1014, "7");
-    Type(1019, "20");
-    QTest::keyClick(slider(1001), Qt::Key_End);
-    QTest::keyClick(slider(1003), Qt::Key_PageUp);
-    QTest::keyClick(slider(1007), Qt::Key_PageDown);
-    settings = {0, lowest + slider(1003)->pageStep(), highest - slider(1007)->pageStep(), 7, 39, 0, 20, 0, 2};
+    Type(ClipXMinEditId, "7");
+    Type(ClipYMaxEditId, "20");
+    QTest::keyClick(slider(SliceSliderId), Qt::Key_End);
+    QTest::keyClick(slider(WindowMinSliderId), Qt::Key_PageUp);
+    QTest::keyClick(slider(WindowMaxSliderId), Qt::Key_PageDown);
+    settings = {0, lowest + slider(WindowMinSliderId)->pageStep(), highest - slider(WindowMaxSliderId)->pageStep(),
+                7, 39, 0, 20, 0, 2};
     EXPECT_EQ(CompareWithRenderSlice(ViewPixels(), settings), "");
 
-    Type(1024, "1");
-    Type(1022, "1");  // corrected to 0; slice 0 stays inside
-    QTest::keyClick(slider(1001), Qt::Key_Home);  // slice 2, now outside: all clip colour
+    Type(ClipZMaxEditId, "1");
+    Type(ClipZMinEditId, "1");  // corrected to 0; slice 0 stays inside
+    QTest::keyClick(slider(SliceSliderId), Qt::Key_Home);  // slice 2, now outside: all clip colour
     settings = {-2, settings.windowMin, settings.windowMax, 7, 39, 0, 20, 0, 1};
     EXPECT_EQ(CompareWithRenderSlice(ViewPixels(), settings), "");
     EXPECT_EQ(ViewPixels().pixel(350, 350), qRgb(0, 0, 192));

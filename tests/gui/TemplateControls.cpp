@@ -1,8 +1,10 @@
 #include "tests/gui/TemplateControls.h"
 
+#include "toolkit/DialogUnits.h"
 #include "toolkit/FramedView.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
+#include "toolkit/TemplateDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -67,14 +69,20 @@ QString TextOf(QWidget* widget)
 }
 }  // namespace
 
-void ExpectTemplateControls(const DialogTemplate& layout, const std::function<QWidget*(int id)>& control)
+void ExpectTemplateControls(const TemplateDialog& dialog, const DialogTemplate& layout)
 {
+    const DialogUnits units = DialogUnits::ForFont(dialog.font());
     for (const ControlTemplate& row : layout.controls) {
         SCOPED_TRACE(row.id);
-        QWidget* widget = control(row.id);
+        QWidget* widget = dialog.control(row.id);
         ASSERT_NE(widget, nullptr);
         EXPECT_TRUE(HasKind(widget, row.kind));
-        if (row.kind != ControlKind::NumberEdit && row.kind != ControlKind::UpDown) {
+        if (row.kind == ControlKind::UpDown) {
+            EXPECT_EQ(widget, dialog.control(row.buddy));
+            continue;
+        }
+        EXPECT_EQ(widget->geometry(), units.ToPixels(row.x, row.y, row.width, row.height));
+        if (row.kind != ControlKind::NumberEdit) {
             EXPECT_EQ(TextOf(widget), QString::fromLatin1(row.text));
         }
     }

@@ -2,10 +2,10 @@
 
 #include "resources/DialogTemplate.h"
 
-#include <functional>
+class TemplateDialog;
 
-class QWidget;
-
-// Checks that every control of layout is found by its id through control, is the widget its
-// kind makes, and shows the template's text (a number edit shows its number instead).
-void ExpectTemplateControls(const DialogTemplate& layout, const std::function<QWidget*(int id)>& control);
+// Checks, before the dialog is first shown, that every control of layout is found by its id,
+// is the widget its kind makes, stands in its template place (converted through the dialog's
+// font) and shows the template's text; an up-down answers with its buddy edit's spin box,
+// which keeps the edit's place and shows its number instead of a text.
+void ExpectTemplateControls(const TemplateDialog& dialog, const DialogTemplate& layout);

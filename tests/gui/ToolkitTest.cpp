@@ -1,10 +1,12 @@
-// The thin layer over Qt: dialog units, the sizing rule, sliders, spin pairs, the real
-// message box, save dialog and modal run (answered through their own widgets, never blocking).
+// The thin layer over Qt: dialog units, the sizing rule, sliders, spin pairs, template
+// dialogs, the real message box, save dialog and modal run (answered through their own
+// widgets, never blocking).
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DialogUnits.h"
 #include "toolkit/QtModalPrompts.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
+#include "toolkit/TemplateDialog.h"
 #include "tests/gui/ModalAnswers.h"
 #include "tests/support/TempFolder.h"
 
@@ -13,6 +15,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -118,6 +121,59 @@ TEST(SpinEditControl, TakesTheLowSixteenBitsThenHoldsTheRange)
         spin.SetRange32(c.minimum, c.maximum);
         spin.SetPositionShort(c.handed);
         EXPECT_EQ(spin.Position32(), c.position) << c.handed;
+    }
+}
+
+namespace {
+// A template dialog that counts its initialisations and notes whether it was already visible.
+class ProbeDialog : public TemplateDialog {
+public:
+    explicit ProbeDialog(const DialogTemplate& layout) : TemplateDialog(layout, nullptr) {}
+    int initialisations = 0;
+    bool visibleAtInitialisation = false;
+
+private:
+    void OnInitDialog() override
+    {
+        ++initialisations;
+        visibleAtInitialisation = isVisible();
+    }
+};
+}  // namespace
+
+TEST(TemplateDialog, BuildsItsFrameAndControlsAndInitialisesOnceAsItFirstComesUp)
+{
+    for (const DialogFrame frame : {DialogFrame::Sizing, DialogFrame::Modal}) {
+        SCOPED_TRACE(frame == DialogFrame::Sizing ? "sizing" : "modal");
+        const DialogTemplate layout = {
+            7, "Probe", frame, 10, 20, 100, 50, "Calibri", 11, false,
+            {{ClipXMinEditId, ControlKind::NumberEdit, "", 4, 4, 30, 12},
+             {ClipXMinUpDownId, ControlKind::UpDown, "", 34, 4, 9, 12, ClipXMinEditId},
+             {QuitButtonId, ControlKind::PushButton, "quit", 50, 4, 40, 14}}};
+        ProbeDialog dialog(layout);
+        const DialogUnits units = DialogUnits::ForFont(dialog.font());
+        EXPECT_EQ(dialog.windowTitle(), "Probe");
+        EXPECT_EQ(dialog.size(), QSize(units.ToPixelsX(100), units.ToPixelsY(50)));
+        EXPECT_EQ(dialog.minimumSize() == dialog.maximumSize(), frame == DialogFrame::Modal);
+        EXPECT_EQ(bool(dialog.windowFlags() & Qt::WindowCloseButtonHint), frame == DialogFrame::Modal);
+        if (frame == DialogFrame::Sizing) {
+            EXPECT_EQ(dialog.pos(), QPoint(units.ToPixelsX(10), units.ToPixelsY(20)));
+        }
+
+        auto* spin = dialog.control<SpinEditControl>(ClipXMinEditId);
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(dialog.control(ClipXMinUpDownId), spin);
+        EXPECT_EQ(spin->geometry(), units.ToPixels(4, 4, 30, 12));
+        EXPECT_EQ(dialog.control<QPushButton>(QuitButtonId)->text(), "quit");
+        EXPECT_EQ(dialog.control<QPushButton>(ClipXMinEditId), nullptr);
+        EXPECT_EQ(dialog.control(SliceViewId), nullptr);
+
+        EXPECT_EQ(dialog.initialisations, 0);
+        dialog.show();
+        dialog.hide();
+        dialog.show();
+        EXPECT_EQ(dialog.initialisations, 1);
+        EXPECT_FALSE(dialog.visibleAtInitialisation);
     }
 }
 

@@ -13,13 +13,6 @@
 namespace {
 using ViewControlsTest = DialogFixture;
 
-void ExpectSpin(SpinEditControl* spin, int minimum, int maximum, int position)
-{
-    EXPECT_EQ(spin->minimum(), minimum);
-    EXPECT_EQ(spin->maximum(), maximum);
-    EXPECT_EQ(spin->Position32(), position);
-}
-
 // Counts the paint events that reach a widget.
 struct PaintCounter : QObject {
     int count = 0;
@@ -43,25 +36,7 @@ TEST_F(ViewControlsTest, UpdateSetsRangesPositionsAndTheInformationText)
     SetVolume(512, 512, 120, -1024.7f, 3071.9f, 0.48828125, 0.48828125, 1.25);
     Show();
     dialog->UpdateViewControls();
-    EXPECT_EQ(text(1000), "pitch:0.4883 0.4883 1.2500 (mm)\nreso :512 512 120");
-    ExpectSpin(spin(1013), 0, 511, 0);
-    ExpectSpin(spin(1016), 0, 511, 511);
-    ExpectSpin(spin(1018), 0, 511, 0);
-    ExpectSpin(spin(1020), 0, 511, 511);
-    ExpectSpin(spin(1023), 0, 119, 0);
-    ExpectSpin(spin(1025), 0, 119, 119);
-    EXPECT_EQ(slider(1001)->minimum(), -119);
-    EXPECT_EQ(slider(1001)->maximum(), 0);
-    EXPECT_EQ(slider(1001)->Position(), -60);
-    EXPECT_EQ(text(1002), "60");
-    for (int id : {1003, 1007}) {
-        EXPECT_EQ(slider(id)->minimum(), -1024);
-        EXPECT_EQ(slider(id)->maximum(), 3071);
-    }
-    EXPECT_EQ(slider(1003)->Position(), -1024);
-    EXPECT_EQ(slider(1007)->Position(), 3071);
-    EXPECT_EQ(text(1004), "-1024");
-    EXPECT_EQ(text(1008), "3071");
+    ExpectFreshView({"pitch:0.4883 0.4883 1.2500 (mm)\nreso :512 512 120", 512, 512, 120, -1024, 3071});
 }
 
 TEST_F(ViewControlsTest, TheFirstSliceShownIsTheMiddleOne)
@@ -75,9 +50,9 @@ TEST_F(ViewControlsTest, TheFirstSliceShownIsTheMiddleOne)
     for (const Case& c : cases) {
         SetVolume(3, 3, c.depth, 0.0f, 9.0f);
         dialog->UpdateViewControls();
-        EXPECT_EQ(slider(1001)->minimum(), c.lowest) << c.depth;
-        EXPECT_EQ(slider(1001)->Position(), c.position) << c.depth;
-        EXPECT_EQ(text(1002), c.index) << c.depth;
+        EXPECT_EQ(slider(SliceSliderId)->minimum(), c.lowest) << c.depth;
+        EXPECT_EQ(slider(SliceSliderId)->Position(), c.position) << c.depth;
+        EXPECT_EQ(text(SliceIndexEditId), c.index) << c.depth;
     }
 }
 
@@ -87,27 +62,27 @@ TEST_F(ViewControlsTest, SliderMovesShowTheirNumbersInTheEdits)
     Show();
     dialog->UpdateViewControls();
     struct Case {
-        int slider;
+        ControlId slider;
         Qt::Key key;
-        int edit;
+        ControlId edit;
         const char* shown;
     };
     const Case cases[] = {
-        {1001, Qt::Key_Home, 1002, "9"},  // thumb at the top: the last slice
-        {1001, Qt::Key_Down, 1002, "8"},
-        {1001, Qt::Key_End, 1002, "0"},   // thumb at the bottom: the first slice
-        {1001, Qt::Key_Up, 1002, "1"},
-        {1003, Qt::Key_Right, 1004, "-99"},
-        {1003, Qt::Key_End, 1004, "900"},  // the minimum may pass the maximum
-        {1007, Qt::Key_Home, 1008, "-100"},
-        {1007, Qt::Key_Right, 1008, "-99"},
+        {SliceSliderId, Qt::Key_Home, SliceIndexEditId, "9"},  // thumb at the top: the last slice
+        {SliceSliderId, Qt::Key_Down, SliceIndexEditId, "8"},
+        {SliceSliderId, Qt::Key_End, SliceIndexEditId, "0"},  // thumb at the bottom: the first slice
+        {SliceSliderId, Qt::Key_Up, SliceIndexEditId, "1"},
+        {WindowMinSliderId, Qt::Key_Right, WindowMinEditId, "-99"},
+        {WindowMinSliderId, Qt::Key_End, WindowMinEditId, "900"},  // the minimum may pass the maximum
+        {WindowMaxSliderId, Qt::Key_Home, WindowMaxEditId, "-100"},
+        {WindowMaxSliderId, Qt::Key_Right, WindowMaxEditId, "-99"},
     };
     for (const Case& c : cases) {
         QTest::keyClick(slider(c.slider), c.key);
         EXPECT_EQ(text(c.edit), c.shown) << c.slider << " " << c.key;
     }
-    EXPECT_EQ(slider(1003)->Position(), 900);
-    EXPECT_EQ(slider(1007)->Position(), -99);
+    EXPECT_EQ(slider(WindowMinSliderId)->Position(), 900);
+    EXPECT_EQ(slider(WindowMaxSliderId)->Position(), -99);
 }
 
 TEST_F(ViewControlsTest, TheWheelOverTheViewStepsTheSliceOnePerNotch)
@@ -115,7 +90,7 @@ TEST_F(ViewControlsTest, TheWheelOverTheViewStepsTheSliceOnePerNotch)
     SetVolume(16, 16, 10, 0.0f, 9.0f);
     Show();
     dialog->UpdateViewControls();
-    QWidget* view = dialog->control(1027);
+    QWidget* view = dialog->control(SliceViewId);
     const auto turn = [&](int angle) {
         const QPointF inside(350, 350);
         QWheelEvent wheel(inside, view->mapToGlobal(inside), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
@@ -129,7 +104,7 @@ TEST_F(ViewControlsTest, TheWheelOverTheViewStepsTheSliceOnePerNotch)
     const Step steps[] = {{120, "6"}, {-360, "3"}, {60, "3"}, {60, "4"}, {1200, "9"}, {-120000, "0"}};
     for (const Step& step : steps) {
         turn(step.angle);
-        EXPECT_EQ(text(1002), step.index) << step.angle;
+        EXPECT_EQ(text(SliceIndexEditId), step.index) << step.angle;
     }
 }
 
@@ -139,12 +114,12 @@ TEST_F(ViewControlsTest, TheWindowEditsAreNeverRead)
     Show();
     dialog->UpdateViewControls();
     const QImage before = ViewPixels();
-    for (int id : {1004, 1008}) {
+    for (ControlId id : {WindowMinEditId, WindowMaxEditId}) {
         dialog->control(id)->setFocus();
         QTest::keyClicks(dialog->control(id), "77");
     }
-    EXPECT_EQ(slider(1003)->Position(), 0);
-    EXPECT_EQ(slider(1007)->Position(), 500);
+    EXPECT_EQ(slider(WindowMinSliderId)->Position(), 0);
+    EXPECT_EQ(slider(WindowMaxSliderId)->Position(), 500);
     EXPECT_EQ(ViewPixels(), before);
 }
 
@@ -155,38 +130,38 @@ TEST_F(ViewControlsTest, EachClippingMinimumStaysBelowItsMaximum)
     dialog->UpdateViewControls();
 
     // X maximum at 300: typing 400 as X minimum ends at 299.
-    Type(1015, "300");
-    Type(1014, "400");
-    EXPECT_EQ(spin(1013)->Position32(), 299);
-    EXPECT_EQ(spin(1014)->text(), "299");
+    Type(ClipXMaxEditId, "300");
+    Type(ClipXMinEditId, "400");
+    EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 299);
+    EXPECT_EQ(spin(ClipXMinEditId)->text(), "299");
 
     // X maximum at 0: whatever the X minimum, it ends at 0.
     for (const char* typed : {"5", "400", "511"}) {
-        SetQuietly(spin(1016), 0);
-        Type(1014, typed);
-        EXPECT_EQ(spin(1013)->Position32(), 0) << typed;
+        SetQuietly(spin(ClipXMaxEditId), 0);
+        Type(ClipXMinEditId, typed);
+        EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 0) << typed;
     }
 
     // X minimum at 100: bringing X maximum to 100 or below sets it to 101.
-    SetQuietly(spin(1016), 511);
-    Type(1014, "100");
-    Type(1015, "50");
-    EXPECT_EQ(spin(1016)->Position32(), 101);
-    QTest::keyClick(spin(1015), Qt::Key_Down);  // the up-down's arrow, to 100
-    EXPECT_EQ(spin(1016)->Position32(), 101);
+    SetQuietly(spin(ClipXMaxEditId), 511);
+    Type(ClipXMinEditId, "100");
+    Type(ClipXMaxEditId, "50");
+    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 101);
+    QTest::keyClick(spin(ClipXMaxEditId), Qt::Key_Down);  // the up-down's arrow, to 100
+    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 101);
 
     // X minimum at the last column: X maximum cannot pass it and ends there too.
-    SetQuietly(spin(1013), 511);
+    SetQuietly(spin(ClipXMinEditId), 511);
     dialog->OnChangeClipXMax();
-    EXPECT_EQ(spin(1016)->Position32(), 511);
+    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 511);
 
     // The other axes follow the same rule.
-    Type(1019, "10");
-    Type(1017, "20");
-    EXPECT_EQ(spin(1018)->Position32(), 9);
-    Type(1022, "50");
-    Type(1024, "7");
-    EXPECT_EQ(spin(1025)->Position32(), 51);
+    Type(ClipYMaxEditId, "10");
+    Type(ClipYMinEditId, "20");
+    EXPECT_EQ(spin(ClipYMinEditId)->Position32(), 9);
+    Type(ClipZMinEditId, "50");
+    Type(ClipZMaxEditId, "7");
+    EXPECT_EQ(spin(ClipZMaxEditId)->Position32(), 51);
 }
 
 TEST_F(ViewControlsTest, TheCorrectionIsHandedOverInSixteenBits)
@@ -194,31 +169,31 @@ TEST_F(ViewControlsTest, TheCorrectionIsHandedOverInSixteenBits)
     SetVolume(40000, 1, 2, 0.0f, 1.0f);
     Show();
     dialog->UpdateViewControls();
-    SetQuietly(spin(1016), 35000);
-    Type(1014, "36000");
+    SetQuietly(spin(ClipXMaxEditId), 35000);
+    Type(ClipXMinEditId, "36000");
     // 34999 does not fit 16 signed bits: it arrives as -30537, held at the range's 0.
-    EXPECT_EQ(spin(1013)->Position32(), 0);
+    EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 0);
 }
 
 TEST_F(ViewControlsTest, ClippingChangesBeforeInitialisationChangeNothing)
 {
     PaintCounter paints;
-    dialog->control(1027)->installEventFilter(&paints);
+    dialog->control(SliceViewId)->installEventFilter(&paints);
 
-    spin(1014)->SetRange32(0, 511);
-    spin(1015)->SetRange32(0, 511);
-    spin(1015)->SetPosition32(300);
-    spin(1014)->SetPosition32(400);
-    EXPECT_EQ(spin(1013)->Position32(), 400);
+    spin(ClipXMinEditId)->SetRange32(0, 511);
+    spin(ClipXMaxEditId)->SetRange32(0, 511);
+    spin(ClipXMaxEditId)->SetPosition32(300);
+    spin(ClipXMinEditId)->SetPosition32(400);
+    EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 400);
     EXPECT_EQ(paints.count, 0);
 
     Show();
     const int shown = paints.count;
-    QTest::keyClick(spin(1014), Qt::Key_Up);  // ranges are [0, 0] until a folder comes
-    spin(1014)->SetRange32(0, 511);
-    spin(1014)->SetPosition32(5);  // once initialised, a change repaints at once
+    QTest::keyClick(spin(ClipXMinEditId), Qt::Key_Up);  // ranges are [0, 0] until a folder comes
+    spin(ClipXMinEditId)->SetRange32(0, 511);
+    spin(ClipXMinEditId)->SetPosition32(5);  // once initialised, a change repaints at once
     EXPECT_GT(paints.count, shown);
-    dialog->control(1027)->removeEventFilter(&paints);
+    dialog->control(SliceViewId)->removeEventFilter(&paints);
 }
 
 TEST_F(ViewControlsTest, EveryChangeRepaintsTheViewBeforeItReturns)
@@ -226,23 +201,23 @@ TEST_F(ViewControlsTest, EveryChangeRepaintsTheViewBeforeItReturns)
     SetVolume(64, 64, 8, 0.0f, 99.0f);
     Show();
     PaintCounter paints;
-    dialog->control(1027)->installEventFilter(&paints);
+    dialog->control(SliceViewId)->installEventFilter(&paints);
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"update", [&] { dialog->UpdateViewControls(); }},
-        {"slice", [&] { QTest::keyClick(slider(1001), Qt::Key_Up); }},
-        {"window minimum", [&] { QTest::keyClick(slider(1003), Qt::Key_Right); }},
-        {"window maximum", [&] { QTest::keyClick(slider(1007), Qt::Key_Left); }},
-        {"X minimum", [&] { QTest::keyClick(spin(1014), Qt::Key_Up); }},
-        {"X maximum", [&] { QTest::keyClick(spin(1015), Qt::Key_Down); }},
-        {"Y minimum", [&] { QTest::keyClick(spin(1017), Qt::Key_Up); }},
-        {"Y maximum", [&] { QTest::keyClick(spin(1019), Qt::Key_Down); }},
-        {"Z minimum", [&] { QTest::keyClick(spin(1022), Qt::Key_Up); }},
-        {"Z maximum", [&] { QTest::keyClick(spin(1024), Qt::Key_Down); }},
+        {"slice", [&] { QTest::keyClick(slider(SliceSliderId), Qt::Key_Up); }},
+        {"window minimum", [&] { QTest::keyClick(slider(WindowMinSliderId), Qt::Key_Right); }},
+        {"window maximum", [&] { QTest::keyClick(slider(WindowMaxSliderId), Qt::Key_Left); }},
+        {"X minimum", [&] { QTest::keyClick(spin(ClipXMinEditId), Qt::Key_Up); }},
+        {"X maximum", [&] { QTest::keyClick(spin(ClipXMaxEditId), Qt::Key_Down); }},
+        {"Y minimum", [&] { QTest::keyClick(spin(ClipYMinEditId), Qt::Key_Up); }},
+        {"Y maximum", [&] { QTest::keyClick(spin(ClipYMaxEditId), Qt::Key_Down); }},
+        {"Z minimum", [&] { QTest::keyClick(spin(ClipZMinEditId), Qt::Key_Up); }},
+        {"Z maximum", [&] { QTest::keyClick(spin(ClipZMaxEditId), Qt::Key_Down); }},
     };
     for (const auto& [name, change] : changes) {
         const int before = paints.count;
         change();
         EXPECT_GT(paints.count, before) << name;
     }
-    dialog->control(1027)->removeEventFilter(&paints);
+    dialog->control(SliceViewId)->removeEventFilter(&paints);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/ControlIds.h"
+
 #include <vector>
 
 // What a control of a dialog template is; the window makes one Qt widget of each kind.
@@ -7,8 +9,8 @@ enum class ControlKind {
     StaticText,         // label; "\n" starts a new line
     Edit,               // bordered one-line edit
     ReadOnlyEdit,       // bordered one-line edit the user cannot change
-    NumberEdit,         // bordered one-line edit taking digits only, joined by the up-down after it
-    UpDown,             // arrows for the NumberEdit just before it; shares that edit's widget
+    NumberEdit,         // bordered one-line edit taking digits only, joined by its up-down
+    UpDown,             // arrows for the NumberEdit named as its buddy; shares that edit's widget
     VerticalSlider,     // no tick marks
     HorizontalSlider,   // no tick marks
     PushButton,
@@ -18,22 +20,31 @@ enum class ControlKind {
     BlackFrame          // static drawn as a one-pixel black frame
 };
 
-// One control: its numeric id, kind, text, and place in dialog units (x, y, width, height).
+// One control: its id, kind, text, and place in dialog units (x, y, width, height). An
+// UpDown names its NumberEdit as buddy, which comes before it; no other control has one.
 struct ControlTemplate {
-    int id;
+    ControlId id;
     ControlKind kind;
     const char* text;
     int x;
     int y;
     int width;
     int height;
+    ControlId buddy = ControlId{};
 };
 
-// A dialog: title, place and client size in dialog units, the font whose metrics define the
-// dialog unit, and the controls in template order (also the tab order).
+// How a dialog sits on the screen.
+enum class DialogFrame {
+    Sizing,  // a top-level window with a sizing border and no close box, at the template's x, y
+    Modal    // a fixed-size modal frame with a close box, centred over its owner (x, y unused)
+};
+
+// A dialog: title, frame, place and client size in dialog units, the font whose metrics
+// define the dialog unit, and the controls in template order (also the tab order).
 struct DialogTemplate {
     int id;
     const char* title;
+    DialogFrame frame;
     int x;
     int y;
     int width;

@@ -57,11 +57,11 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent)
 }
 }  // namespace
 
-QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const DialogUnits& units, QWidget* previous)
+QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const DialogUnits& units)
 {
-    if (control.kind == ControlKind::UpDown)
-        return qobject_cast<SpinEditControl*>(previous);
     QWidget* widget = MakeWidget(control, parent);
+    if (widget == nullptr)
+        return nullptr;
     widget->setObjectName(QStringLiteral("control%1").arg(control.id));
     widget->setGeometry(units.ToPixels(control.x, control.y, control.width, control.height));
     return widget;
