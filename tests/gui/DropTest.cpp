@@ -156,7 +156,7 @@ TEST_F(DropTest, AnAllocationFailureIsToldInABoxAndTheWindowGoesOn)
         LimitAddressSpace();
         RemoveAtExit(folder.path());
         Drop({folder.path()});
-        const bool told = text(1000) == "pitch:-1.0000 -1.0000 0.0000 (mm)\nreso :65535 65535 0";
+        const bool told = text(InformationTextId) == "pitch:-1.0000 -1.0000 0.0000 (mm)\nreso :65535 65535 0";
         std::exit(GetVolume()->depth == 0 && dialog->isVisible() && told ? 0 : 1);
     };
     EXPECT_EXIT(dropWithLittleMemory(), ::testing::ExitedWithCode(0),
