@@ -46,7 +46,7 @@ public:
             fields.imagePosition = "0\\0\\" + std::to_string(k * 1.25);
             fields.pixels = words;
             const std::string name = std::to_string(k + 1) + ".dcm";
-            if (!WriteDicomSlice(folder_ + "/" + name, fields).empty())
+            if (!WriteDicomSlice(folder_ + "/" + name, fields).ok())
                 std::abort();
             paths_.push_back(folder_ + "/" + name);
         }

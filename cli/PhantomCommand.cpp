@@ -27,9 +27,9 @@ int RunPhantom(const std::vector<std::string>& arguments)
             return UsageError("unknown option " + option);
         }
     }
-    const std::string error = WritePhantomSeries(arguments[0], slices, size);
-    if (!error.empty()) {
-        std::fprintf(stderr, "quarnel-cli: %s\n", error.c_str());
+    const Status written = WritePhantomSeries(arguments[0], slices, size);
+    if (!written.ok()) {
+        std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
         return kExitFailure;
     }
     std::printf("wrote %d slices of %d x %d to %s\n", slices, size, size, arguments[0].c_str());
