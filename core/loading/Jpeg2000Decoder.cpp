@@ -58,7 +58,7 @@ void KeepFirstError(const char* message, void* user)
     auto* firstError = static_cast<std::string*>(user);
     if (firstError->empty()) {
         *firstError = message;
-        while (!firstError->empty() && firstError->back() == '\n')
+        while (!firstError->empty() && (firstError->back() == '\n' || firstError->back() == ' '))
             firstError->pop_back();
     }
 }
