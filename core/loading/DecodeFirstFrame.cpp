@@ -24,11 +24,23 @@ bool IsJpeg2000(E_TransferSyntax syntax)
     return syntax == EXS_JPEG2000LosslessOnly || syntax == EXS_JPEG2000;
 }
 
-// Runs DCMTK's decoder for syntax on the frame's stream laid out as a single fragment:
-// DCMTK's RLE decoder misreads a frame split over several fragments, the others do not care.
+// Runs DCMTK's decoder for syntax on the frame's stream as a single-frame image in a single
+// fragment: DCMTK's RLE decoder misreads a frame split over several fragments, and its
+// decoders look for the other frames' fragments when the attributes name several frames.
 Status DecodeWithDcmtk(const TDicomSlice& slice, E_TransferSyntax syntax, const DcmRepresentationParameter* parameter,
                        const std::vector<uint8_t>& stream, uint16_t* words, Uint32 frameBytes)
 {
+    // The Image Pixel attributes the decoders read, without Number of Frames.
+    static const DcmTagKey kImageAttributes[] = {
+        DCM_SamplesPerPixel, DCM_PhotometricInterpretation, DCM_PlanarConfiguration, DCM_Rows, DCM_Columns,
+        DCM_BitsAllocated,   DCM_BitsStored,                DCM_HighBit,             DCM_PixelRepresentation};
+    DcmItem frame;
+    for (const DcmTagKey& key : kImageAttributes) {
+        DcmElement* copy = nullptr;
+        if (slice.dataset->findAndGetElement(key, copy, false, true).good() && copy != nullptr &&
+            frame.insert(copy).bad())
+            delete copy;
+    }
     DcmPixelSequence sequence(DcmTag(DCM_PixelData, EVR_OB));
     auto* fragment = new DcmPixelItem(DcmTag(DCM_Item, EVR_OB));
     sequence.insert(new DcmPixelItem(DcmTag(DCM_Item, EVR_OB)));  // an empty offset table
@@ -37,7 +49,7 @@ Status DecodeWithDcmtk(const TDicomSlice& slice, E_TransferSyntax syntax, const 
         return Status::Failure(StatusCode::OutOfMemory, "not enough memory");
     Uint32 startFragment = 0;
     OFString colourModel;
-    const OFCondition decoded = DcmCodecList::decodeFrame(DcmXfer(syntax), parameter, &sequence, slice.dataset, 0,
+    const OFCondition decoded = DcmCodecList::decodeFrame(DcmXfer(syntax), parameter, &sequence, &frame, 0,
                                                           startFragment, words, frameBytes, colourModel);
     if (decoded.bad())
         return Status::Failure(decoded.text());

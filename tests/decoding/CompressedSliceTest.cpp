@@ -145,3 +145,38 @@ TEST_F(CompressedSliceTest, DamagedStreamsAreRefusedWithOneLineAndNeverReadOutsi
         }
     }
 }
+
+TEST_F(CompressedSliceTest, MultiFrameFilesGiveTheirFirstFrame)
+{
+    // The loader refuses several frames, but the reader reads the first one, as it does
+    // uncompressed: up to the offset table's second entry, or the first fragment alone when
+    // the table is empty.
+    struct Layout {
+        const char* name;
+        int fragmentsPerFrame;
+        bool offsetTable;
+    };
+    const Layout layouts[] = {
+        {"three fragments per frame", 3, true},
+        {"one fragment per frame, empty offset table", 1, false},
+    };
+    std::vector<uint16_t> frames = SpreadWords(kCount, 16, true, 21);
+    const std::vector<uint16_t> second = SpreadWords(kCount, 16, true, 22);
+    frames.insert(frames.end(), second.begin(), second.end());
+    const std::vector<uint16_t> first(frames.begin(), frames.begin() + kCount);
+    TempFolder folder;
+    for (const NamedEncoding& encoding : kLosslessEncodings) {
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(testing::Message() << encoding.name << ", " << layout.name);
+            DicomSliceFields fields = GreySlice(kColumns, kRows, 16, true, frames, encoding.encoding);
+            fields.numberOfFrames = 2;
+            fields.fragmentsPerFrame = layout.fragmentsPerFrame;
+            fields.offsetTable = layout.offsetTable;
+            WriteSlice(folder.path(), "frames.dcm", fields);
+            const SliceRead read = ReadSlice(folder.file("frames.dcm"), kCount);
+            EXPECT_TRUE(read.read);
+            EXPECT_EQ(read.console, "");
+            EXPECT_EQ(read.values, AsFloats(first, true));
+        }
+    }
+}
