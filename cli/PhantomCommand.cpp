@@ -15,9 +15,9 @@ int RunPhantom(const std::vector<std::string>& arguments)
     if (const Status parsed = line.Parse(arguments); !parsed.ok())
         return UsageError(parsed.message());
 
-    const std::string error = WritePhantomSeries(folder, slices, size);
-    if (!error.empty()) {
-        std::fprintf(stderr, "quarnel-cli: %s\n", error.c_str());
+    const Status written = WritePhantomSeries(folder, slices, size);
+    if (!written.ok()) {
+        std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
         return kExitFailure;
     }
     std::printf("wrote %d slices of %d x %d to %s\n", slices, size, size, folder.c_str());

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 #include "Commands.h"
+#include "loading/RegisterDecoders.h"
 
 #include <map>
 #include <string>
@@ -7,6 +8,7 @@
 
 int main(int argc, char** argv)
 {
+    RegisterDecoders();
     using Command = int (*)(const std::vector<std::string>&);
     const std::map<std::string, Command> commands = {
         {"info", RunInfo},
