@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 // A command with every kind of option the readers offer.
 struct Line {
@@ -64,6 +66,10 @@ TEST(CommandLine, TakesOptionsBeforeBetweenAndAfterThePositionalArguments)
 TEST(CommandLine, ReadsEachKindOfValue)
 {
     Line line;
+    // The ends of int32 are whole numbers still.
+    ASSERT_TRUE(line.Parse({"dir", "out", "--size", "-2147483648", "--window", "2147483647:-2147483648"}).ok());
+    EXPECT_EQ(line.size, std::numeric_limits<int>::min());
+    EXPECT_EQ(line.window, std::make_pair(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()));
     // A value is the next argument whatever it looks like; only "--" starts an option.
     ASSERT_TRUE(line.Parse({"-dir", "--window", "-50:100", "--n", "4096", "--clip", "1:2,-3:4,5:6", "-"}).ok());
     EXPECT_EQ(line.folder, "-dir");
@@ -97,7 +103,15 @@ TEST(CommandLine, TellsTheFirstProblemOnTheLine)
          "--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not 0:1,0:1,0:1,0:1"},
         {{"dir", "out", "--size", "2.5"}, "--size takes a whole number, not 2.5"},
         {{"dir", "out", "--size", " 2"}, "--size takes a whole number, not  2"},
-        {{"dir", "out", "--size", "99999999999"}, "--size takes a whole number, not 99999999999"},
+        {{"dir", "out", "--size", "2147483648"}, "--size 2147483648 is out of range"},
+        {{"dir", "out", "--size", "-2147483649"}, "--size -2147483649 is out of range"},
+        {{"dir", "out", "--size", "99999999999x"}, "--size takes a whole number, not 99999999999x"},
+        {{"dir", "out", "--window", "1:99999999999"}, "--window 1:99999999999 is out of range"},
+        {{"dir", "out", "--window", "99999999999:x"}, "--window takes LO:HI, not 99999999999:x"},
+        {{"dir", "out", "--clip", "0:1,0:1,0:4294967296"}, "--clip 0:1,0:1,0:4294967296 is out of range"},
+        {{"dir", "out", "--clip", "0:4294967296,0:1"},
+         "--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not 0:4294967296,0:1"},
+        {{"dir", "out", "--n", "99999999999"}, "--n takes a slice count from 2 to 4096"},
         {{"dir", "out", "--size", ""}, "--size takes a whole number, not "},
         {{"dir", "out", "--window", "10"}, "--window takes LO:HI, not 10"},
         {{"dir", "out", "--window", "1:x"}, "--window takes LO:HI, not 1:x"},
