@@ -1,18 +1,9 @@
 #include "CliOptions.h"
 
-#include "Commands.h"
-
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace {
-const char kUsage[] =
-    "usage: quarnel-cli info FOLDER"
-    " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd]"
-    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1]"
-    " | phantom DIR [--n N] [--size S]";
-
 // How a value's text read: in its form, in its form but with a number beyond int32, or not
 // in its form. The worse of two parts is the larger.
 enum class Reading { Read, OutOfRange, Malformed };
@@ -80,12 +71,6 @@ CommandLine::ValueReader Reader(std::optional<T>& target, Reading (*parse)(const
     };
 }
 }  // namespace
-
-int UsageError(const std::string& problem)
-{
-    std::fprintf(stderr, "quarnel-cli: %s\n%s\n", problem.c_str(), kUsage);
-    return kExitUsage;
-}
 
 CommandLine::ValueReader WholeNumber(std::optional<int>& target)
 {

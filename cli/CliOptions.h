@@ -8,9 +8,6 @@
 #include <string>
 #include <utility>
 
-// Prints "quarnel-cli: <problem>" and the usage line on standard error; returns kExitUsage.
-int UsageError(const std::string& problem);
-
 // Readers of option values for CommandLine::Value. Each stores what it read in target, or
 // refuses with "<option> takes ..." saying what it wants. Numbers are whole decimal int32
 // ("12", "-3"), nothing else (no blanks, no trailing text); a text in the right form whose

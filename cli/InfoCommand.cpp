@@ -1,3 +1,5 @@
+#include "InfoCommand.h"
+
 #include "CliLoad.h"
 #include "CliOptions.h"
 #include "Commands.h"
@@ -5,13 +7,15 @@
 
 #include <cstdio>
 
-int RunInfo(const std::vector<std::string>& arguments)
+InfoCommand::InfoCommand()
+    : CliCommand("info", "Loads the series in FOLDER and prints its size, voxel pitch (mm) and value range as JSON.")
 {
-    std::string folder;
-    const CommandLine line("info takes one FOLDER", {folder});
-    if (const Status parsed = line.Parse(arguments); !parsed.ok())
-        return UsageError(parsed.message());
-    if (!LoadFolderForCli(folder))
+    line_.Positional("FOLDER", folder_);
+}
+
+int InfoCommand::Run()
+{
+    if (!LoadFolderForCli(folder_))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
     std::printf("{\"width\":%d,\"height\":%d,\"depth\":%d,\"pitch\":[%s,%s,%s],\"min\":%s,\"max\":%s}\n",
