@@ -102,10 +102,3 @@ ClipBox WholeClipBox(const TVolume& volume)
 {
     return ClipBox{0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1};
 }
-
-std::string RoundTrip(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}

@@ -25,6 +25,3 @@ CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target);
 
 // The box of the whole volume, the default of every command.
 ClipBox WholeClipBox(const TVolume& volume);
-
-// Shortest text that reads back to the same double.
-std::string RoundTrip(double value);

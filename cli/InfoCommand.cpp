@@ -1,8 +1,8 @@
 #include "InfoCommand.h"
 
 #include "CliLoad.h"
-#include "CliOptions.h"
 #include "Commands.h"
+#include "InfoLines.h"
 #include "volume/TVolume.h"
 
 #include <cstdio>
@@ -17,10 +17,9 @@ int InfoCommand::Run()
 {
     if (!LoadFolderForCli(folder_))
         return kExitFailure;
-    const TVolume& volume = *GetVolume();
-    std::printf("{\"width\":%d,\"height\":%d,\"depth\":%d,\"pitch\":[%s,%s,%s],\"min\":%s,\"max\":%s}\n",
-                volume.width, volume.height, volume.depth, RoundTrip(volume.pitchX).c_str(),
-                RoundTrip(volume.pitchY).c_str(), RoundTrip(volume.pitchZ).c_str(),
-                RoundTrip(volume.minValue).c_str(), RoundTrip(volume.maxValue).c_str());
+    const InfoLines lines = DescribeVolume(*GetVolume());
+    for (const std::string& warning : lines.warnings)
+        std::fputs(warning.c_str(), stderr);
+    std::fputs(lines.json.c_str(), stdout);
     return kExitSuccess;
 }
