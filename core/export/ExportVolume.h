@@ -1,13 +1,14 @@
 #pragma once
 
 #include "export/AxisTriple.h"
-#include "volume/ClipBox.h"
+#include "export/SliceSource.h"
 #include "report/Status.h"
+#include "volume/ClipBox.h"
 #include "volume/TVolume.h"
 
 #include <string>
 
-// Writes the clipping box of volume, resampled onto outputCounts voxels, as the traw3D_ss
+// Writes the clipping box of a volume, resampled onto outputCounts voxels, as the traw3D_ss
 // file at path (used as given: the caller has applied the extension rule). An existing file
 // is replaced without a question.
 //
@@ -22,5 +23,13 @@
 // beyond the largest file size. Failures after the lines (memory, open, any write, the
 // close) end the export and remove an incomplete file. Every failure is printed as one
 // console line (on a new line after progress text) and returned with the same message.
+//
+// The output slices are resampled on as many threads as the machine has cores while this
+// thread writes them, a few slices ahead (SlicePipeline); bytes and lines are those of a
+// single thread, and the console lines are printed from this thread.
+Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
+                    const std::string& path);
+
+// The same for a loaded volume.
 Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
                     const std::string& path);

@@ -16,6 +16,8 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <mutex>
+#include <set>
 
 namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -117,6 +119,36 @@ TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmOnAnAnisotropicSeries)
         {"finer than the full resolution", inner, {23, 9, 17}, false},
         {"no voxels", whole, {0, 0, 0}, false},
     });
+}
+
+TEST_F(ExportVolumeTest, ReadsAnySliceSourceAndOnlyTheBoxsSlices)
+{
+    // A source that is not a loaded volume, as a streaming convert will have: it notes every
+    // slice asked for, from whichever worker asks.
+    struct NotingSource : SliceSource {
+        const TVolume& volume;
+        mutable std::mutex mutex;
+        mutable std::set<int32_t> asked;
+        explicit NotingSource(const TVolume& v) : volume(v) {}
+        VolumeGeometry geometry() const override { return GeometryOf(volume); }
+        const float* slice(int32_t k) const override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            asked.insert(k);
+            return volume.slices[k];
+        }
+    };
+    LoadSignedSeries(7, 5, ScatteredSlices(7, 5, 6), "0.5\\0.8", 1.25);
+    for (bool flip : {false, true}) {
+        const ClipBox inner{1, 5, 1, 3, 2, 4};
+        const AxisCounts counts = FullResolution(inner);
+        NotingSource source(volume);
+        const std::string path = folder.file("source.traw3D_ss");
+        StderrCapture quiet;
+        ASSERT_TRUE(ExportVolume(source, inner, counts, flip, path).ok());
+        EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, inner, counts, flip)) << flip;
+        EXPECT_EQ(source.asked, (std::set<int32_t>{2, 3, 4})) << flip;
+    }
 }
 
 TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmAtRateOne)
