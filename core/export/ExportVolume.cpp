@@ -21,6 +21,16 @@ Status Report(const Status& failure, bool afterProgress)
     return failure;
 }
 
+bool Cancelled(const ExportOptions& options)
+{
+    return options.cancel != nullptr && options.cancel->load();
+}
+
+Status CancelStatus()
+{
+    return Status::Failure(StatusCode::Cancelled, "export cancelled");
+}
+
 Status CheckOutputCounts(const AxisCounts& counts)
 {
     if (counts.x < 0 || counts.y < 0 || counts.z < 0)
@@ -36,13 +46,13 @@ Status CheckOutputCounts(const AxisCounts& counts)
 }  // namespace
 
 Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
-                    const std::string& path)
+                    const std::string& path, const ExportOptions& options)
 {
-    return ExportVolume(VolumeSliceSource(volume), box, outputCounts, flipStackOrder, path);
+    return ExportVolume(VolumeSliceSource(volume), box, outputCounts, flipStackOrder, path, options);
 }
 
 Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
-                    const std::string& path)
+                    const std::string& path, const ExportOptions& options)
 {
     const VolumeGeometry geometry = source.geometry();
     for (const Status& check : {CheckExportable(geometry, box), CheckOutputCounts(outputCounts)}) {
@@ -81,12 +91,18 @@ Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCou
     if (!result.ok())
         return Report(result, false);
     for (int32_t i = 0; i < outputCounts.z; ++i) {
+        if (Cancelled(options))
+            return Report(CancelStatus(), i > 0);
         result = writer.WriteSamples(pipeline.Wait(i), sliceSamples);
         pipeline.Release(i);
         if (!result.ok())
             return Report(result, i > 0);
         DiagPrintf("(%d/%d)done ", i, outputCounts.z);
+        if (options.sliceWritten)
+            options.sliceWritten(i + 1, outputCounts.z);
     }
+    if (Cancelled(options))
+        return Report(CancelStatus(), outputCounts.z > 0);
     result = writer.Close();
     if (!result.ok())
         return Report(result, outputCounts.z > 0);

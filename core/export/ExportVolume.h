@@ -6,7 +6,20 @@
 #include "volume/ClipBox.h"
 #include "volume/TVolume.h"
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <string>
+
+// What a caller may add to an export: a view of its progress and a way to stop it.
+struct ExportOptions {
+    // Called on the calling thread after each output slice is written, with the slices
+    // written so far (1 .. total) and the output count z.
+    std::function<void(int32_t done, int32_t total)> sliceWritten;
+    // Read before each output slice is written and before the file is finished: once true,
+    // the export stops (StatusCode::Cancelled), prints no more progress and leaves no file.
+    const std::atomic<bool>* cancel = nullptr;
+};
 
 // Writes the clipping box of a volume, resampled onto outputCounts voxels, as the traw3D_ss
 // file at path (used as given: the caller has applied the extension rule). An existing file
@@ -21,15 +34,16 @@
 // Refused before the three lines and before any file is touched: no volume, a pitch that
 // is not positive and finite, a box outside the axes or reversed, a negative count, a file
 // beyond the largest file size. Failures after the lines (memory, open, any write, the
-// close) end the export and remove an incomplete file. Every failure is printed as one
-// console line (on a new line after progress text) and returned with the same message.
+// close) and a cancel end the export and remove an incomplete file. Every failure, a cancel
+// too, is printed as one console line (on a new line after progress text) and returned
+// with the same message.
 //
 // The output slices are resampled on as many threads as the machine has cores while this
 // thread writes them, a few slices ahead (SlicePipeline); bytes and lines are those of a
 // single thread, and the console lines are printed from this thread.
 Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
-                    const std::string& path);
+                    const std::string& path, const ExportOptions& options = {});
 
 // The same for a loaded volume.
 Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
-                    const std::string& path);
+                    const std::string& path, const ExportOptions& options = {});

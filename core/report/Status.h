@@ -11,7 +11,8 @@ enum class StatusCode {
     NoInput,      // nothing to work on: fewer than two slice files, no volume loaded
     Refused,      // the input breaks a rule: slices of different sizes, a pitch that is not positive
     OutOfMemory,  // memory could not be had; nothing half-made is kept
-    Failed        // the system refused: a file could not be opened, written or closed
+    Failed,       // the system refused: a file could not be opened, written or closed
+    Cancelled     // the user stopped the work; nothing half-made is kept
 };
 
 class [[nodiscard]] Status {

@@ -12,12 +12,15 @@
 #include <gtest/gtest.h>
 
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <mutex>
 #include <set>
+#include <thread>
+#include <utility>
 
 namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -365,4 +368,70 @@ TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)
     EXPECT_NE(text.find("(0/20)done "), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - message.size() - 2), "\n" + message + "\n");
     EXPECT_FALSE(PathExists(path));
+}
+
+namespace {
+// The progress text of the first `done` of total output slices.
+std::string ProgressOf(int done, int total)
+{
+    std::string text;
+    for (int i = 0; i < done; ++i)
+        text += "(" + std::to_string(i) + "/" + std::to_string(total) + ")done ";
+    return text;
+}
+
+const char kLinesOf4x4x12[] =
+    "resolution (4 4 12)\n"
+    "rate       (1.000000 1.000000 0.250000)\n"
+    "pitch      (0.500000 0.500000 0.500000)\n";
+}  // namespace
+
+TEST_F(ExportVolumeTest, TellsItsProgressOnTheCallingThread)
+{
+    LoadSignedSeries(4, 4, ScatteredSlices(4, 4, 3), "0.5\\0.5", 2.0);
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    bool otherThread = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    ExportOptions options;
+    options.sliceWritten = [&](int32_t done, int32_t total) {
+        calls.emplace_back(done, total);
+        otherThread = otherThread || std::this_thread::get_id() != caller;
+    };
+    const std::string path = folder.file("out.traw3D_ss");
+    StderrCapture console;
+    ASSERT_TRUE(ExportVolume(volume, WholeBox(), {4, 4, 12}, true, path, options).ok());
+    EXPECT_EQ(console.text(), kLinesOf4x4x12 + ExportProgress(12));
+    ASSERT_EQ(calls.size(), 12u);
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(calls[i], std::make_pair(i + 1, 12));
+    EXPECT_FALSE(otherThread);
+    EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, WholeBox(), {4, 4, 12}, true));
+}
+
+TEST_F(ExportVolumeTest, CancelStopsWithinASliceAndLeavesNoFile)
+{
+    LoadSignedSeries(4, 4, ScatteredSlices(4, 4, 3), "0.5\\0.5", 2.0);
+    // The flag is raised from the progress call after `cancelAfter` slices (0: before the
+    // export starts; 12, the last: before the file is finished).
+    for (int cancelAfter : {0, 1, 5, 12}) {
+        std::atomic<bool> cancel{cancelAfter == 0};
+        int calls = 0;
+        ExportOptions options;
+        options.cancel = &cancel;
+        options.sliceWritten = [&](int32_t done, int32_t) {
+            ++calls;
+            if (done == cancelAfter)
+                cancel = true;
+        };
+        const std::string path = folder.file("cancelled.traw3D_ss");
+        StderrCapture console;
+        const Status result = ExportVolume(volume, WholeBox(), {4, 4, 12}, false, path, options);
+        EXPECT_EQ(result.code(), StatusCode::Cancelled) << cancelAfter;
+        EXPECT_EQ(result.message(), "export cancelled");
+        EXPECT_EQ(console.text(), kLinesOf4x4x12 + ProgressOf(cancelAfter, 12) + (cancelAfter > 0 ? "\n" : "") +
+                                      "export cancelled\n")
+            << cancelAfter;
+        EXPECT_EQ(calls, cancelAfter);
+        EXPECT_FALSE(PathExists(path)) << cancelAfter;
+    }
 }
