@@ -4,7 +4,6 @@
 #include "export/ExportDataSize.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
-#include "export/NrrdHeader.h"
 #include "export/Traw3DFileName.h"
 #include "volume/TVolume.h"
 
@@ -89,15 +88,9 @@ int RunConvert(const std::vector<std::string>& arguments)
 
     PrintFullResolutionLine(fullResolution);
     const std::string path = WithTraw3DExtension(request.out);
-    if (!ExportVolume(volume, box, outputCounts, request.flip, path).ok())
+    ExportOptions options;
+    options.nrrdHeader = request.nrrd;
+    if (!ExportVolume(volume, box, outputCounts, request.flip, path, options).ok())
         return kExitFailure;
-    if (request.nrrd) {
-        const AxisValues pitches = OutputPitches(geometry.pitches, SamplingRates(box, outputCounts));
-        const Status header = WriteNrrdHeader(path, outputCounts, pitches);
-        if (!header.ok()) {
-            std::fprintf(stderr, "\n%s\n", header.message().c_str());
-            return kExitFailure;
-        }
-    }
     return kExitSuccess;
 }

@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 #include "Commands.h"
+#include "SignalCleanup.h"
 
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     };
     if (argc < 2)
         return UsageError("no command given");
+    RemoveTemporariesOnSignals();
     const auto command = commands.find(argv[1]);
     if (command == commands.end())
         return UsageError(std::string("unknown command ") + argv[1]);

@@ -1,6 +1,7 @@
 #include "export/ExportVolume.h"
 
 #include "export/ExportGeometry.h"
+#include "export/NrrdHeader.h"
 #include "export/SlicePipeline.h"
 #include "export/Traw3DWriter.h"
 #include "export/TrilinearResampler.h"
@@ -29,6 +30,22 @@ bool Cancelled(const ExportOptions& options)
 Status CancelStatus()
 {
     return Status::Failure(StatusCode::Cancelled, "export cancelled");
+}
+
+// Finishes the file and its NRRD header, then puts them in place, raw file first: until
+// both are complete neither replaces an old one.
+Status PutInPlace(Traw3DWriter& writer, bool nrrdHeader, const std::string& path, const AxisCounts& counts,
+                  const AxisValues& pitches)
+{
+    OutputFile header;
+    Status result = writer.Finish();
+    if (result.ok() && nrrdHeader)
+        result = WriteNrrdHeader(header, path, counts, pitches);
+    if (result.ok())
+        result = writer.Commit();
+    if (result.ok() && nrrdHeader)
+        result = header.Commit();
+    return result;
 }
 
 Status CheckOutputCounts(const AxisCounts& counts)
@@ -103,7 +120,7 @@ Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCou
     }
     if (Cancelled(options))
         return Report(CancelStatus(), outputCounts.z > 0);
-    result = writer.Close();
+    result = PutInPlace(writer, options.nrrdHeader, path, outputCounts, pitches);
     if (!result.ok())
         return Report(result, outputCounts.z > 0);
     return result;

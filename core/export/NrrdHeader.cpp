@@ -1,6 +1,5 @@
 #include "export/NrrdHeader.h"
 
-#include "export/OutputFile.h"
 #include "export/Traw3DWriter.h"
 
 #include <cstdio>
@@ -21,16 +20,16 @@ std::string NrrdHeaderText(const std::string& dataFileName, const AxisCounts& co
     return std::string(fields) + "data file: " + dataFileName + "\n";
 }
 
-Status WriteNrrdHeader(const std::string& rawPath, const AxisCounts& counts, const AxisValues& pitches)
+Status WriteNrrdHeader(OutputFile& file, const std::string& rawPath, const AxisCounts& counts,
+                       const AxisValues& pitches)
 {
     const size_t slash = rawPath.find_last_of('/');
     const std::string dataFileName = slash == std::string::npos ? rawPath : rawPath.substr(slash + 1);
     const std::string text = NrrdHeaderText(dataFileName, counts, pitches);
-    OutputFile file;
     Status result = file.Open(rawPath + ".nhdr");
     if (result.ok())
         result = file.Write(text.data(), text.size());
     if (result.ok())
-        result = file.Close();
+        result = file.Finish();
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/AxisTriple.h"
+#include "output/OutputFile.h"
 #include "report/Status.h"
 
 #include <string>
@@ -14,5 +15,8 @@
 // The header's text for the data file dataFileName.
 std::string NrrdHeaderText(const std::string& dataFileName, const AxisCounts& counts, const AxisValues& pitches);
 
-// Writes rawPath + ".nhdr" describing the traw3D_ss file at rawPath; failures as OutputFile.
-Status WriteNrrdHeader(const std::string& rawPath, const AxisCounts& counts, const AxisValues& pitches);
+// Writes rawPath + ".nhdr" describing the traw3D_ss file at rawPath through file, finished
+// but not yet in place: file.Commit() puts it there, after the raw file's own Commit, so that
+// the pair is replaced only when both are complete. Failures as OutputFile reports them.
+Status WriteNrrdHeader(OutputFile& file, const std::string& rawPath, const AxisCounts& counts,
+                       const AxisValues& pitches);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "export/AxisTriple.h"
+#include "output/OutputFile.h"
 #include "report/Status.h"
-#include "export/OutputFile.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +12,8 @@
 // little-endian int32 at bytes 0, 4, 8; pitches x, y, z in millimetres as little-endian
 // IEEE doubles at bytes 12, 20, 28; no padding, no magic), then signed 16-bit samples,
 // little endian, x fastest, then y, then z: 36 + 2 * x * y * z bytes in all.
-// Failures are reported as OutputFile reports them (the incomplete file is removed).
+// The file is an OutputFile: it takes the target's place only at Commit, and failures are
+// reported as OutputFile reports them.
 // Samples come already in file form (see PutSample), so that the resampler can lay them
 // out as it computes them and the stream takes them without another pass.
 class Traw3DWriter {
@@ -25,6 +26,9 @@ public:
     Status WriteHeader(const AxisCounts& counts, const AxisValues& pitches);
     // count samples, 2 * count bytes as PutSample stores them.
     Status WriteSamples(const unsigned char* samples, size_t count) { return file_.Write(samples, 2 * count); }
+    // Every byte written (OutputFile::Finish); then Commit puts the file in place.
+    Status Finish() { return file_.Finish(); }
+    Status Commit() { return file_.Commit(); }
     Status Close() { return file_.Close(); }
 
 private:

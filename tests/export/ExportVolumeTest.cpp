@@ -14,9 +14,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -73,6 +75,17 @@ struct ExportVolumeTest : ::testing::Test {
     }
 
     ClipBox WholeBox() const { return {0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1}; }
+
+    // Every entry of the output folder with its bytes ("<folder>" for a folder): shows an
+    // old file changed or a temporary left behind.
+    std::map<std::string, std::string> FolderContents() const
+    {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            contents[entry.path().filename().string()] =
+                entry.is_directory() ? "<folder>" : FileText(entry.path().string());
+        return contents;
+    }
 
     AxisCounts FullResolution(const ClipBox& box)
     {
@@ -348,26 +361,68 @@ TEST_F(ExportVolumeTest, ReportsAFullDeviceAndLeavesItAlone)
     EXPECT_TRUE(DevFullIntact());
 }
 
-TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)
+TEST_F(ExportVolumeTest, AFailedExportLeavesTheOldFilesAndNoOtherFile)
 {
     LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
     const std::string path = folder.file("out.traw3D_ss");
-    Status result;
-    std::string text;
-    {
-        const FileSizeLimit limit(1000);
-        ASSERT_TRUE(limit.applied());
-        StderrCapture console;
-        // 16 x 16 samples a slice: the stream's first 4 KiB flush, during slice 7, overruns.
-        result = ExportVolume(volume, WholeBox(), {16, 16, 20}, false, path);
-        text = console.text();
+    for (bool oldFiles : {false, true}) {
+        if (oldFiles) {
+            std::ofstream(path) << "old export";
+            std::ofstream(path + ".nhdr") << "old header";
+        }
+        const std::map<std::string, std::string> before = FolderContents();
+        Status result;
+        std::string text;
+        {
+            const FileSizeLimit limit(1000);
+            ASSERT_TRUE(limit.applied());
+            StderrCapture console;
+            ExportOptions options;
+            options.nrrdHeader = true;
+            // 16 x 16 samples a slice: the stream's first 4 KiB flush, during slice 7, overruns.
+            result = ExportVolume(volume, WholeBox(), {16, 16, 20}, false, path, options);
+            text = console.text();
+        }
+        const std::string message = "cannot write " + path + ": File too large (incomplete file removed)";
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.message(), message);
+        EXPECT_NE(text.find("(0/20)done "), std::string::npos);
+        EXPECT_EQ(text.substr(text.size() - message.size() - 2), "\n" + message + "\n");
+        EXPECT_EQ(FolderContents(), before) << oldFiles;
     }
-    const std::string message = "cannot write " + path + ": File too large (incomplete file removed)";
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.message(), message);
-    EXPECT_NE(text.find("(0/20)done "), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - message.size() - 2), "\n" + message + "\n");
-    EXPECT_FALSE(PathExists(path));
+}
+
+TEST_F(ExportVolumeTest, ReplacesTheFileAndItsHeaderOnlyTogether)
+{
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    const std::string path = folder.file("pair.traw3D_ss");
+    std::ofstream(path) << "old export";
+    ExportOptions options;
+    options.nrrdHeader = true;
+
+    // The header cannot be written (a folder has its name): the export is not put in place.
+    std::filesystem::create_directory(path + ".nhdr");
+    const std::map<std::string, std::string> before = FolderContents();
+    {
+        StderrCapture console;
+        const Status result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, path, options);
+        EXPECT_EQ(result.message(), "cannot open " + path + ".nhdr for writing: Is a directory");
+        EXPECT_EQ(console.text(), "resolution (2 2 2)\n"
+                                  "rate       (1.000000 1.000000 1.000000)\n"
+                                  "pitch      (0.500000 0.500000 0.500000)\n" +
+                                      ExportProgress(2) + "\n" + result.message() + "\n");
+    }
+    EXPECT_EQ(FolderContents(), before);
+
+    std::filesystem::remove(path + ".nhdr");
+    std::ofstream(path + ".nhdr") << "old header";
+    {
+        StderrCapture quiet;
+        ASSERT_TRUE(ExportVolume(volume, WholeBox(), {2, 2, 2}, false, path, options).ok());
+    }
+    EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, WholeBox(), {2, 2, 2}, false));
+    EXPECT_EQ(FileText(path + ".nhdr").substr(0, 9), "NRRD0004\n");
+    EXPECT_EQ(FolderContents().size(), 2u);
 }
 
 namespace {
@@ -408,7 +463,7 @@ TEST_F(ExportVolumeTest, TellsItsProgressOnTheCallingThread)
     EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, WholeBox(), {4, 4, 12}, true));
 }
 
-TEST_F(ExportVolumeTest, CancelStopsWithinASliceAndLeavesNoFile)
+TEST_F(ExportVolumeTest, CancelStopsWithinASliceAndLeavesTheOldFile)
 {
     LoadSignedSeries(4, 4, ScatteredSlices(4, 4, 3), "0.5\\0.5", 2.0);
     // The flag is raised from the progress call after `cancelAfter` slices (0: before the
@@ -424,6 +479,7 @@ TEST_F(ExportVolumeTest, CancelStopsWithinASliceAndLeavesNoFile)
                 cancel = true;
         };
         const std::string path = folder.file("cancelled.traw3D_ss");
+        std::ofstream(path) << "old";
         StderrCapture console;
         const Status result = ExportVolume(volume, WholeBox(), {4, 4, 12}, false, path, options);
         EXPECT_EQ(result.code(), StatusCode::Cancelled) << cancelAfter;
@@ -432,6 +488,6 @@ TEST_F(ExportVolumeTest, CancelStopsWithinASliceAndLeavesNoFile)
                                       "export cancelled\n")
             << cancelAfter;
         EXPECT_EQ(calls, cancelAfter);
-        EXPECT_FALSE(PathExists(path)) << cancelAfter;
+        EXPECT_EQ(FolderContents(), (std::map<std::string, std::string>{{"cancelled.traw3D_ss", "old"}})) << cancelAfter;
     }
 }

@@ -10,7 +10,9 @@ TEST(NrrdHeader, DescribesTheRawFileBesideIt)
 {
     TempFolder folder;
     const std::string raw = folder.file("scan one.traw3D_ss");
-    ASSERT_TRUE(WriteNrrdHeader(raw, {512, 256, 3}, {0.7, 0.1 + 0.2, 1.25}).ok());
+    OutputFile header;
+    ASSERT_TRUE(WriteNrrdHeader(header, raw, {512, 256, 3}, {0.7, 0.1 + 0.2, 1.25}).ok());
+    ASSERT_TRUE(header.Commit().ok());
     std::ifstream file(raw + ".nhdr");
     std::ostringstream text;
     text << file.rdbuf();
@@ -29,7 +31,8 @@ TEST(NrrdHeader, DescribesTheRawFileBesideIt)
 TEST(NrrdHeader, ReportsAHeaderThatCannotBeWritten)
 {
     TempFolder folder;
-    const Status result = WriteNrrdHeader(folder.file("missing/a.traw3D_ss"), {1, 1, 1}, {1, 1, 1});
+    OutputFile header;
+    const Status result = WriteNrrdHeader(header, folder.file("missing/a.traw3D_ss"), {1, 1, 1}, {1, 1, 1});
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.message(),
               "cannot open " + folder.file("missing/a.traw3D_ss.nhdr") + " for writing: No such file or directory");
