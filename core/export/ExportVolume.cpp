@@ -6,8 +6,10 @@
 #include "export/Traw3DWriter.h"
 #include "export/TrilinearResampler.h"
 #include "export/VolumeSliceSource.h"
+#include "output/FreeSpace.h"
 #include "report/DiagPrintf.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -48,6 +50,20 @@ Status PutInPlace(Traw3DWriter& writer, bool nrrdHeader, const std::string& path
     return result;
 }
 
+// Whether the file and its header fit into the free space of the target's file system.
+// counts have passed CheckOutputCounts, so the size is below 2^63.
+Status CheckRoom(const std::string& path, const AxisCounts& counts, const AxisValues& pitches, bool nrrdHeader)
+{
+    const uint64_t bytes = Traw3DWriter::kHeaderBytes + 2 * static_cast<uint64_t>(counts.x) *
+                                                            static_cast<uint64_t>(counts.y) *
+                                                            static_cast<uint64_t>(counts.z);
+    const uint64_t headerBytes = nrrdHeader ? NrrdHeaderText(path, counts, pitches).size() : 0;
+    const Status room = CheckFreeSpace(path, bytes + headerBytes);
+    if (!room.ok())
+        return Status::Failure(StatusCode::Refused, "cannot export: " + room.message());
+    return room;
+}
+
 Status CheckOutputCounts(const AxisCounts& counts)
 {
     if (counts.x < 0 || counts.y < 0 || counts.z < 0)
@@ -72,12 +88,16 @@ Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCou
                     const std::string& path, const ExportOptions& options)
 {
     const VolumeGeometry geometry = source.geometry();
-    for (const Status& check : {CheckExportable(geometry, box), CheckOutputCounts(outputCounts)}) {
-        if (!check.ok())
-            return Report(check, false);
-    }
+    Status check = CheckExportable(geometry, box);
+    if (check.ok())
+        check = CheckOutputCounts(outputCounts);
+    if (!check.ok())
+        return Report(check, false);
     const AxisValues rates = SamplingRates(box, outputCounts);
     const AxisValues pitches = OutputPitches(geometry.pitches, rates);
+    check = CheckRoom(path, outputCounts, pitches, options.nrrdHeader);
+    if (!check.ok())
+        return Report(check, false);
     DiagPrintf("resolution (%d %d %d)\n", outputCounts.x, outputCounts.y, outputCounts.z);
     DiagPrintf("rate       (%f %f %f)\n", rates.x, rates.y, rates.z);
     DiagPrintf("pitch      (%f %f %f)\n", pitches.x, pitches.y, pitches.z);

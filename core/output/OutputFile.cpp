@@ -47,36 +47,61 @@ OutputFile::~OutputFile()
 Status OutputFile::Open(const std::string& path)
 {
     path_ = path;
+    const Destination destination = DestinationOf(path);
+    switch (destination.kind) {
+    case Destination::Kind::Temporary:
+        return OpenTemporary(destination);
+    case Destination::Kind::Direct:
+        return OpenDirect();
+    case Destination::Kind::Refused:
+        break;
+    }
+    return Fail("cannot open " + path_ + " for writing", destination.error);
+}
+
+std::optional<std::string> OutputFile::FolderOfTemporary(const std::string& path)
+{
+    const Destination destination = DestinationOf(path);
+    if (destination.kind != Destination::Kind::Temporary)
+        return std::nullopt;
+    const size_t slash = destination.target.find_last_of('/');
+    return slash == std::string::npos ? "." : destination.target.substr(0, slash + 1);
+}
+
+OutputFile::Destination OutputFile::DestinationOf(const std::string& path)
+{
     struct stat reached;
     struct stat named;
     const bool found = stat(path.c_str(), &reached) == 0;
     const bool isLink = lstat(path.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
     const size_t slash = path.find_last_of('/');
     const bool hasName = slash == std::string::npos || slash + 1 < path.size();
+    Destination destination;
     if (found && S_ISREG(reached.st_mode)) {
         // Renaming over a file we may not write would replace what a stream could not open.
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-            return Fail("cannot open " + path_ + " for writing", errno);
-        if (!isLink)
-            return OpenTemporary(path, true, reached.st_mode);
-        char* resolved = realpath(path.c_str(), nullptr);
-        if (resolved == nullptr)
-            return Fail("cannot open " + path_ + " for writing", errno);
-        const std::string target(resolved);
-        std::free(resolved);
-        return OpenTemporary(target, true, reached.st_mode);
+            return {Destination::Kind::Refused, "", false, 0, errno};
+        destination = {Destination::Kind::Temporary, path, true, reached.st_mode, 0};
+        if (isLink) {
+            char* resolved = realpath(path.c_str(), nullptr);
+            if (resolved == nullptr)
+                return {Destination::Kind::Refused, "", false, 0, errno};
+            destination.target = resolved;
+            std::free(resolved);
+        }
+        return destination;
     }
     if (found || isLink || !hasName)
-        return OpenDirect();
-    return OpenTemporary(path, false, 0);
+        return {Destination::Kind::Direct, "", false, 0, 0};
+    return {Destination::Kind::Temporary, path, false, 0, 0};
 }
 
-Status OutputFile::OpenTemporary(const std::string& target, bool replacing, mode_t mode)
+Status OutputFile::OpenTemporary(const Destination& destination)
 {
-    target_ = target;
-    const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = target.substr(folder.size()).substr(0, kLongestNamePart);
+    target_ = destination.target;
+    const size_t slash = target_.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+    const std::string name = target_.substr(folder.size()).substr(0, kLongestNamePart);
     int descriptor = -1;
     int error = EEXIST;
     for (int attempt = 0; attempt < kCreateAttempts && descriptor < 0 && error == EEXIST; ++attempt) {
@@ -91,8 +116,8 @@ Status OutputFile::OpenTemporary(const std::string& target, bool replacing, mode
     listed_ = TemporaryFiles::Add(temporary_.c_str());
     // A replaced file's permissions carry over; a failure here leaves the usual new-file
     // mode, which is no reason to give up the export.
-    if (replacing)
-        (void)fchmod(descriptor, mode & 0777);
+    if (destination.replacing)
+        (void)fchmod(descriptor, destination.mode & 0777);
     file_ = fdopen(descriptor, "wb");
     if (file_ == nullptr) {
         error = errno;

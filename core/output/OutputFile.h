@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 // A file written from start to end through a buffered stream, every write, the flush and the
@@ -44,8 +45,25 @@ public:
     // Finish, then Commit.
     Status Close();
 
+    // The folder where Open(path) would write its temporary (ending in "/", or "." for the
+    // current folder), so that its file system's free space can be checked first; nothing
+    // when path would be written directly or cannot be opened.
+    static std::optional<std::string> FolderOfTemporary(const std::string& path);
+
 private:
-    Status OpenTemporary(const std::string& target, bool replacing, mode_t mode);
+    // Where Open(path) puts the bytes: a temporary that replaces target (keeping mode when
+    // replacing a file), the path itself, or nowhere (error).
+    struct Destination {
+        enum class Kind { Temporary, Direct, Refused };
+        Kind kind;
+        std::string target;
+        bool replacing;
+        mode_t mode;
+        int error;
+    };
+
+    static Destination DestinationOf(const std::string& path);
+    Status OpenTemporary(const Destination& destination);
     Status OpenDirect();
     Status Fail(const std::string& what, int error);
     bool RemoveTemporary();  // whether there was one and it is gone now

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +218,23 @@ TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
                             ExportProgress(12) + "\ncannot write " + link + ": No space left on device\n");
     EXPECT_TRUE(PathExists(link));
     EXPECT_TRUE(DevFullIntact());
+}
+
+TEST_F(ConvertCommandTest, RefusesAnExportLargerThanTheFreeSpace)
+{
+    // A z step of 1e7 mm at a pixel spacing of 0.01 mm: 64 x 64 x 2000000000 voxels, 16 TB.
+    TempFolder far;
+    WriteSeries(far.path(), 64, 64, {std::vector<int16_t>(64 * 64, 1), std::vector<int16_t>(64 * 64, 2)},
+                "0.01\\0.01", 1e7);
+    const CliRun run = RunCli({"convert", far.path(), out.file("far")});
+    EXPECT_EQ(run.status, 1);
+    const std::string start = "resolution 64 64 2\n[0/2]done...1.000000 2.000000\n"
+                              "64 64 2000000000\n"
+                              "cannot export: " + out.file("far.traw3D_ss") + " needs 15625000.0 MiB but its file system has only ";
+    EXPECT_EQ(run.err.substr(0, start.size()), start);
+    EXPECT_EQ(run.err.substr(run.err.size() - 10), " MiB free\n");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4);
+    EXPECT_FALSE(PathExists(out.file("far.traw3D_ss")));
 }
 
 TEST_F(ConvertCommandTest, WritesANrrdHeaderThatTeemReads)

@@ -317,6 +317,24 @@ TEST_F(ExportVolumeTest, RefusesBeforePrintingOrWritingAnything)
     }
 }
 
+TEST_F(ExportVolumeTest, RefusesAFileLargerThanTheFreeSpaceBeforeItsLines)
+{
+    // 2 * 10^18 bytes: no file system here holds them.
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    const std::string path = folder.file("huge.traw3D_ss");
+    for (bool nrrdHeader : {false, true}) {
+        ExportOptions options;
+        options.nrrdHeader = nrrdHeader;
+        StderrCapture console;
+        const Status result = ExportVolume(volume, WholeBox(), {1000000, 1000000, 1000000}, false, path, options);
+        const std::string start = "cannot export: " + path + " needs 1907348632812.5 MiB but its file system has only ";
+        EXPECT_EQ(result.code(), StatusCode::Refused);
+        EXPECT_EQ(result.message().substr(0, start.size()), start);
+        EXPECT_EQ(console.text(), result.message() + "\n");
+        EXPECT_TRUE(FolderContents().empty());
+    }
+}
+
 TEST_F(ExportVolumeTest, ReportsAFileThatCannotBeOpenedAfterItsLines)
 {
     LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
