@@ -57,7 +57,7 @@ Status CheckRoom(const std::string& path, const AxisCounts& counts, const AxisVa
     const uint64_t bytes = Traw3DWriter::kHeaderBytes + 2 * static_cast<uint64_t>(counts.x) *
                                                             static_cast<uint64_t>(counts.y) *
                                                             static_cast<uint64_t>(counts.z);
-    const uint64_t headerBytes = nrrdHeader ? NrrdHeaderText(path, counts, pitches).size() : 0;
+    const uint64_t headerBytes = nrrdHeader ? NrrdHeaderText(NrrdDataFileName(path), counts, pitches).size() : 0;
     const Status room = CheckFreeSpace(path, bytes + headerBytes);
     if (!room.ok())
         return Status::Failure(StatusCode::Refused, "cannot export: " + room.message());
@@ -91,6 +91,8 @@ Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCou
     Status check = CheckExportable(geometry, box);
     if (check.ok())
         check = CheckOutputCounts(outputCounts);
+    if (check.ok() && options.nrrdHeader)
+        check = CheckNrrdDataFileName(path);
     if (!check.ok())
         return Report(check, false);
     const AxisValues rates = SamplingRates(box, outputCounts);

@@ -38,8 +38,9 @@ struct ExportOptions {
 //
 // Refused before the three lines and before any file is touched: no volume, a pitch that
 // is not positive and finite, a box outside the axes or reversed, a negative count, a file
-// beyond the largest file size, a file (with its header) larger than the free space of its
-// file system (CheckFreeSpace). Failures after the lines (memory, open, any write, the
+// beyond the largest file size, a NRRD header that cannot name the file (a line break in its
+// name), a file (with its header) larger than the free space of its file system
+// (CheckFreeSpace). Failures after the lines (memory, open, any write, the
 // close, the NRRD header) and a cancel end the export and remove the incomplete files.
 // Every failure, a cancel too, is printed as one console line (on a new line after
 // progress text) and returned with the same message.
