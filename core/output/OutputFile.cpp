@@ -150,9 +150,11 @@ Status OutputFile::Finish()
 {
     if (stage_ != Stage::Open)
         return failure_;
-    // Buffered bytes reach the file only now, so a full disk often shows here first.
-    if (std::fflush(file_) != 0)
-        return Fail("cannot write " + path_, errno);
+    // Buffered bytes reach the file only now, so a full disk often shows here first. An
+    // error met earlier by a writer using stream() has left only the stream's error flag.
+    errno = 0;
+    if (std::fflush(file_) != 0 || std::ferror(file_) != 0)
+        return Fail("cannot write " + path_, errno != 0 ? errno : EIO);
     const int closed = std::fclose(file_);
     const int error = errno;
     file_ = nullptr;

@@ -45,6 +45,10 @@ public:
     // Finish, then Commit.
     Status Close();
 
+    // The stream itself, for writers that write through a FILE* of their own (libpng);
+    // Finish notices an error they met. Null unless the file is open.
+    std::FILE* stream() const { return stage_ == Stage::Open ? file_ : nullptr; }
+
     // The folder where Open(path) would write its temporary (ending in "/", or "." for the
     // current folder), so that its file system's free space can be checked first; nothing
     // when path would be written directly or cannot be opened.

@@ -251,3 +251,27 @@ TEST(OutputFile, ASignalHandlerFindsTheTemporary)
     EXPECT_EQ(file.Close().message(), "cannot write " + path + ": No such file or directory");
     EXPECT_EQ(FileText(path), "old");
 }
+
+TEST(OutputFile, WritesThroughItsStreamAreCheckedAtTheClose)
+{
+    TempFolder folder;
+    const std::string path = folder.file("through");
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.Open(path).ok());
+        ASSERT_NE(file.stream(), nullptr);
+        std::fputs("by stream", file.stream());
+        ASSERT_TRUE(file.Close().ok());
+        EXPECT_EQ(file.stream(), nullptr);
+    }
+    EXPECT_EQ(FileText(path), "by stream");
+    {
+        // The writer ignored the failed write; the close does not.
+        OutputFile file;
+        ASSERT_TRUE(file.Open("/dev/full").ok());
+        std::fwrite(kSixtyFourKiB.data(), 1, kSixtyFourKiB.size(), file.stream());
+        const Status closed = file.Close();
+        EXPECT_EQ(closed.message().substr(0, 24), "cannot write /dev/full: ");
+    }
+    EXPECT_TRUE(DevFullIntact());
+}
