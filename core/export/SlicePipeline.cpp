@@ -46,7 +46,14 @@ const unsigned char* SlicePipeline::Wait(int32_t slice)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     const size_t place = static_cast<size_t>(slice % ringSize_);
-    sliceReady_.wait(lock, [&] { return readySlice_[place] == slice; });
+    while (readySlice_[place] != slice) {
+        // Rather than idle, this thread computes a slice that is free to start.
+        if (CanStartNext()) {
+            ComputeNext(workers_, lock);
+            continue;
+        }
+        sliceReady_.wait(lock);
+    }
     return BufferOf(slice);
 }
 
@@ -76,17 +83,27 @@ void SlicePipeline::Work(int worker)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        // A slice may start once the one ringSize_ places before it has been released.
-        placeFreed_.wait(lock, [&] { return stopping_ || nextToCompute_ >= count_ || nextToCompute_ < released_ + ringSize_; });
+        placeFreed_.wait(lock, [&] { return stopping_ || nextToCompute_ >= count_ || CanStartNext(); });
         if (stopping_ || nextToCompute_ >= count_)
             return;
-        const int32_t slice = nextToCompute_++;
-        lock.unlock();
-        compute_(worker, slice, BufferOf(slice));
-        lock.lock();
-        readySlice_[static_cast<size_t>(slice % ringSize_)] = slice;
-        sliceReady_.notify_all();
+        ComputeNext(worker, lock);
     }
+}
+
+bool SlicePipeline::CanStartNext() const
+{
+    // A slice may start once the one ringSize_ places before it has been released.
+    return nextToCompute_ < count_ && nextToCompute_ < released_ + ringSize_;
+}
+
+void SlicePipeline::ComputeNext(int worker, std::unique_lock<std::mutex>& lock)
+{
+    const int32_t slice = nextToCompute_++;
+    lock.unlock();
+    compute_(worker, slice, BufferOf(slice));
+    lock.lock();
+    readySlice_[static_cast<size_t>(slice % ringSize_)] = slice;
+    sliceReady_.notify_all();
 }
 
 unsigned char* SlicePipeline::BufferOf(int32_t slice) const

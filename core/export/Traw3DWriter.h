@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // Writes a traw3D_ss file strictly in file order: a 36-byte header (counts x, y, z as
@@ -38,7 +39,14 @@ private:
 // Stores one sample as the file holds it: two's complement, little endian, at at[0], at[1].
 inline void PutSample(int16_t sample, unsigned char* at)
 {
-    const uint16_t bits = static_cast<uint16_t>(sample);
-    at[0] = static_cast<unsigned char>(bits);
-    at[1] = static_cast<unsigned char>(bits >> 8);
+    // On a little-endian host the sample's own bytes are the file's: a plain copy, which
+    // lets the compiler store many samples at once instead of splitting each into bytes.
+    constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    if constexpr (kLittleEndianHost) {
+        std::memcpy(at, &sample, sizeof sample);
+    } else {
+        const uint16_t bits = static_cast<uint16_t>(sample);
+        at[0] = static_cast<unsigned char>(bits);
+        at[1] = static_cast<unsigned char>(bits >> 8);
+    }
 }

@@ -116,8 +116,13 @@ void TrilinearResampler::ResampleSlice(int32_t slice, double* scratch, unsigned 
         ResampleRow(lower, upper, z, values, row, scratch, samples + row * rowBytes);
 }
 
-void TrilinearResampler::ResampleRow(const float* lower, const float* upper, const AxisSample& z,
-                                     SliceValues values, int32_t row, double* u, unsigned char* samples) const
+// Built twice, for the x86-64 baseline and for AVX2, and chosen once at start by the
+// processor: the wider registers take twice the samples per instruction. The operations and
+// their order are the same (AVX2 brings no fused multiply-add, and contraction is off), so
+// are the bytes.
+__attribute__((target_clones("avx2", "default")))
+void TrilinearResampler::ResampleRow(const float* lower, const float* upper, const AxisSample& z, SliceValues values,
+                                     int32_t row, double* u, unsigned char* samples) const
 {
     const AxisSample& y = rows_[row];
     const size_t width = static_cast<size_t>(width_);
