@@ -6,7 +6,6 @@
 #include "export/ExportDataSize.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
-#include "export/NrrdHeader.h"
 #include "export/Traw3DFileName.h"
 #include "volume/TVolume.h"
 
@@ -54,15 +53,9 @@ int ConvertCommand::Run()
 
     PrintFullResolutionLine(fullResolution);
     const std::string path = WithTraw3DExtension(out_);
-    if (!ExportVolume(volume, box, outputCounts, flip_, path).ok())
+    ExportOptions options;
+    options.nrrdHeader = nrrd_;
+    if (!ExportVolume(volume, box, outputCounts, flip_, path, options).ok())
         return kExitFailure;
-    if (nrrd_) {
-        const AxisValues pitches = OutputPitches(geometry.pitches, SamplingRates(box, outputCounts));
-        const Status header = WriteNrrdHeader(path, outputCounts, pitches);
-        if (!header.ok()) {
-            std::fprintf(stderr, "\n%s\n", header.message().c_str());
-            return kExitFailure;
-        }
-    }
     return kExitSuccess;
 }

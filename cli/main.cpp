@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "SignalCleanup.h"
 #include "loading/RegisterDecoders.h"
 
 #include <string>
@@ -7,5 +8,6 @@
 int main(int argc, char** argv)
 {
     RegisterDecoders();
+    RemoveTemporariesOnSignals();
     return RunQuarnelCli(std::vector<std::string>(argv + 1, argv + argc));
 }
