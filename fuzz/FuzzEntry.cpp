@@ -21,35 +21,53 @@ constexpr size_t kMaxFiles = 3;
 constexpr int64_t kMaxValues = int64_t{1} << 20;
 
 // The series loader as the core offers it; the one place that names its interface.
-void LoadSeriesFolder(const std::string& folder)
+void LoadSeriesFolder(const std::string& folder, TVolume& volume)
 {
-    TVolume volume;
     (void)volume.LoadSeries(folder);
 }
 
-[[noreturn]] void Fail(const char* what, int64_t index, double value)
+[[noreturn]] void Fail(const char* what, double value)
 {
-    std::fprintf(stderr, "fuzz check failed: %s (index %lld, value %.9g)\n", what, static_cast<long long>(index), value);
+    std::fprintf(stderr, "fuzz check failed: %s (%.9g)\n", what, value);
     std::abort();
 }
 
-// A slice read from 16-bit words holds whole numbers within [-32768, 65535], and the range
-// it reports is exactly the smallest and largest of them.
-void CheckSlice(const float* values, int64_t count, const ValueRange& range)
+// Values read from 16-bit words are whole numbers within [-32768, 65535]; returns their range.
+ValueRange CheckedRange(const float* values, int64_t count)
 {
-    float lowest = values[0];
-    float highest = values[0];
+    ValueRange range;
     for (int64_t i = 0; i < count; ++i) {
-        const float value = values[i];
-        if (!(value >= -32768.0f && value <= 65535.0f) || std::trunc(value) != value)
-            Fail("a value no 16-bit word gives", i, value);
-        lowest = std::fmin(lowest, value);
-        highest = std::fmax(highest, value);
+        if (!(values[i] >= -32768.0f && values[i] <= 65535.0f) || std::trunc(values[i]) != values[i])
+            Fail("a value no 16-bit word gives", values[i]);
+        range.Widen(values[i]);
     }
-    if (range.lowest != lowest)
-        Fail("the range's lowest is not the smallest value", -1, range.lowest);
-    if (range.highest != highest)
-        Fail("the range's highest is not the largest value", -1, range.highest);
+    return range;
+}
+
+// A reported range is exactly the smallest and largest value read.
+void CheckRange(const ValueRange& reported, const ValueRange& actual)
+{
+    if (reported.lowest != actual.lowest)
+        Fail("the lowest value reported is not the smallest read", reported.lowest);
+    if (reported.highest != actual.highest)
+        Fail("the highest value reported is not the largest read", reported.highest);
+}
+
+void CheckVolume(const TVolume& volume)
+{
+    const int64_t values = int64_t{volume.width} * int64_t{volume.height};
+    if (volume.depth == 0 || values <= 0)
+        return;
+    ValueRange actual;
+    for (int32_t k = 0; k < volume.depth; ++k) {
+        const ValueRange slice = CheckedRange(volume.slices[k], values);
+        actual.Widen(slice.lowest);
+        actual.Widen(slice.highest);
+    }
+    ValueRange reported;
+    reported.lowest = volume.minValue;
+    reported.highest = volume.maxValue;
+    CheckRange(reported, actual);
 }
 
 bool TooLarge(const TDicomSlice& slice)
@@ -67,10 +85,10 @@ void ReadOneFile(const std::string& path)
     const std::unique_ptr<float[]> values(new float[count > 0 ? static_cast<size_t>(count) : 1]);
     ValueRange range;
     if (slice.ReadPixels(values.get(), &range) && count > 0)
-        CheckSlice(values.get(), count, range);
+        CheckRange(range, CheckedRange(values.get(), count));
 }
 
-void LoadSeries(const ScratchFolder& scratch, const std::vector<std::string_view>& files)
+void LoadAsSeries(const ScratchFolder& scratch, const std::vector<std::string_view>& files)
 {
     const std::string folder = scratch.FreshSubfolder("series");
     for (size_t i = 0; i < files.size(); ++i)
@@ -78,7 +96,9 @@ void LoadSeries(const ScratchFolder& scratch, const std::vector<std::string_view
     // The loader sizes every slice by the first file (1.dcm sorts first).
     if (TooLarge(TDicomSlice(folder + "/1.dcm")))
         return;
-    LoadSeriesFolder(folder);
+    TVolume volume;
+    LoadSeriesFolder(folder, volume);
+    CheckVolume(volume);
 }
 
 std::vector<std::string_view> SplitFiles(std::string_view input)
@@ -105,6 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (files.size() == 1)
         ReadOneFile(scratch.WriteFile("slice.dcm", input));
     else
-        LoadSeries(scratch, files);
+        LoadAsSeries(scratch, files);
     return 0;
 }

@@ -10,7 +10,7 @@ inline constexpr char kNextFileMarker[] = "QUARNEL-NEXT";
 // Runs one input through the real reading code: one file goes through the slice reader
 // (open, then ReadPixels), two or three through the series loader. The files are written
 // to a per-process folder on a memory file system, so that the code under test reads
-// them as it reads any file. Aborts when a read slice holds a value no 16-bit word can
-// give or a value range that does not match its values. Always returns 0.
+// them as it reads any file. Aborts when a slice read or a volume loaded holds a value no
+// 16-bit word gives, or reports a value range other than that of its values. Returns 0.
 // The fuzzer's entry point; the replay tests call it too.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
