@@ -5,7 +5,8 @@
 
 // A folder of this process's own for the files of one fuzz input, on the memory file
 // system /dev/shm when there is one (else the system's temporary folder), removed with
-// everything in it when destroyed. A crashed process leaves it behind.
+// everything in it when destroyed. A crashed process leaves it behind; the next one
+// removes the folders of processes that are gone.
 class ScratchFolder {
 public:
     ScratchFolder();
