@@ -24,11 +24,6 @@ Status Report(const Status& failure, bool afterProgress)
     return failure;
 }
 
-bool Cancelled(const ExportOptions& options)
-{
-    return options.cancel != nullptr && options.cancel->load();
-}
-
 Status CancelStatus()
 {
     return Status::Failure(StatusCode::Cancelled, "export cancelled");
@@ -131,17 +126,16 @@ Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCou
     if (!result.ok())
         return Report(result, false);
     for (int32_t i = 0; i < outputCounts.z; ++i) {
-        if (Cancelled(options))
+        if (options.progress.Cancelled())
             return Report(CancelStatus(), i > 0);
         result = writer.WriteSamples(pipeline.Wait(i), sliceSamples);
         pipeline.Release(i);
         if (!result.ok())
             return Report(result, i > 0);
         DiagPrintf("(%d/%d)done ", i, outputCounts.z);
-        if (options.sliceWritten)
-            options.sliceWritten(i + 1, outputCounts.z);
+        options.progress.Report(i + 1, outputCounts.z);
     }
-    if (Cancelled(options))
+    if (options.progress.Cancelled())
         return Report(CancelStatus(), outputCounts.z > 0);
     result = PutInPlace(writer, options.nrrdHeader, path, outputCounts, pitches);
     if (!result.ok())

@@ -2,13 +2,12 @@
 
 #include "export/AxisTriple.h"
 #include "export/SliceSource.h"
+#include "report/Progress.h"
 #include "report/Status.h"
 #include "volume/ClipBox.h"
 #include "volume/TVolume.h"
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // What a caller may add to an export: a NRRD header, a view of its progress and a way to
@@ -17,12 +16,11 @@ struct ExportOptions {
     // Also write path + ".nhdr" (NrrdHeader), put in place together with the file. Every
     // output count must then be at least 1.
     bool nrrdHeader = false;
-    // Called on the calling thread after each output slice is written, with the slices
-    // written so far (1 .. total) and the output count z.
-    std::function<void(int32_t done, int32_t total)> sliceWritten;
-    // Read before each output slice is written and before the file is finished: once true,
-    // the export stops (StatusCode::Cancelled), prints no more progress and leaves no file.
-    const std::atomic<bool>* cancel = nullptr;
+    // Told on the calling thread after each output slice is written (1 .. output count z);
+    // its cancel flag is read before each output slice is written and before the file is
+    // finished: once set, the export stops (StatusCode::Cancelled), prints no more progress
+    // and leaves no file.
+    Progress progress;
 };
 
 // Writes the clipping box of a volume, resampled onto outputCounts voxels, as the traw3D_ss

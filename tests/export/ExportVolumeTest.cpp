@@ -466,7 +466,7 @@ TEST_F(ExportVolumeTest, TellsItsProgressOnTheCallingThread)
     bool otherThread = false;
     const std::thread::id caller = std::this_thread::get_id();
     ExportOptions options;
-    options.sliceWritten = [&](int32_t done, int32_t total) {
+    options.progress.report = [&](int64_t done, int64_t total) {
         calls.emplace_back(done, total);
         otherThread = otherThread || std::this_thread::get_id() != caller;
     };
@@ -490,8 +490,8 @@ TEST_F(ExportVolumeTest, CancelStopsWithinASliceAndLeavesTheOldFile)
         std::atomic<bool> cancel{cancelAfter == 0};
         int calls = 0;
         ExportOptions options;
-        options.cancel = &cancel;
-        options.sliceWritten = [&](int32_t done, int32_t) {
+        options.progress.cancel = &cancel;
+        options.progress.report = [&](int64_t done, int64_t) {
             ++calls;
             if (done == cancelAfter)
                 cancel = true;
