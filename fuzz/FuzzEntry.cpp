@@ -1,11 +1,16 @@
 #include "FuzzEntry.h"
 
 #include "ScratchFolder.h"
+#include "export/ExportGeometry.h"
+#include "export/ExportVolume.h"
 #include "loading/LoadSeries.h"
 #include "loading/RegisterDecoders.h"
 #include "loading/TDicomSlice.h"
+#include "view/RenderSlice.h"
+#include "view/SaturatingTruncate.h"
 #include "volume/TVolume.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +77,25 @@ void CheckVolume(const TVolume& volume)
     CheckRange(reported, actual);
 }
 
+// What a user does next with a loaded series: look at its middle slice and export it, small.
+// Whatever the files held, neither may crash; a refused export is an answer too.
+void ViewAndExport(const TVolume& volume, const std::string& exportPath)
+{
+    if (volume.depth == 0)
+        return;
+    const ClipBox box{0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1};
+    std::vector<uint8_t> picture(kPictureBytes);
+    RenderSlice(volume,
+                MakeViewSettings(-(volume.depth / 2), SaturatingTruncate(volume.minValue),
+                                 SaturatingTruncate(volume.maxValue), box),
+                picture.data());
+    AxisCounts full;
+    if (!FullResolutionCounts(GeometryOf(volume), box, full).ok())
+        return;
+    const AxisCounts small{std::min(full.x, 8), std::min(full.y, 8), std::min(full.z, 8)};
+    (void)ExportVolume(volume, box, small, volume.depth % 2 == 0, exportPath);
+}
+
 bool TooLarge(const TDicomSlice& slice)
 {
     return int64_t{slice.columns} * int64_t{slice.rows} > kMaxValues;
@@ -101,6 +125,7 @@ void LoadAsSeries(const ScratchFolder& scratch, const std::vector<std::string_vi
     TVolume volume;
     LoadSeriesFolder(folder, volume);
     CheckVolume(volume);
+    ViewAndExport(volume, scratch.WriteFile("export.traw3D_ss", ""));
 }
 
 std::vector<std::string_view> SplitFiles(std::string_view input)
