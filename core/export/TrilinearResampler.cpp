@@ -119,8 +119,9 @@ void TrilinearResampler::ResampleSlice(int32_t slice, double* scratch, unsigned 
 // Built twice, for the x86-64 baseline and for AVX2, and chosen once at start by the
 // processor: the wider registers take twice the samples per instruction. The operations and
 // their order are the same (AVX2 brings no fused multiply-add, and contraction is off), so
-// are the bytes. Other processors build the one loop.
-#if defined(__x86_64__)
+// are the bytes. Other processors, and clang (which cannot clone a member function used before
+// its definition), build the one loop.
+#if defined(__x86_64__) && !defined(__clang__)
 #define WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
 #else
 #define WITH_AVX2_CLONE
