@@ -33,9 +33,14 @@ TEST_F(DialogTest, StartsAtTheCornerWithA700PixelViewAndGrowsToHoldIt)
     QWidget* view = dialog->control(SliceViewId);
     EXPECT_EQ(view->geometry(), QRect(viewPlace.topLeft(), QSize(700, 700)));
     EXPECT_EQ(view->devicePixelRatioF(), 1.0);
-    const DialogSize grown = GrownDialogSize(units.ToPixelsX(layout.width), units.ToPixelsY(layout.height),
-                                             viewPlace.left(), viewPlace.top());
-    EXPECT_EQ(dialog->size(), QSize(grown.width, grown.height));
+    // The rule measures the outer rectangle, frame included; offscreen windows have a frame
+    // of 2 pixels all round, known once the window is shown.
+    const QSize frame = dialog->frameGeometry().size() - dialog->size();
+    ASSERT_EQ(frame, QSize(4, 4));
+    const DialogSize grown = GrownDialogSize(units.ToPixelsX(layout.width) + frame.width(),
+                                             units.ToPixelsY(layout.height) + frame.height(), viewPlace.left(),
+                                             viewPlace.top());
+    EXPECT_EQ(dialog->frameGeometry().size(), QSize(grown.width, grown.height));
     EXPECT_EQ(dialog->pos(), QPoint(0, 0));
 }
 
