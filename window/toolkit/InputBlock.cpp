@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointerEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -39,7 +41,7 @@ bool IsUserInput(QEvent::Type type)
 InputBlock::InputBlock(QWidget& window, std::vector<QWidget*> open, std::function<bool(const QKeyEvent&)> keyPasses)
     : window_(window), open_(std::move(open)), keyPasses_(std::move(keyPasses))
 {
-    // On the application, so that it sees every event before any widget does.
+    // On the application, so that it sees every event before any window or widget does.
     qApp->installEventFilter(this);
 }
 
@@ -50,23 +52,40 @@ InputBlock::~InputBlock()
 
 bool InputBlock::eventFilter(QObject* receiver, QEvent* event)
 {
-    if (!receiver->isWidgetType() || !IsUserInput(event->type()))
+    if (!IsUserInput(event->type()))
         return false;
-    const QWidget& widget = *static_cast<QWidget*>(receiver);
-    if (!Blocks(widget, *event))
-        return false;
-    event->ignore();
-    return true;
+    bool blocked = false;
+    if (receiver->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(receiver);
+        blocked = (widget == &window_ || window_.isAncestorOf(widget)) && !IsOpen(widget) && !KeyPasses(*event);
+    } else if (receiver == window_.windowHandle()) {
+        // The window system's input reaches the window first, before Qt hands it to a widget
+        // (and a click moves the focus): stopped here, it does nothing at all.
+        blocked = !IsOpen(WidgetUnder(*event)) && !KeyPasses(*event);
+    }
+    if (blocked)
+        event->ignore();
+    return blocked;
 }
 
-bool InputBlock::Blocks(const QWidget& receiver, QEvent& event) const
+bool InputBlock::IsOpen(const QWidget* widget) const
 {
-    if (&receiver != &window_ && !window_.isAncestorOf(&receiver))
-        return false;
-    const bool toOpenWidget = std::any_of(open_.begin(), open_.end(), [&receiver](const QWidget* open) {
-        return &receiver == open || open->isAncestorOf(&receiver);
-    });
-    if (toOpenWidget)
-        return false;
-    return !(event.type() == QEvent::KeyPress && keyPasses_(static_cast<const QKeyEvent&>(event)));
+    return widget != nullptr && std::any_of(open_.begin(), open_.end(), [widget](const QWidget* open) {
+               return widget == open || open->isAncestorOf(widget);
+           });
+}
+
+bool InputBlock::KeyPasses(const QEvent& event) const
+{
+    return event.type() == QEvent::KeyPress && keyPasses_(static_cast<const QKeyEvent&>(event));
+}
+
+const QWidget* InputBlock::WidgetUnder(const QEvent& event) const
+{
+    if (!event.isPointerEvent())
+        return nullptr;
+    const auto& pointer = static_cast<const QPointerEvent&>(event);
+    if (pointer.pointCount() == 0)
+        return nullptr;
+    return window_.childAt(pointer.points().constFirst().position().toPoint());
 }

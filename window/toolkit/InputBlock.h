@@ -23,7 +23,10 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* event) override;
 
 private:
-    bool Blocks(const QWidget& receiver, QEvent& event) const;
+    bool IsOpen(const QWidget* widget) const;
+    bool KeyPasses(const QEvent& event) const;
+    // The widget of window under a pointer event's first point; null for other events.
+    const QWidget* WidgetUnder(const QEvent& event) const;
 
     QWidget& window_;
     std::vector<QWidget*> open_;

@@ -6,10 +6,23 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
+
 namespace {
 // QLineEdit keeps this many pixels between its contents' edge and the text, on either side.
 constexpr int kQtTextMargin = 2;
 constexpr int kSmallestPixelSize = 6;
+
+// Whether QLineEdit shows text in font unscrolled on a line room pixels wide: it scrolls once
+// the text's width, one pixel for the cursor and the font's overhanging bearings exceed the
+// line (the left bearing counted twice, as QLineEdit counts it).
+bool Fits(const QFont& font, const QString& text, int room)
+{
+    const QFontMetrics metrics(font);
+    const int leftBearing = std::max(0, -metrics.minLeftBearing());
+    const int rightBearing = std::max(0, -metrics.minRightBearing());
+    return 2 * leftBearing + metrics.horizontalAdvance(text) + 1 + rightBearing <= room;
+}
 }  // namespace
 
 WholeTextEdit::WholeTextEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
@@ -50,7 +63,7 @@ void WholeTextEdit::FitText()
     const int room = TextRoom();
     QFont fitted = inherited;
     int pixelSize = QFontInfo(inherited).pixelSize();
-    while (pixelSize > kSmallestPixelSize && QFontMetrics(fitted).horizontalAdvance(text()) > room)
+    while (pixelSize > kSmallestPixelSize && !Fits(fitted, text(), room))
         fitted.setPixelSize(--pixelSize);
     if (fitted != inherited)
         setFont(fitted);
