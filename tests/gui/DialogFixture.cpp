@@ -61,6 +61,8 @@ bool DialogFixture::DropOnly(const std::vector<std::string>& items, QPoint point
     for (const std::string& item : items)
         urls.append(QUrl::fromLocalFile(QString::fromLocal8Bit(item.c_str())));
     data.setUrls(urls);
+    // File managers offer the paths as text too.
+    data.setText(QString::fromLocal8Bit(items.empty() ? "" : items.front().c_str()));
     // Given to the window, which finds the widget that takes the drop as a real drop's is found.
     QWindow* window = dialog->windowHandle();
     QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

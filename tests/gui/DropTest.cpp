@@ -38,6 +38,32 @@ TEST_F(DropTest, AFolderLoadsAndSetsEveryViewControl)
     ExpectFreshView({"pitch:0.2500 0.5000 2.0000 (mm)\nreso :12 10 5", 12, 10, 5, -50, 4069});
 }
 
+// A file manager offers a dropped folder's path as text too: no control takes it as text, the
+// dialog takes the drop wherever it lands and loads the folder.
+TEST_F(DropTest, ADropAnywhereOnTheDialogLoadsTheFolder)
+{
+    TempFolder wide;
+    WriteSeries(wide.path(), 12, 10, Ramp(12, 10, 3));
+    TempFolder narrow;
+    WriteSeries(narrow.path(), 6, 5, Ramp(6, 5, 2));
+    const ControlId targets[] = {InformationTextId, SliceIndexEditId, SliceSliderId,  WindowMinEditId,
+                                 WindowMinSliderId, WindowMaxEditId,  ClipXMinEditId, ClipZMaxEditId,
+                                 SliceViewId,       QuitButtonId,     ExportSignedShortButtonId};
+    Show();
+    StderrCapture console;
+    bool toWide = true;
+    for (const ControlId target : targets) {
+        SCOPED_TRACE(target);
+        QWidget* control = dialog->control(target);
+        DropAt({toWide ? wide.path() : narrow.path()}, control->mapTo(dialog.get(), control->rect().center()));
+        EXPECT_EQ(GetVolume()->width, toWide ? 12 : 6);
+        EXPECT_EQ(text(WindowMinEditId), "-50");
+        EXPECT_EQ(text(WindowMaxEditId), toWide ? "2069" : "979");
+        toWide = !toWide;
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
 {
     TempFolder loaded;

@@ -6,22 +6,16 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include <algorithm>
-
 namespace {
 // QLineEdit keeps this many pixels between its contents' edge and the text, on either side.
 constexpr int kQtTextMargin = 2;
 constexpr int kSmallestPixelSize = 6;
 
 // Whether QLineEdit shows text in font unscrolled on a line room pixels wide: it scrolls once
-// the text's width, one pixel for the cursor and the font's overhanging bearings exceed the
-// line (the left bearing counted twice, as QLineEdit counts it).
+// the text's width and one pixel for the caret exceed the line.
 bool Fits(const QFont& font, const QString& text, int room)
 {
-    const QFontMetrics metrics(font);
-    const int leftBearing = std::max(0, -metrics.minLeftBearing());
-    const int rightBearing = std::max(0, -metrics.minRightBearing());
-    return 2 * leftBearing + metrics.horizontalAdvance(text) + 1 + rightBearing <= room;
+    return QFontMetrics(font).horizontalAdvance(text) + 1 <= room;
 }
 }  // namespace
 
