@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 
 namespace {
@@ -114,4 +116,23 @@ TEST_F(DialogTest, QuitEndsTheProcessWithStatusZero)
 {
     Show();
     EXPECT_EXIT(dialog->control<QPushButton>(QuitButtonId)->click(), ::testing::ExitedWithCode(0), "");
+}
+
+// The icon is the SVG that `cmake --install` puts among the desktop's icons, drawn at the
+// sizes window managers ask for.
+TEST_F(DialogTest, CarriesTheProgramsIcon)
+{
+    Show();
+    const QIcon icon = dialog->windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int side : {16, 32, 48, 256})
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+    QSvgRenderer svg(QStringLiteral(QUARNEL_SOURCE_DIR "/window/resources/quarnel.svg"));
+    ASSERT_TRUE(svg.isValid());
+    QImage drawn(64, 64, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+    EXPECT_TRUE(icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == drawn);
 }
