@@ -37,7 +37,7 @@ Status CheckOutputCounts(const AxisCounts& counts)
 }  // namespace
 
 Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
-                    const std::string& path)
+                    const std::string& path, const Progress& progress)
 {
     const VolumeGeometry geometry = GeometryOf(volume);
     for (const Status& check : {CheckExportable(geometry, box), CheckOutputCounts(outputCounts)}) {
@@ -65,6 +65,9 @@ Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts&
     if (!result.ok())
         return Report(result, false);
     for (int32_t i = 0; i < outputCounts.z; ++i) {
+        // Returning closes and removes the incomplete file.
+        if (progress.Cancelled())
+            return Report(Status::Failure(StatusCode::Cancelled, "export cancelled"), i > 0);
         const int32_t s = flipStackOrder ? outputCounts.z - 1 - i : i;
         const AxisSample z = SampleAlongAxis(s, rates.z, box.zmin, box.zmax);
         for (int32_t firstRow = 0; firstRow < outputCounts.y; firstRow += rowsPerBlock) {
@@ -76,6 +79,7 @@ Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts&
                 return Report(result, i > 0);
         }
         DiagPrintf("(%d/%d)done ", i, outputCounts.z);
+        progress.Report(i + 1, outputCounts.z);
     }
     result = writer.Close();
     if (!result.ok())

@@ -2,6 +2,7 @@
 
 #include "export/AxisTriple.h"
 #include "volume/ClipBox.h"
+#include "report/Progress.h"
 #include "report/Status.h"
 #include "volume/TVolume.h"
 
@@ -22,5 +23,9 @@
 // beyond the largest file size. Failures after the lines (memory, open, any write, the
 // close) end the export and remove an incomplete file. Every failure is printed as one
 // console line (on a new line after progress text) and returned with the same message.
+//
+// progress hears of each output slice written (done 1 .. N, total N); its cancel flag is read
+// before each output slice: once set, the export stops, removes the incomplete file and
+// ends with StatusCode::Cancelled, printed as the line "export cancelled".
 Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
-                    const std::string& path);
+                    const std::string& path, const Progress& progress = {});

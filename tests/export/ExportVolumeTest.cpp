@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -333,4 +334,53 @@ TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)
     EXPECT_NE(text.find("(0/20)done "), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - message.size() - 2), "\n" + message + "\n");
     EXPECT_FALSE(PathExists(path));
+}
+
+// Progress after each output slice; a cancel, read before each slice, stops the export
+// within one slice and leaves no file. Here the cancel comes from the report of slice k.
+TEST_F(ExportVolumeTest, ReportsEachSliceAndStopsBeforeTheNextOnceCancelled)
+{
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    const std::string lines =
+        "resolution (2 2 6)\n"
+        "rate       (1.000000 1.000000 0.333333)\n"
+        "pitch      (0.500000 0.500000 0.166667)\n";
+    struct Case {
+        int cancelAfter;  // slices written when the cancel comes; -1: never
+        std::string console;
+    };
+    const Case cases[] = {
+        {-1, lines + ExportProgress(6)},
+        {0, lines + "export cancelled\n"},
+        {2, lines + "(0/6)done (1/6)done \nexport cancelled\n"},
+        {5, lines + "(0/6)done (1/6)done (2/6)done (3/6)done (4/6)done \nexport cancelled\n"},
+    };
+    const std::string path = folder.file("out.traw3D_ss");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancelAfter);
+        std::atomic<bool> cancel{c.cancelAfter == 0};
+        std::vector<std::pair<int64_t, int64_t>> reports;
+        Progress progress;
+        progress.cancel = &cancel;
+        progress.report = [&](int64_t done, int64_t total) {
+            reports.emplace_back(done, total);
+            if (done == c.cancelAfter)
+                cancel = true;
+        };
+        StderrCapture console;
+        const Status result = ExportVolume(volume, WholeBox(), {2, 2, 6}, false, path, progress);
+        EXPECT_EQ(console.text(), c.console);
+        const int written = c.cancelAfter < 0 ? 6 : c.cancelAfter;
+        ASSERT_EQ(reports.size(), size_t(written));
+        for (int k = 0; k < written; ++k)
+            EXPECT_EQ(reports[k], std::make_pair(int64_t{k + 1}, int64_t{6}));
+        if (c.cancelAfter < 0) {
+            EXPECT_TRUE(result.ok());
+            EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, WholeBox(), {2, 2, 6}, false));
+        } else {
+            EXPECT_EQ(result.code(), StatusCode::Cancelled);
+            EXPECT_EQ(result.message(), "export cancelled");
+            EXPECT_FALSE(PathExists(path));
+        }
+    }
 }
