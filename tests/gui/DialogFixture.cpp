@@ -65,6 +65,10 @@ bool DialogFixture::DropOnly(const std::vector<std::string>& items, QPoint point
     data.setText(QString::fromLocal8Bit(items.empty() ? "" : items.front().c_str()));
     // Given to the window, which finds the widget that takes the drop as a real drop's is found.
     QWindow* window = dialog->windowHandle();
+    if (window == nullptr) {
+        ADD_FAILURE() << "a drop needs the dialog shown";
+        return false;
+    }
     QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
     QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -162,12 +162,7 @@ TEST_F(LoadTest, TheViewShowsTheProgressAndThePointerIsBusyUntilThePictureComes)
         const QImage shown = ViewPixels().convertToFormat(QImage::Format_RGB32);
         EXPECT_TRUE(shown == ProgressView(*view, dialog->palette().color(QPalette::Window), c.done, c.total, c.text));
         // The bar itself: filled in proportion, the rest of its trough white.
-        const QRect inside = ProgressBarPlace(QRect(1, 1, kPictureSide - 2, kPictureSide - 2)).adjusted(1, 1, -1, -1);
-        const int filled = ProgressFill(inside.width(), c.done, c.total);
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QColor expected = x < inside.left() + filled ? kProgressFillColor : kProgressTroughColor;
-            ASSERT_EQ(shown.pixelColor(x, inside.center().y()), expected) << x;
-        }
+        EXPECT_EQ(ShownProgressFill(shown), ProgressFill(kProgressBarWidth - 2, c.done, c.total));
 
         loads.Release();
         WaitForLoad();
