@@ -1,5 +1,6 @@
 // Export at full resolution against plain writing of the same bytes, in one run: the
-// export should take at most 3 times (goal 2 times) as long as the write. Both write new
+// export, resampling on every core while it writes, should take at most 1.5 times as long
+// as the write. Both write new
 // files: replacing one costs ext4 extra work on closing (it flushes a truncated and
 // rewritten file), which would blur the comparison.
 #include "export/ExportGeometry.h"

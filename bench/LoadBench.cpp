@@ -1,6 +1,13 @@
 // LoadSeries on a 300-slice 512 x 512 signed series against the bare DCMTK work on the
 // same files in the same run (open each file, fetch the pixel words, convert to float
 // into a preallocated volume), plus the peak memory of a load in a fresh process.
+// The same for a JPEG Lossless (selection value 1) copy of the series, encoded here with
+// DCMTK, where the bare work decodes each frame with DCMTK; and, in whole processes,
+// `quarnel-cli info` on that copy against dcm2niix converting it (when dcm2niix is installed),
+// alternating, as the ratio of their wall times.
+//
+// `load_bench --write-jpeg-series DIR` writes the compressed copy into DIR and exits, for
+// timing other programs on it by hand.
 //
 // Both sides start from memory that no one has touched yet, as a real load does: the
 // bare work's volume is allocated and freed outside the timing, and so is the release of
@@ -10,13 +17,19 @@
 #include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "DicomSliceWriter.h"
+#include "loading/RegisterDecoders.h"
 
 #include <benchmark/benchmark.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcpixel.h>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,28 +43,48 @@ namespace {
 constexpr int kSide = 512;
 constexpr int kSlices = 300;
 
-// The series, written once per run into a temporary folder and read once to warm the cache.
+// Slice k of the series: a ramp with noise of +-32, so that a lossless coder has about as
+// much to do as on a CT slice (the plain ramp alone would compress to almost nothing).
+std::vector<uint16_t> SliceWords(int k, bool noisy)
+{
+    std::vector<uint16_t> words(kSide * kSide);
+    uint32_t state = static_cast<uint32_t>(k) * 2654435761u + 1;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const int noise = noisy ? static_cast<int>(state >> 26) - 32 : 0;
+        words[i] = static_cast<uint16_t>(static_cast<int16_t>((i * 7 + k * 13) % 4096 - 1024 + noise));
+    }
+    return words;
+}
+
+// Writes the series into folder (which must exist); the paths of its files.
+std::vector<std::string> WriteSeries(const std::string& folder, DicomEncoding encoding)
+{
+    std::vector<std::string> paths;
+    for (int k = 0; k < kSlices; ++k) {
+        DicomSliceFields fields;
+        fields.columns = kSide;
+        fields.rows = kSide;
+        fields.pixelSpacing = "0.7\\0.7";
+        fields.imagePosition = "0\\0\\" + std::to_string(k * 1.25);
+        fields.pixels = SliceWords(k, encoding != DicomEncoding::ExplicitLittle);
+        fields.encoding = encoding;
+        const std::string path = folder + "/" + std::to_string(k + 1) + ".dcm";
+        if (!WriteDicomSlice(path, fields).ok())
+            std::abort();
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+// A series written once per run into a temporary folder and removed at the end.
 class BenchSeries {
 public:
-    BenchSeries()
+    explicit BenchSeries(DicomEncoding encoding)
     {
         char pattern[] = "/tmp/quarnel-bench-XXXXXX";
         folder_ = mkdtemp(pattern);
-        std::vector<uint16_t> words(kSide * kSide);
-        for (int k = 0; k < kSlices; ++k) {
-            for (int i = 0; i < kSide * kSide; ++i)
-                words[i] = static_cast<uint16_t>(static_cast<int16_t>((i * 7 + k * 13) % 4096 - 1024));
-            DicomSliceFields fields;
-            fields.columns = kSide;
-            fields.rows = kSide;
-            fields.pixelSpacing = "0.7\\0.7";
-            fields.imagePosition = "0\\0\\" + std::to_string(k * 1.25);
-            fields.pixels = words;
-            const std::string name = std::to_string(k + 1) + ".dcm";
-            if (!WriteDicomSlice(folder_ + "/" + name, fields).empty())
-                std::abort();
-            paths_.push_back(folder_ + "/" + name);
-        }
+        paths_ = WriteSeries(folder_, encoding);
     }
     ~BenchSeries() { std::filesystem::remove_all(folder_); }
 
@@ -65,7 +98,13 @@ private:
 
 BenchSeries& Series()
 {
-    static BenchSeries series;
+    static BenchSeries series(DicomEncoding::ExplicitLittle);
+    return series;
+}
+
+BenchSeries& JpegSeries()
+{
+    static BenchSeries series(DicomEncoding::JpegLosslessSV1);
     return series;
 }
 
@@ -88,26 +127,28 @@ private:
     int saved_;
 };
 
-void BM_LoadSeries(benchmark::State& state)
+void LoadSeriesOf(benchmark::State& state, const BenchSeries& series)
 {
-    const std::string folder = Series().folder();
     TVolume volume;
     QuietStderr quiet;
     for (auto _ : state) {
         state.PauseTiming();
         volume.ReleaseSlices();
         state.ResumeTiming();
-        if (!LoadSeries(volume, folder).ok())
+        if (!LoadSeries(volume, series.folder()).ok())
             state.SkipWithError("load failed");
         benchmark::ClobberMemory();
     }
 }
 
-void BM_BareDcmtk(benchmark::State& state)
+// The bare work: each file opened, its pixel words had (the first frame decoded by DCMTK
+// when compressed) and converted into a volume allocated outside the timing.
+void BareDcmtkOf(benchmark::State& state, const BenchSeries& series, bool compressed)
 {
-    const std::vector<std::string>& paths = Series().paths();
+    const std::vector<std::string>& paths = series.paths();
     // Left uninitialised, so that their pages are first touched in the timed loop.
     std::vector<std::unique_ptr<float[]>> volume(paths.size());
+    std::vector<Uint16> frame(compressed ? kSide * kSide : 0);
     for (auto _ : state) {
         state.PauseTiming();
         for (std::unique_ptr<float[]>& slice : volume)
@@ -116,9 +157,18 @@ void BM_BareDcmtk(benchmark::State& state)
         for (size_t k = 0; k < paths.size(); ++k) {
             DcmFileFormat file;
             file.loadFile(paths[k].c_str());
-            const Uint16* words = nullptr;
-            unsigned long count = 0;
-            file.getDataset()->findAndGetUint16Array(DCM_PixelData, words, &count);
+            const Uint16* words = frame.data();
+            unsigned long count = frame.size();
+            if (compressed) {
+                DcmElement* element = nullptr;
+                file.getDataset()->findAndGetElement(DCM_PixelData, element);
+                Uint32 startFragment = 0;
+                OFString colourModel;
+                static_cast<DcmPixelData*>(element)->getUncompressedFrame(file.getDataset(), 0, startFragment,
+                                                                          frame.data(), kSide * kSide * 2, colourModel);
+            } else {
+                file.getDataset()->findAndGetUint16Array(DCM_PixelData, words, &count);
+            }
             float* out = volume[k].get();
             for (unsigned long i = 0; i < count; ++i)
                 out[i] = static_cast<float>(static_cast<int16_t>(words[i]));
@@ -129,6 +179,73 @@ void BM_BareDcmtk(benchmark::State& state)
             slice.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_LoadSeries(benchmark::State& state)
+{
+    LoadSeriesOf(state, Series());
+}
+
+void BM_BareDcmtk(benchmark::State& state)
+{
+    BareDcmtkOf(state, Series(), false);
+}
+
+void BM_LoadSeriesJpegLossless(benchmark::State& state)
+{
+    LoadSeriesOf(state, JpegSeries());
+}
+
+void BM_BareDcmtkJpegLossless(benchmark::State& state)
+{
+    BareDcmtkOf(state, JpegSeries(), true);
+}
+
+// Runs command with its output thrown away; its wall time in seconds, or a negative value
+// when it could not be started or did not exit with status 0.
+double ProcessSeconds(const std::vector<std::string>& command)
+{
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    int status = -1;
+    const bool ran = posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0 &&
+                     waitpid(child, &status, 0) == child;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    posix_spawn_file_actions_destroy(&actions);
+    return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed.count() : -1.0;
+}
+
+// quarnel-cli info on the JPEG Lossless series against dcm2niix converting it to NIfTI,
+// whole processes, alternating; the ratio of the summed wall times.
+void BM_CliInfoAgainstDcm2niix(benchmark::State& state)
+{
+    const std::string folder = JpegSeries().folder();
+    char pattern[] = "/tmp/quarnel-bench-nifti-XXXXXX";
+    const std::string outFolder = mkdtemp(pattern);
+    double cliSeconds = 0.0;
+    double dcm2niixSeconds = 0.0;
+    for (auto _ : state) {
+        const double cli = ProcessSeconds({QUARNEL_CLI, "info", folder});
+        const double dcm2niix = ProcessSeconds({"dcm2niix", "-o", outFolder, "-f", "out", folder});
+        if (cli < 0.0 || dcm2niix < 0.0) {
+            state.SkipWithError("quarnel-cli or dcm2niix did not run (is dcm2niix installed?)");
+            break;
+        }
+        cliSeconds += cli;
+        dcm2niixSeconds += dcm2niix;
+    }
+    std::filesystem::remove_all(outFolder);
+    state.counters["quarnel_cli_s"] = benchmark::Counter(cliSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["dcm2niix_s"] = benchmark::Counter(dcm2niixSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = dcm2niixSeconds > 0.0 ? cliSeconds / dcm2niixSeconds : 0.0;
 }
 
 // The high-water mark of this process's resident memory, in MiB.
@@ -185,9 +302,20 @@ BENCHMARK(BM_BareDcmtk)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_LoadSeries)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BareDcmtk)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_LoadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSeriesJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareDcmtkJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadSeriesJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BareDcmtkJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_CliInfoAgainstDcm2niix)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
+    RegisterDecoders();
+    if (argc == 3 && std::strcmp(argv[1], "--write-jpeg-series") == 0) {
+        std::filesystem::create_directories(argv[2]);
+        WriteSeries(argv[2], DicomEncoding::JpegLosslessSV1);
+        return 0;
+    }
     // The peak-memory children: load the folder (or only start), print the peak, exit.
     if (argc == 3 && (std::strcmp(argv[1], "--load") == 0 || std::strcmp(argv[1], "--idle") == 0)) {
         if (std::strcmp(argv[1], "--load") == 0) {
@@ -200,6 +328,7 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     Series();
+    JpegSeries();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

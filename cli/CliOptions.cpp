@@ -1,51 +1,48 @@
 #include "CliOptions.h"
 
-#include "Commands.h"
-
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
 
 namespace {
-const char kUsage[] =
-    "usage: quarnel-cli info FOLDER"
-    " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd]"
-    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1]"
-    " | phantom DIR [--n N] [--size S]";
+// How a value's text read: in its form, in its form but with a number beyond int32, or not
+// in its form. The worse of two parts is the larger.
+enum class Reading { Read, OutOfRange, Malformed };
 
-std::optional<int> ParseInt(const std::string& text)
+Reading Worse(Reading a, Reading b)
 {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end || text.empty())
-        return std::nullopt;
-    return value;
+    return std::max(a, b);
 }
 
-std::optional<std::pair<int, int>> ParseIntPair(const std::string& text)
+Reading ParseInt(const std::string& text, int& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || stop != end || (error != std::errc() && error != std::errc::result_out_of_range))
+        return Reading::Malformed;
+    return error == std::errc() ? Reading::Read : Reading::OutOfRange;
+}
+
+Reading ParseIntPair(const std::string& text, std::pair<int, int>& value)
 {
     const size_t colon = text.find(':');
     if (colon == std::string::npos)
-        return std::nullopt;
-    const auto first = ParseInt(text.substr(0, colon));
-    const auto second = ParseInt(text.substr(colon + 1));
-    if (!first || !second)
-        return std::nullopt;
-    return std::make_pair(*first, *second);
+        return Reading::Malformed;
+    return Worse(ParseInt(text.substr(0, colon), value.first), ParseInt(text.substr(colon + 1), value.second));
 }
 
-std::optional<ClipBox> ParseClipBox(const std::string& text)
+Reading ParseClipBox(const std::string& text, ClipBox& value)
 {
     const size_t firstComma = text.find(',');
     const size_t secondComma = firstComma == std::string::npos ? firstComma : text.find(',', firstComma + 1);
     if (secondComma == std::string::npos)
-        return std::nullopt;
-    const auto x = ParseIntPair(text.substr(0, firstComma));
-    const auto y = ParseIntPair(text.substr(firstComma + 1, secondComma - firstComma - 1));
-    const auto z = ParseIntPair(text.substr(secondComma + 1));
-    if (!x || !y || !z)
-        return std::nullopt;
-    return ClipBox{x->first, x->second, y->first, y->second, z->first, z->second};
+        return Reading::Malformed;
+    std::pair<int, int> x, y, z;
+    const Reading reading =
+        Worse(Worse(ParseIntPair(text.substr(0, firstComma), x),
+                    ParseIntPair(text.substr(firstComma + 1, secondComma - firstComma - 1), y)),
+              ParseIntPair(text.substr(secondComma + 1), z));
+    value = ClipBox{x.first, x.second, y.first, y.second, z.first, z.second};
+    return reading;
 }
 
 Status Refusal(const std::string& option, const std::string& takes)
@@ -53,22 +50,27 @@ Status Refusal(const std::string& option, const std::string& takes)
     return Status::Failure(StatusCode::Refused, option + " takes " + takes);
 }
 
-// A reader that stores parse(text) in target, or refuses with "<option> takes <form>, not <text>".
-template <typename T, typename Parse>
-CommandLine::ValueReader Reader(std::optional<T>& target, Parse parse, const std::string& form)
+// A reader that stores what parse reads in target, or refuses with "<option> <text> is out of
+// range" or "<option> takes <form>, not <text>".
+template <typename T>
+CommandLine::ValueReader Reader(std::optional<T>& target, Reading (*parse)(const std::string&, T&),
+                                const std::string& form)
 {
     return [&target, parse, form](const std::string& option, const std::string& text) {
-        target = parse(text);
-        return target ? Status::Ok() : Refusal(option, form + ", not " + text);
+        T value{};
+        switch (parse(text, value)) {
+        case Reading::Read:
+            target = value;
+            return Status::Ok();
+        case Reading::OutOfRange:
+            return Status::Failure(StatusCode::Refused, option + " " + text + " is out of range");
+        case Reading::Malformed:
+            break;
+        }
+        return Refusal(option, form + ", not " + text);
     };
 }
 }  // namespace
-
-int UsageError(const std::string& problem)
-{
-    std::fprintf(stderr, "quarnel-cli: %s\n%s\n", problem.c_str(), kUsage);
-    return kExitUsage;
-}
 
 CommandLine::ValueReader WholeNumber(std::optional<int>& target)
 {
@@ -78,10 +80,10 @@ CommandLine::ValueReader WholeNumber(std::optional<int>& target)
 CommandLine::ValueReader WholeNumberIn(int& target, int lowest, int highest, const std::string& what)
 {
     return [&target, lowest, highest, what](const std::string& option, const std::string& text) {
-        const std::optional<int> value = ParseInt(text);
-        if (!value || *value < lowest || *value > highest)
+        int value = 0;
+        if (ParseInt(text, value) != Reading::Read || value < lowest || value > highest)
             return Refusal(option, what + " from " + std::to_string(lowest) + " to " + std::to_string(highest));
-        target = *value;
+        target = value;
         return Status::Ok();
     };
 }
@@ -99,11 +101,4 @@ CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target)
 ClipBox WholeClipBox(const TVolume& volume)
 {
     return ClipBox{0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1};
-}
-
-std::string RoundTrip(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }

@@ -8,16 +8,15 @@
 #include <string>
 #include <utility>
 
-// Prints "quarnel-cli: <problem>" and the usage line on standard error; returns kExitUsage.
-int UsageError(const std::string& problem);
-
 // Readers of option values for CommandLine::Value. Each stores what it read in target, or
 // refuses with "<option> takes ..." saying what it wants. Numbers are whole decimal int32
-// ("12", "-3"), nothing else (no blanks, no trailing text).
+// ("12", "-3"), nothing else (no blanks, no trailing text); a text in the right form whose
+// number lies beyond int32 is refused as "<option> <text> is out of range".
 
 // A whole number: "<option> takes a whole number, not <text>".
 CommandLine::ValueReader WholeNumber(std::optional<int>& target);
-// A whole number in [lowest, highest]: "<option> takes <what> from <lowest> to <highest>".
+// A whole number in [lowest, highest]: "<option> takes <what> from <lowest> to <highest>",
+// whatever the text.
 CommandLine::ValueReader WholeNumberIn(int& target, int lowest, int highest, const std::string& what);
 // "A:B", two whole numbers: "<option> takes LO:HI, not <text>".
 CommandLine::ValueReader NumberPair(std::optional<std::pair<int, int>>& target);
@@ -26,6 +25,3 @@ CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target);
 
 // The box of the whole volume, the default of every command.
 ClipBox WholeClipBox(const TVolume& volume);
-
-// Shortest text that reads back to the same double.
-std::string RoundTrip(double value);

@@ -1,23 +1,67 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <utility>
 
-CommandLine::CommandLine(std::string countProblem, std::vector<std::reference_wrapper<std::string>> positional)
-    : countProblem_(std::move(countProblem)), positional_(std::move(positional))
+namespace {
+const char kHelp[] = "--help";
+const char kVersion[] = "--version";
+
+Status Problem(const std::string& message)
+{
+    return Status::Failure(StatusCode::Refused, message);
+}
+}  // namespace
+
+CommandLine::CommandLine(std::string command, std::string summary)
+    : command_(std::move(command)), summary_(std::move(summary))
 {
 }
 
-void CommandLine::Flag(const std::string& name, bool& given)
+void CommandLine::Positional(const std::string& name, std::string& target)
 {
-    options_.push_back({name, false, [&given](const std::string&, const std::string&) {
+    positional_.push_back({name, &target});
+}
+
+void CommandLine::Flag(const std::string& name, const std::string& help, bool& given)
+{
+    options_.push_back({name, "", help, [&given](const std::string&, const std::string&) {
                             given = true;
                             return Status::Ok();
                         }});
 }
 
-void CommandLine::Value(const std::string& name, ValueReader read)
+void CommandLine::Value(const std::string& name, const std::string& valueName, const std::string& help,
+                        ValueReader read)
 {
-    options_.push_back({name, true, std::move(read)});
+    options_.push_back({name, valueName, help, std::move(read)});
+}
+
+std::string CommandLine::Synopsis() const
+{
+    std::string synopsis = command_;
+    for (const Argument& argument : positional_)
+        synopsis += " " + argument.name;
+    for (const Option& option : options_)
+        synopsis += " [" + option.name + (option.valueName.empty() ? "" : " " + option.valueName) + "]";
+    return synopsis;
+}
+
+std::string CommandLine::Help() const
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Option& option : options_)
+        rows.emplace_back(option.name + (option.valueName.empty() ? "" : " " + option.valueName), option.help);
+    rows.emplace_back(kHelp, "prints this help");
+    rows.emplace_back(kVersion, "prints the program's name and version");
+    size_t width = 0;
+    for (const auto& row : rows)
+        width = std::max(width, row.first.size());
+
+    std::string help = "usage: quarnel-cli " + Synopsis() + "\n" + summary_ + "\noptions, anywhere on the line:\n";
+    for (const auto& [left, right] : rows)
+        help += "  " + left + std::string(width - left.size() + 2, ' ') + right + "\n";
+    return help;
 }
 
 const CommandLine::Option* CommandLine::Find(const std::string& name) const
@@ -28,27 +72,51 @@ const CommandLine::Option* CommandLine::Find(const std::string& name) const
     return nullptr;
 }
 
-Status CommandLine::Parse(const std::vector<std::string>& arguments) const
+Status CommandLine::Parse(const std::vector<std::string>& arguments, Ask& ask) const
 {
-    std::vector<std::string> positional;
+    ask = Ask::Run;
+    // The line is read to its end after a problem, for a --help or --version further on.
+    Status problem;
+    auto note = [&problem](Status status) {
+        if (problem.ok())
+            problem = std::move(status);
+    };
+    size_t met = 0;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == kHelp || argument == kVersion) {
+            ask = argument == kHelp ? Ask::Help : Ask::Version;
+            return Status::Ok();
+        }
         if (argument.rfind("--", 0) != 0) {
-            positional.push_back(argument);
+            if (met >= positional_.size())
+                note(Problem("unexpected argument " + (argument.empty() ? "\"\"" : argument)));
+            else if (argument.empty())
+                note(Problem(positional_[met].name + " is an empty path"));
+            else
+                *positional_[met].target = argument;
+            ++met;
             continue;
         }
         const Option* option = Find(argument);
-        if (option == nullptr)
-            return Status::Failure(StatusCode::Refused, "unknown option " + argument);
-        if (option->takesValue && i + 1 == arguments.size())
-            return Status::Failure(StatusCode::Refused, argument + " needs a value");
-        const Status read = option->read(argument, option->takesValue ? arguments[++i] : std::string());
-        if (!read.ok())
-            return read;
+        if (option == nullptr) {
+            note(Problem("unknown option " + argument));
+            continue;
+        }
+        const bool takesValue = !option->valueName.empty();
+        if (takesValue && i + 1 == arguments.size()) {
+            note(Problem(argument + " needs a value"));
+            continue;
+        }
+        note(option->read(argument, takesValue ? arguments[++i] : std::string()));
     }
-    if (positional.size() != positional_.size())
-        return Status::Failure(StatusCode::Refused, countProblem_);
-    for (size_t i = 0; i < positional.size(); ++i)
-        positional_[i].get() = positional[i];
+    if (!problem.ok())
+        return problem;
+    if (met < positional_.size()) {
+        std::string names;
+        for (size_t k = 0; k < positional_.size(); ++k)
+            names += (k == 0 ? "" : k + 1 == positional_.size() ? " and " : ", ") + positional_[k].name;
+        return Problem(command_ + " takes " + names);
+    }
     return Status::Ok();
 }

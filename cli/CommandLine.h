@@ -10,36 +10,64 @@
 // An argument that starts with "--" names an option: a flag stands alone, an option that takes
 // a value takes the next argument whatever it looks like (so "--window -50:100" works). An
 // option given twice keeps its last value. A path that starts with "--" reads as an option:
-// write it as "./--name".
+// write it as "./--name". Every positional argument is a path, so an empty one is refused.
+// Every command also answers --help and --version, which win over any problem on the line.
+// The declarations are also the command's usage and help text: a new option is one call.
 class CommandLine {
 public:
     // Reads an option's value text into its target; a failure's message is the usage problem.
     using ValueReader = std::function<Status(const std::string& option, const std::string& text)>;
 
-    // positional receives the positional arguments in order; countProblem is the usage problem
-    // told when the line holds another number of them.
-    CommandLine(std::string countProblem, std::vector<std::reference_wrapper<std::string>> positional);
+    // What a line that reads well asks for.
+    enum class Ask { Run, Help, Version };
 
+    // command is the command's name ("convert"); summary says in a sentence what it does.
+    CommandLine(std::string command, std::string summary);
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    const std::string& command() const { return command_; }
+    const std::string& summary() const { return summary_; }
+
+    // Declares the next positional argument, called name ("FOLDER") in usage and problems.
+    void Positional(const std::string& name, std::string& target);
     // Declares an option without a value: given becomes true when it is on the line.
-    void Flag(const std::string& name, bool& given);
-    // Declares an option that takes a value, read by read when it is on the line.
-    void Value(const std::string& name, ValueReader read);
+    void Flag(const std::string& name, const std::string& help, bool& given);
+    // Declares an option that takes a value, called valueName ("NX") in usage and help, read by
+    // read when it is on the line.
+    void Value(const std::string& name, const std::string& valueName, const std::string& help, ValueReader read);
 
-    // Reads arguments (those after the command's name) into the targets. The first problem in
-    // line order wins ("--x needs a value", "unknown option --x", a value read refuses);
-    // the count of positional arguments is judged last. Failures are StatusCode::Refused.
-    Status Parse(const std::vector<std::string>& arguments) const;
+    // The command, its positional arguments and its options, in the order declared:
+    // "convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd]".
+    std::string Synopsis() const;
+    // "usage: quarnel-cli <synopsis>", the summary, then one line per option (--help and
+    // --version too); each line ends in a newline.
+    std::string Help() const;
+
+    // Reads arguments (those after the command's name) into the targets and sets ask. A
+    // --help or --version (as an option, not as a value) asks for that, whatever else the line
+    // holds; the first one counts. Otherwise the first problem in line order wins ("--x needs
+    // a value", "unknown option --x", a value read refuses, "unexpected argument x", "OUT is an
+    // empty path"); too few positional arguments are judged last ("convert takes FOLDER and
+    // OUT"). Failures are StatusCode::Refused.
+    Status Parse(const std::vector<std::string>& arguments, Ask& ask) const;
 
 private:
     struct Option {
         std::string name;
-        bool takesValue;
+        std::string valueName;  // empty for a flag
+        std::string help;
         ValueReader read;
+    };
+    struct Argument {
+        std::string name;
+        std::string* target;
     };
 
     const Option* Find(const std::string& name) const;
 
-    std::string countProblem_;
-    std::vector<std::reference_wrapper<std::string>> positional_;
+    std::string command_;
+    std::string summary_;
+    std::vector<Argument> positional_;
     std::vector<Option> options_;
 };

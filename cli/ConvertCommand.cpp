@@ -1,43 +1,37 @@
+#include "ConvertCommand.h"
+
 #include "CliLoad.h"
 #include "CliOptions.h"
 #include "Commands.h"
 #include "export/ExportDataSize.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
-#include "export/NrrdHeader.h"
 #include "export/Traw3DFileName.h"
 #include "volume/TVolume.h"
 
 #include <cstdio>
-#include <optional>
 
-namespace {
-struct ConvertRequest {
-    std::string folder;
-    std::string out;
-    std::optional<ClipBox> clip;
-    std::optional<int> size;
-    bool flip = false;
-    bool nrrd = false;
-};
-
-}  // namespace
-
-int RunConvert(const std::vector<std::string>& arguments)
+ConvertCommand::ConvertCommand()
+    : CliCommand("convert", "Loads the series in FOLDER and exports it as the window does, into OUT.traw3D_ss"
+                            " (OUT when it ends so).")
 {
-    ConvertRequest request;
-    CommandLine line("convert takes FOLDER and OUT", {request.folder, request.out});
-    line.Value("--clip", ClipBoxNumbers(request.clip));
-    line.Value("--size", WholeNumber(request.size));
-    line.Flag("--flip", request.flip);
-    line.Flag("--nrrd", request.nrrd);
-    if (const Status parsed = line.Parse(arguments); !parsed.ok())
-        return UsageError(parsed.message());
-    if (!LoadFolderForCli(request.folder))
+    line_.Positional("FOLDER", folder_);
+    line_.Positional("OUT", out_);
+    line_.Value("--clip", "X0:X1,Y0:Y1,Z0:Z1", "the clipping box in inclusive voxel indices (default: the whole volume)",
+                ClipBoxNumbers(clip_));
+    line_.Value("--size", "NX", "output voxels along x, a fifth of the full-resolution count to all (default: all)",
+                WholeNumber(size_));
+    line_.Flag("--flip", "reverses the slice order", flip_);
+    line_.Flag("--nrrd", "also writes OUT.traw3D_ss.nhdr, a detached NRRD header", nrrd_);
+}
+
+int ConvertCommand::Run()
+{
+    if (!LoadFolderForCli(folder_))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
 
-    const ClipBox box = request.clip.value_or(WholeClipBox(volume));
+    const ClipBox box = clip_.value_or(WholeClipBox(volume));
     const VolumeGeometry geometry = GeometryOf(volume);
     const Status clip = CheckClipBox(box, geometry.counts);
     if (!clip.ok())
@@ -49,25 +43,19 @@ int RunConvert(const std::vector<std::string>& arguments)
         return kExitFailure;
     }
     const SliderRange range = ExportSliderRange(fullResolution.x);
-    const int size = request.size.value_or(range.maximum);
+    const int size = size_.value_or(range.maximum);
     if (size < range.minimum || size > range.maximum)
         return UsageError("--size " + std::to_string(size) + " lies outside " + std::to_string(range.minimum) + ":" +
                           std::to_string(range.maximum));
     const AxisCounts outputCounts = OutputCountsAt(fullResolution, size);
-    if (request.nrrd && (outputCounts.x == 0 || outputCounts.y == 0 || outputCounts.z == 0))
+    if (nrrd_ && (outputCounts.x == 0 || outputCounts.y == 0 || outputCounts.z == 0))
         return UsageError("--nrrd needs at least one output voxel on every axis");
 
     PrintFullResolutionLine(fullResolution);
-    const std::string path = WithTraw3DExtension(request.out);
-    if (!ExportVolume(volume, box, outputCounts, request.flip, path).ok())
+    const std::string path = WithTraw3DExtension(out_);
+    ExportOptions options;
+    options.nrrdHeader = nrrd_;
+    if (!ExportVolume(volume, box, outputCounts, flip_, path, options).ok())
         return kExitFailure;
-    if (request.nrrd) {
-        const AxisValues pitches = OutputPitches(geometry.pitches, SamplingRates(box, outputCounts));
-        const Status header = WriteNrrdHeader(path, outputCounts, pitches);
-        if (!header.ok()) {
-            std::fprintf(stderr, "\n%s\n", header.message().c_str());
-            return kExitFailure;
-        }
-    }
     return kExitSuccess;
 }

@@ -1,22 +1,25 @@
+#include "InfoCommand.h"
+
 #include "CliLoad.h"
-#include "CliOptions.h"
 #include "Commands.h"
+#include "InfoLines.h"
 #include "volume/TVolume.h"
 
 #include <cstdio>
 
-int RunInfo(const std::vector<std::string>& arguments)
+InfoCommand::InfoCommand()
+    : CliCommand("info", "Loads the series in FOLDER and prints its size, voxel pitch (mm) and value range as JSON.")
 {
-    std::string folder;
-    const CommandLine line("info takes one FOLDER", {folder});
-    if (const Status parsed = line.Parse(arguments); !parsed.ok())
-        return UsageError(parsed.message());
-    if (!LoadFolderForCli(folder))
+    line_.Positional("FOLDER", folder_);
+}
+
+int InfoCommand::Run()
+{
+    if (!LoadFolderForCli(folder_))
         return kExitFailure;
-    const TVolume& volume = *GetVolume();
-    std::printf("{\"width\":%d,\"height\":%d,\"depth\":%d,\"pitch\":[%s,%s,%s],\"min\":%s,\"max\":%s}\n",
-                volume.width, volume.height, volume.depth, RoundTrip(volume.pitchX).c_str(),
-                RoundTrip(volume.pitchY).c_str(), RoundTrip(volume.pitchZ).c_str(),
-                RoundTrip(volume.minValue).c_str(), RoundTrip(volume.maxValue).c_str());
+    const InfoLines lines = DescribeVolume(*GetVolume());
+    for (const std::string& warning : lines.warnings)
+        std::fputs(warning.c_str(), stderr);
+    std::fputs(lines.json.c_str(), stdout);
     return kExitSuccess;
 }

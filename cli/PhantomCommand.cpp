@@ -1,25 +1,27 @@
+#include "PhantomCommand.h"
+
 #include "CliOptions.h"
 #include "Commands.h"
 #include "Phantom.h"
 
 #include <cstdio>
 
-int RunPhantom(const std::vector<std::string>& arguments)
+PhantomCommand::PhantomCommand()
+    : CliCommand("phantom", "Writes a synthetic CT-like demo series into DIR, made when missing.")
 {
-    std::string folder;
-    int slices = 64;
-    int size = 256;
-    CommandLine line("phantom takes DIR", {folder});
-    line.Value("--n", WholeNumberIn(slices, 2, 4096, "a slice count"));
-    line.Value("--size", WholeNumberIn(size, 8, 4096, "a side"));
-    if (const Status parsed = line.Parse(arguments); !parsed.ok())
-        return UsageError(parsed.message());
+    line_.Positional("DIR", folder_);
+    line_.Value("--n", "N", "slices, 2 to 4096 (default: 64)", WholeNumberIn(slices_, 2, 4096, "a slice count"));
+    line_.Value("--size", "S", "side of a slice in pixels, 8 to 4096 (default: 256)",
+                WholeNumberIn(size_, 8, 4096, "a side"));
+}
 
-    const std::string error = WritePhantomSeries(folder, slices, size);
-    if (!error.empty()) {
-        std::fprintf(stderr, "quarnel-cli: %s\n", error.c_str());
+int PhantomCommand::Run()
+{
+    const Status written = WritePhantomSeries(folder_, slices_, size_);
+    if (!written.ok()) {
+        std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
         return kExitFailure;
     }
-    std::printf("wrote %d slices of %d x %d to %s\n", slices, size, size, folder.c_str());
+    std::printf("wrote %d slices of %d x %d to %s\n", slices_, size_, size_, folder_.c_str());
     return kExitSuccess;
 }

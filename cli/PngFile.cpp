@@ -1,11 +1,10 @@
 #include "PngFile.h"
 
+#include "output/OutputFile.h"
+
 #include <png.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -51,18 +50,12 @@ Status WritePictureAsPng(const std::string& path, const uint8_t* picture, int si
     for (int row = 0; row < side; ++row)
         rows[static_cast<size_t>(row)] = &rgb[static_cast<size_t>(row) * side * 3];
 
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return Status::Failure("cannot open " + path + ": " + std::strerror(errno));
-    const bool encoded = EncodeRows(file, rows, side);
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    const int closed = std::fclose(file);
-    if (!encoded || !flushed || closed != 0) {
-        // Only a regular file is ours to remove: the path may name a device such as /dev/full.
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ignored)))
-            std::filesystem::remove(path, ignored);
+    OutputFile file;
+    const Status opened = file.Open(path);
+    if (!opened.ok())
+        return opened;
+    // A picture libpng could not encode is never put in place; the file removes what it has.
+    if (!EncodeRows(file.stream(), rows, side))
         return Status::Failure("cannot write " + path);
-    }
-    return Status::Ok();
+    return file.Close();
 }

@@ -1,3 +1,5 @@
+#include "RenderCommand.h"
+
 #include "CliLoad.h"
 #include "CliOptions.h"
 #include "Commands.h"
@@ -10,34 +12,35 @@
 #include <cstdio>
 #include <vector>
 
-int RunRender(const std::vector<std::string>& arguments)
+RenderCommand::RenderCommand()
+    : CliCommand("render", "Loads the series in FOLDER and writes the 700 x 700 picture the view would show as a PNG.")
 {
-    std::string folder;
-    std::string output;
-    std::optional<int> slice;
-    std::optional<std::pair<int, int>> window;
-    std::optional<ClipBox> clip;
-    CommandLine line("render takes FOLDER OUT.png", {folder, output});
-    line.Value("--slice", WholeNumber(slice));
-    line.Value("--window", NumberPair(window));
-    line.Value("--clip", ClipBoxNumbers(clip));
-    if (const Status parsed = line.Parse(arguments); !parsed.ok())
-        return UsageError(parsed.message());
+    line_.Positional("FOLDER", folder_);
+    line_.Positional("OUT.png", output_);
+    line_.Value("--slice", "K", "the slice shown, from 0 (default: depth / 2)", WholeNumber(slice_));
+    line_.Value("--window", "LO:HI", "the values shown black and white (default: the value range)",
+                NumberPair(window_));
+    line_.Value("--clip", "X0:X1,Y0:Y1,Z0:Z1",
+                "the clipping box in inclusive voxel indices, outside dark blue (default: the whole volume)",
+                ClipBoxNumbers(clip_));
+}
 
-    if (!LoadFolderForCli(folder))
+int RenderCommand::Run()
+{
+    if (!LoadFolderForCli(folder_))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
-    const ClipBox box = clip.value_or(WholeClipBox(volume));
+    const ClipBox box = clip_.value_or(WholeClipBox(volume));
     const Status boxCheck = CheckClipBox(box, GeometryOf(volume).counts);
     if (!boxCheck.ok())
         return UsageError(boxCheck.message());
-    const int index = slice.value_or(volume.depth / 2);
+    const int index = slice_.value_or(volume.depth / 2);
     if (index < 0 || index >= volume.depth)
         return UsageError("--slice must lie in [0, " + std::to_string(volume.depth - 1) + "]");
 
     const ViewSettings settings =
-        MakeViewSettings(-index, window ? window->first : SaturatingTruncate(volume.minValue),
-                         window ? window->second : SaturatingTruncate(volume.maxValue), box);
+        MakeViewSettings(-index, window_ ? window_->first : SaturatingTruncate(volume.minValue),
+                         window_ ? window_->second : SaturatingTruncate(volume.maxValue), box);
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
     if (!RenderSlice(volume, settings, picture.data())) {
@@ -45,7 +48,7 @@ int RunRender(const std::vector<std::string>& arguments)
                      volume.height);
         return kExitFailure;
     }
-    const Status written = WritePictureAsPng(output, picture.data(), kPictureSide);
+    const Status written = WritePictureAsPng(output_, picture.data(), kPictureSide);
     if (!written.ok()) {
         std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
         return kExitFailure;

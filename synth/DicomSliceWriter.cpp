@@ -1,10 +1,11 @@
 #include "DicomSliceWriter.h"
 
+#include "EncapsulatedPixelData.h"
+
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcpixel.h>
-#include <dcmtk/dcmdata/dcpixseq.h>
-#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcostrmf.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
 namespace {
@@ -15,9 +16,53 @@ E_TransferSyntax TransferSyntaxOf(DicomEncoding encoding)
     case DicomEncoding::ImplicitLittle: return EXS_LittleEndianImplicit;
     case DicomEncoding::ExplicitBig: return EXS_BigEndianExplicit;
     case DicomEncoding::NoMetaHeader: return EXS_LittleEndianImplicit;
-    case DicomEncoding::Encapsulated: return EXS_JPEGProcess1;
+    case DicomEncoding::RleLossless: return EXS_RLELossless;
+    case DicomEncoding::JpegLossless: return EXS_JPEGProcess14;
+    case DicomEncoding::JpegLosslessSV1: return EXS_JPEGProcess14SV1;
+    case DicomEncoding::JpegExtended12Bit: return EXS_JPEGProcess2_4;
+    case DicomEncoding::JpegLsLossless: return EXS_JPEGLSLossless;
+    case DicomEncoding::JpegLsNearLossless: return EXS_JPEGLSLossy;
+    case DicomEncoding::Jpeg2000Lossless: return EXS_JPEG2000LosslessOnly;
+    case DicomEncoding::Jpeg2000: return EXS_JPEG2000;
+    // DCMTK knows no JPEG XL syntax: written as baseline JPEG, its UID put in afterwards.
+    case DicomEncoding::JpegXl: return EXS_JPEGProcess1;
     }
     return EXS_LittleEndianExplicit;
+}
+
+const char kJpegXlLosslessUid[] = "1.2.840.10008.1.2.4.110";
+
+// Writes the file with a meta header naming uid as its transfer syntax while the dataset is
+// encoded in syntax. DCMTK's saveFile would put the UID of syntax back (or warn that it kept
+// the header), so the header and the dataset are written one after the other.
+OFCondition SaveNamingSyntax(DcmFileFormat& file, const std::string& path, E_TransferSyntax syntax, const char* uid)
+{
+    OFCondition status = file.validateMetaInfo(syntax);
+    DcmMetaInfo& meta = *file.getMetaInfo();
+    if (status.good())
+        status = meta.putAndInsertString(DCM_TransferSyntaxUID, uid);
+    if (status.good())
+        status = meta.computeGroupLengthAndPadding(EGL_withGL, EPD_noChange, EXS_LittleEndianExplicit, EET_ExplicitLength);
+    DcmOutputFileStream stream(path.c_str());
+    if (status.good())
+        status = stream.status();
+    if (status.good()) {
+        meta.transferInit();
+        status = meta.write(stream, EXS_LittleEndianExplicit, EET_ExplicitLength, nullptr);
+        meta.transferEnd();
+    }
+    if (status.good()) {
+        DcmDataset& dataset = *file.getDataset();
+        dataset.transferInit();
+        status = dataset.write(stream, syntax, EET_UndefinedLength, nullptr);
+        dataset.transferEnd();
+    }
+    return status;
+}
+
+bool IsCompressed(DicomEncoding encoding)
+{
+    return DcmXfer(TransferSyntaxOf(encoding)).isEncapsulated();
 }
 
 OFCondition PutInteger(DcmDataset& dataset, const DcmTagKey& key, const std::optional<int>& value)
@@ -34,35 +79,25 @@ OFCondition PutString(DcmDataset& dataset, const DcmTagKey& key, const std::opti
     return dataset.putAndInsertString(key, value->c_str());
 }
 
-// Fragments of an encapsulated image that no registered codec can decode.
-OFCondition PutEncapsulatedPixels(DcmDataset& dataset, const std::vector<uint16_t>& words)
-{
-    auto* pixelData = new DcmPixelData(DCM_PixelData);
-    auto* sequence = new DcmPixelSequence(DcmTag(DCM_PixelData, EVR_OB));
-    sequence->insert(new DcmPixelItem(DcmTag(DCM_Item, EVR_OB)));  // empty offset table
-    auto* fragment = new DcmPixelItem(DcmTag(DCM_Item, EVR_OB));
-    std::vector<Uint8> bytes(words.size() * 2 + 2, 0);
-    fragment->putUint8Array(bytes.data(), static_cast<unsigned long>(bytes.size() & ~size_t{1}));
-    sequence->insert(fragment);
-    pixelData->putOriginalRepresentation(EXS_JPEGProcess1, nullptr, sequence);
-    return dataset.insert(pixelData, true);
-}
 }  // namespace
 
-std::string WriteDicomSlice(const std::string& path, const DicomSliceFields& fields)
+Status WriteDicomSlice(const std::string& path, const DicomSliceFields& fields)
 {
     DcmFileFormat file;
     DcmDataset& dataset = *file.getDataset();
     char uid[100];
+    const bool colour = fields.samplesPerPixel != 1;
     OFCondition status = dataset.putAndInsertString(DCM_SOPClassUID, UID_CTImageStorage);
     if (status.good())
         status = dataset.putAndInsertString(DCM_SOPInstanceUID, dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT));
     if (status.good())
         status = dataset.putAndInsertString(DCM_Modality, "CT");
     if (status.good())
-        status = dataset.putAndInsertUint16(DCM_SamplesPerPixel, 1);
+        status = dataset.putAndInsertUint16(DCM_SamplesPerPixel, static_cast<Uint16>(fields.samplesPerPixel));
     if (status.good())
-        status = dataset.putAndInsertString(DCM_PhotometricInterpretation, "MONOCHROME2");
+        status = dataset.putAndInsertString(DCM_PhotometricInterpretation, colour ? "RGB" : "MONOCHROME2");
+    if (status.good() && colour)
+        status = dataset.putAndInsertUint16(DCM_PlanarConfiguration, 0);
     if (status.good())
         status = PutInteger(dataset, DCM_Rows, fields.rows);
     if (status.good())
@@ -70,9 +105,10 @@ std::string WriteDicomSlice(const std::string& path, const DicomSliceFields& fie
     if (status.good())
         status = PutInteger(dataset, DCM_BitsAllocated, fields.bitsAllocated);
     if (status.good() && fields.bitsAllocated) {
-        status = dataset.putAndInsertUint16(DCM_BitsStored, static_cast<Uint16>(*fields.bitsAllocated));
+        const int bitsStored = fields.bitsStored.value_or(*fields.bitsAllocated);
+        status = dataset.putAndInsertUint16(DCM_BitsStored, static_cast<Uint16>(bitsStored));
         if (status.good())
-            status = dataset.putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(*fields.bitsAllocated - 1));
+            status = dataset.putAndInsertUint16(DCM_HighBit, static_cast<Uint16>(bitsStored - 1));
     }
     if (status.good())
         status = PutInteger(dataset, DCM_PixelRepresentation, fields.pixelRepresentation);
@@ -87,13 +123,13 @@ std::string WriteDicomSlice(const std::string& path, const DicomSliceFields& fie
             status = dataset.putAndInsertString(DcmTagKey(attribute.group, attribute.element), attribute.value.c_str());
     }
 
+    std::vector<uint16_t> words = fields.pixels;
     if (status.good() && fields.writePixelData) {
-        std::vector<uint16_t> words = fields.pixels;
         if (words.empty())
-            words.assign(static_cast<size_t>(fields.rows.value_or(0)) * static_cast<size_t>(fields.columns.value_or(0)), 0);
-        if (fields.encoding == DicomEncoding::Encapsulated) {
-            status = PutEncapsulatedPixels(dataset, words);
-        } else if (fields.bitsAllocated == 8) {
+            words.assign(static_cast<size_t>(fields.rows.value_or(0)) * static_cast<size_t>(fields.columns.value_or(0)) *
+                             static_cast<size_t>(fields.samplesPerPixel),
+                         0);
+        if (fields.bitsAllocated == 8) {
             std::vector<Uint8> bytes(words.begin(), words.end());
             status = dataset.putAndInsertUint8Array(DCM_PixelData, bytes.data(), static_cast<unsigned long>(bytes.size()));
         } else {
@@ -101,14 +137,21 @@ std::string WriteDicomSlice(const std::string& path, const DicomSliceFields& fie
         }
     }
     if (status.bad())
-        return std::string("cannot build the dataset: ") + status.text();
+        return Status::Failure(std::string("cannot build the dataset: ") + status.text());
 
     const E_TransferSyntax syntax = TransferSyntaxOf(fields.encoding);
+    if (fields.writePixelData && IsCompressed(fields.encoding)) {
+        const Status encapsulated = EncapsulatePixelData(dataset, fields, words, syntax);
+        if (!encapsulated.ok())
+            return encapsulated;
+    }
     if (fields.encoding == DicomEncoding::NoMetaHeader)
         status = dataset.saveFile(path.c_str(), syntax);
+    else if (fields.encoding == DicomEncoding::JpegXl)
+        status = SaveNamingSyntax(file, path, syntax, kJpegXlLosslessUid);
     else
         status = file.saveFile(path.c_str(), syntax);
     if (status.bad())
-        return "cannot write " + path + ": " + status.text();
-    return {};
+        return Status::Failure("cannot write " + path + ": " + status.text());
+    return Status::Ok();
 }

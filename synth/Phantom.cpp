@@ -35,12 +35,12 @@ int16_t PhantomValue(double u, double v, double w)
 }
 }  // namespace
 
-std::string WritePhantomSeries(const std::string& folder, int slices, int size)
+Status WritePhantomSeries(const std::string& folder, int slices, int size)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return "cannot create " + folder + ": " + error.message();
+        return Status::Failure("cannot create " + folder + ": " + error.message());
 
     std::vector<uint16_t> words(static_cast<size_t>(size) * size);
     for (int k = 0; k < slices; ++k) {
@@ -61,9 +61,9 @@ std::string WritePhantomSeries(const std::string& folder, int slices, int size)
         fields.imagePosition = text;
         fields.pixels = words;
         std::snprintf(text, sizeof text, "IM_%04d.dcm", k + 1);
-        const std::string failure = WriteDicomSlice(folder + "/" + text, fields);
-        if (!failure.empty())
-            return failure;
+        Status written = WriteDicomSlice(folder + "/" + text, fields);
+        if (!written.ok())
+            return written;
     }
-    return {};
+    return Status::Ok();
 }

@@ -50,7 +50,9 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     const bool flip = sizeDialog.m_flipStackOrder;
     BackgroundTask exportTask;
     exportTask.Start([&volume, box, outputCounts, flip, path](const Progress& progress) {
-        return ExportVolume(volume, box, outputCounts, flip, path, progress);
+        ExportOptions options;
+        options.progress = progress;
+        return ExportVolume(volume, box, outputCounts, flip, path, options);
     });
     // The slice being written, counted from 1; the last one once all are.
     const int64_t slices = outputCounts.z;

@@ -1,8 +1,10 @@
 // quarnel: the window. "quarnel [FOLDER]" opens it, loading FOLDER as if it were dropped.
 #include "CQuarnelApp.h"
+#include "loading/RegisterDecoders.h"
 
 int main(int argc, char** argv)
 {
+    RegisterDecoders();
     CQuarnelApp application;
     return application.InitInstance(argc, argv);
 }

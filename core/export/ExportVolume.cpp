@@ -1,18 +1,20 @@
 #include "export/ExportVolume.h"
 
-#include "export/AxisSampling.h"
 #include "export/ExportGeometry.h"
+#include "export/NrrdHeader.h"
+#include "export/SlicePipeline.h"
 #include "export/Traw3DWriter.h"
 #include "export/TrilinearResampler.h"
+#include "export/VolumeSliceSource.h"
+#include "output/FreeSpace.h"
 #include "report/DiagPrintf.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <new>
+#include <memory>
+#include <vector>
 
 namespace {
-// Samples handed to the file at once: whole rows, about 1 MiB of them.
-const int32_t kBlockSamples = 512 * 1024;
 // The largest file size Linux can represent (2^63 - 1 bytes), as a double.
 const double kLargestFileBytes = 9223372036854775807.0;
 
@@ -20,6 +22,41 @@ Status Report(const Status& failure, bool afterProgress)
 {
     DiagPrintf("%s%s\n", afterProgress ? "\n" : "", failure.message().c_str());
     return failure;
+}
+
+Status CancelStatus()
+{
+    return Status::Failure(StatusCode::Cancelled, "export cancelled");
+}
+
+// Finishes the file and its NRRD header, then puts them in place, raw file first: until
+// both are complete neither replaces an old one.
+Status PutInPlace(Traw3DWriter& writer, bool nrrdHeader, const std::string& path, const AxisCounts& counts,
+                  const AxisValues& pitches)
+{
+    OutputFile header;
+    Status result = writer.Finish();
+    if (result.ok() && nrrdHeader)
+        result = WriteNrrdHeader(header, path, counts, pitches);
+    if (result.ok())
+        result = writer.Commit();
+    if (result.ok() && nrrdHeader)
+        result = header.Commit();
+    return result;
+}
+
+// Whether the file and its header fit into the free space of the target's file system.
+// counts have passed CheckOutputCounts, so the size is below 2^63.
+Status CheckRoom(const std::string& path, const AxisCounts& counts, const AxisValues& pitches, bool nrrdHeader)
+{
+    const uint64_t bytes = Traw3DWriter::kHeaderBytes + 2 * static_cast<uint64_t>(counts.x) *
+                                                            static_cast<uint64_t>(counts.y) *
+                                                            static_cast<uint64_t>(counts.z);
+    const uint64_t headerBytes = nrrdHeader ? NrrdHeaderText(NrrdDataFileName(path), counts, pitches).size() : 0;
+    const Status room = CheckFreeSpace(path, bytes + headerBytes);
+    if (!room.ok())
+        return Status::Failure(StatusCode::Refused, "cannot export: " + room.message());
+    return room;
 }
 
 Status CheckOutputCounts(const AxisCounts& counts)
@@ -37,25 +74,49 @@ Status CheckOutputCounts(const AxisCounts& counts)
 }  // namespace
 
 Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
-                    const std::string& path, const Progress& progress)
+                    const std::string& path, const ExportOptions& options)
 {
-    const VolumeGeometry geometry = GeometryOf(volume);
-    for (const Status& check : {CheckExportable(geometry, box), CheckOutputCounts(outputCounts)}) {
-        if (!check.ok())
-            return Report(check, false);
-    }
+    return ExportVolume(VolumeSliceSource(volume), box, outputCounts, flipStackOrder, path, options);
+}
+
+Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
+                    const std::string& path, const ExportOptions& options)
+{
+    const VolumeGeometry geometry = source.geometry();
+    Status check = CheckExportable(geometry, box);
+    if (check.ok())
+        check = CheckOutputCounts(outputCounts);
+    if (check.ok() && options.nrrdHeader)
+        check = CheckNrrdDataFileName(path);
+    if (!check.ok())
+        return Report(check, false);
     const AxisValues rates = SamplingRates(box, outputCounts);
     const AxisValues pitches = OutputPitches(geometry.pitches, rates);
+    check = CheckRoom(path, outputCounts, pitches, options.nrrdHeader);
+    if (!check.ok())
+        return Report(check, false);
     DiagPrintf("resolution (%d %d %d)\n", outputCounts.x, outputCounts.y, outputCounts.z);
     DiagPrintf("rate       (%f %f %f)\n", rates.x, rates.y, rates.z);
     DiagPrintf("pitch      (%f %f %f)\n", pitches.x, pitches.y, pitches.z);
 
+    // Output slices are computed on the workers, a few ahead of this thread, which writes
+    // them in file order as they come (and computes too while it waits). Scratch for each
+    // worker and for this thread.
+    const size_t sliceSamples = static_cast<size_t>(outputCounts.x) * static_cast<size_t>(outputCounts.y);
+    const int workers = outputCounts.z > 0 ? SlicePipeline::DefaultWorkerCount() : 0;
     TrilinearResampler resampler;
-    const int32_t rowsPerBlock = std::max(1, kBlockSamples / std::max(1, outputCounts.x));
-    const size_t blockSamples = static_cast<size_t>(std::min(rowsPerBlock, std::max(1, outputCounts.y))) *
-                                static_cast<size_t>(outputCounts.x);
-    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[2 * blockSamples]);
-    if (!block || !resampler.Prepare(volume, box, outputCounts, rates))
+    std::vector<std::unique_ptr<double[]>> scratch;
+    bool prepared = resampler.Prepare(source, box, outputCounts, rates);
+    for (int worker = 0; prepared && worker <= workers; ++worker) {
+        scratch.push_back(resampler.NewScratch());
+        prepared = scratch.back() != nullptr;
+    }
+    SlicePipeline pipeline(outputCounts.z, 2 * sliceSamples, workers,
+                           [&](int worker, int32_t i, unsigned char* samples) {
+                               const int32_t s = flipStackOrder ? outputCounts.z - 1 - i : i;
+                               resampler.ResampleSlice(s, scratch[static_cast<size_t>(worker)].get(), samples);
+                           });
+    if (!prepared || (workers > 0 && !pipeline.Start()))
         return Report(Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory"), false);
 
     Traw3DWriter writer;
@@ -65,23 +126,18 @@ Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts&
     if (!result.ok())
         return Report(result, false);
     for (int32_t i = 0; i < outputCounts.z; ++i) {
-        // Returning closes and removes the incomplete file.
-        if (progress.Cancelled())
-            return Report(Status::Failure(StatusCode::Cancelled, "export cancelled"), i > 0);
-        const int32_t s = flipStackOrder ? outputCounts.z - 1 - i : i;
-        const AxisSample z = SampleAlongAxis(s, rates.z, box.zmin, box.zmax);
-        for (int32_t firstRow = 0; firstRow < outputCounts.y; firstRow += rowsPerBlock) {
-            const int32_t rows = std::min(rowsPerBlock, outputCounts.y - firstRow);
-            for (int32_t r = 0; r < rows; ++r)
-                resampler.ResampleRow(z, firstRow + r, block.get() + 2 * static_cast<size_t>(r) * outputCounts.x);
-            result = writer.WriteSamples(block.get(), static_cast<size_t>(rows) * outputCounts.x);
-            if (!result.ok())
-                return Report(result, i > 0);
-        }
+        if (options.progress.Cancelled())
+            return Report(CancelStatus(), i > 0);
+        result = writer.WriteSamples(pipeline.Wait(i), sliceSamples);
+        pipeline.Release(i);
+        if (!result.ok())
+            return Report(result, i > 0);
         DiagPrintf("(%d/%d)done ", i, outputCounts.z);
-        progress.Report(i + 1, outputCounts.z);
+        options.progress.Report(i + 1, outputCounts.z);
     }
-    result = writer.Close();
+    if (options.progress.Cancelled())
+        return Report(CancelStatus(), outputCounts.z > 0);
+    result = PutInPlace(writer, options.nrrdHeader, path, outputCounts, pitches);
     if (!result.ok())
         return Report(result, outputCounts.z > 0);
     return result;

@@ -1,9 +1,22 @@
 #include "export/NrrdHeader.h"
 
-#include "export/OutputFile.h"
 #include "export/Traw3DWriter.h"
 
 #include <cstdio>
+
+namespace {
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Whether readers would take "data file: name" for anything but the one file name.
+bool NeedsListForm(const std::string& name)
+{
+    const bool blankEnd = !name.empty() && (IsBlank(name.front()) || IsBlank(name.back()));
+    return name.find('%') != std::string::npos || name.compare(0, 4, "LIST") == 0 || blankEnd;
+}
+}  // namespace
 
 std::string NrrdHeaderText(const std::string& dataFileName, const AxisCounts& counts, const AxisValues& pitches)
 {
@@ -18,19 +31,33 @@ std::string NrrdHeaderText(const std::string& dataFileName, const AxisCounts& co
                   "endian: little\n"
                   "byte skip: %zu\n",
                   counts.x, counts.y, counts.z, pitches.x, pitches.y, pitches.z, Traw3DWriter::kHeaderBytes);
-    return std::string(fields) + "data file: " + dataFileName + "\n";
+    // The list form's 3: the one file holds all three axes.
+    return std::string(fields) + (NeedsListForm(dataFileName) ? "data file: LIST 3\n" : "data file: ") + dataFileName +
+           "\n";
 }
 
-Status WriteNrrdHeader(const std::string& rawPath, const AxisCounts& counts, const AxisValues& pitches)
+std::string NrrdDataFileName(const std::string& rawPath)
 {
     const size_t slash = rawPath.find_last_of('/');
-    const std::string dataFileName = slash == std::string::npos ? rawPath : rawPath.substr(slash + 1);
-    const std::string text = NrrdHeaderText(dataFileName, counts, pitches);
-    OutputFile file;
+    return slash == std::string::npos ? rawPath : rawPath.substr(slash + 1);
+}
+
+Status CheckNrrdDataFileName(const std::string& rawPath)
+{
+    if (NrrdDataFileName(rawPath).find_first_of("\n\r") != std::string::npos)
+        return Status::Failure(StatusCode::Refused,
+                               "cannot export: a NRRD header cannot name a data file with a line break in its name");
+    return Status::Ok();
+}
+
+Status WriteNrrdHeader(OutputFile& file, const std::string& rawPath, const AxisCounts& counts,
+                       const AxisValues& pitches)
+{
+    const std::string text = NrrdHeaderText(NrrdDataFileName(rawPath), counts, pitches);
     Status result = file.Open(rawPath + ".nhdr");
     if (result.ok())
         result = file.Write(text.data(), text.size());
     if (result.ok())
-        result = file.Close();
+        result = file.Finish();
     return result;
 }

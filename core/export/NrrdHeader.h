@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/AxisTriple.h"
+#include "output/OutputFile.h"
 #include "report/Status.h"
 
 #include <string>
@@ -11,8 +12,22 @@
 // without its folder, since the header lies beside it. NRRD has no empty axes: every count
 // must be at least 1.
 
-// The header's text for the data file dataFileName.
+// The header's text for the data file dataFileName, a name without line breaks. It ends in
+// "data file: NAME", or, where readers would not take that name literally, in the list form
+// "data file: LIST 3" with the name alone on the next line: a name with a '%' (read as a
+// pattern of numbered files), one that starts with "LIST", and one that starts or ends with
+// white space (trimmed).
 std::string NrrdHeaderText(const std::string& dataFileName, const AxisCounts& counts, const AxisValues& pitches);
 
-// Writes rawPath + ".nhdr" describing the traw3D_ss file at rawPath; failures as OutputFile.
-Status WriteNrrdHeader(const std::string& rawPath, const AxisCounts& counts, const AxisValues& pitches);
+// The data file's name in the header of the traw3D_ss file at rawPath: its file name.
+std::string NrrdDataFileName(const std::string& rawPath);
+
+// Refuses (StatusCode::Refused) a raw file whose name no header can hold: one with a line
+// feed or a carriage return.
+Status CheckNrrdDataFileName(const std::string& rawPath);
+
+// Writes rawPath + ".nhdr" describing the traw3D_ss file at rawPath through file, finished
+// but not yet in place: file.Commit() puts it there, after the raw file's own Commit, so that
+// the pair is replaced only when both are complete. Failures as OutputFile reports them.
+Status WriteNrrdHeader(OutputFile& file, const std::string& rawPath, const AxisCounts& counts,
+                       const AxisValues& pitches);

@@ -38,24 +38,27 @@ int16_t ToSample(double v)
 }
 }  // namespace
 
-bool TrilinearResampler::Prepare(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts,
+bool TrilinearResampler::Prepare(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts,
                                  const AxisValues& rates)
 {
-    volume_ = &volume;
+    const VolumeGeometry geometry = source.geometry();
+    source_ = &source;
+    width_ = geometry.counts.x;
     box_ = box;
+    rateZ_ = rates.z;
     columnCount_ = box.xmax - box.xmin + 1;
     outputColumns_ = outputCounts.x;
+    outputRows_ = outputCounts.y;
     lowerColumns_ = TryAllocate<int32_t>(outputCounts.x);
     upperColumns_ = TryAllocate<int32_t>(outputCounts.x);
     lowerColumnWeights_ = TryAllocate<double>(outputCounts.x);
     upperColumnWeights_ = TryAllocate<double>(outputCounts.x);
     rows_ = TryAllocate<AxisSample>(outputCounts.y);
-    u_ = TryAllocate<double>(columnCount_);
-    sliceValues_ = TryAllocate<SliceValues>(volume.depth);
-    if (!lowerColumns_ || !upperColumns_ || !lowerColumnWeights_ || !upperColumnWeights_ || !rows_ || !u_ ||
-        !sliceValues_)
+    sliceValues_ = TryAllocate<std::atomic<SliceValues>>(geometry.counts.z);
+    if (!lowerColumns_ || !upperColumns_ || !lowerColumnWeights_ || !upperColumnWeights_ || !rows_ || !sliceValues_)
         return false;
-    std::fill(sliceValues_.get(), sliceValues_.get() + volume.depth, SliceValues::NotKnown);
+    for (int32_t k = 0; k < geometry.counts.z; ++k)
+        sliceValues_[k].store(SliceValues::NotKnown, std::memory_order_relaxed);
     columnPerColumn_ = outputColumns_ == columnCount_;
     columnsUnweighted_ = columnPerColumn_;
     for (int32_t k = 0; k < outputCounts.x; ++k) {
@@ -73,46 +76,77 @@ bool TrilinearResampler::Prepare(const TVolume& volume, const ClipBox& box, cons
     return true;
 }
 
-TrilinearResampler::SliceValues TrilinearResampler::ValuesOf(int32_t slice)
+std::unique_ptr<double[]> TrilinearResampler::NewScratch() const
 {
-    if (sliceValues_[slice] == SliceValues::NotKnown) {
+    // u: one value per source column of the box.
+    return TryAllocate<double>(columnCount_);
+}
+
+// The answer depends on the slice alone, so two threads racing here store the same value:
+// relaxed order is enough.
+TrilinearResampler::SliceValues TrilinearResampler::ValuesOf(int32_t slice) const
+{
+    SliceValues known = sliceValues_[slice].load(std::memory_order_relaxed);
+    if (known == SliceValues::NotKnown) {
+        const float* values = source_->slice(slice);
         ValueCounts counts;
         for (int32_t y = box_.ymin; y <= box_.ymax; ++y) {
-            const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(volume_->width) + box_.xmin;
-            const ValueCounts row = CountValues(volume_->slices[slice] + rowStart, columnCount_);
+            const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width_) + box_.xmin;
+            const ValueCounts row = CountValues(values + rowStart, columnCount_);
             counts.finite += row.finite == columnCount_;
             counts.in16BitRange += row.in16BitRange == columnCount_;
         }
         const int32_t rows = box_.ymax - box_.ymin + 1;
-        sliceValues_[slice] = counts.in16BitRange == rows ? SliceValues::In16BitRange
-                              : counts.finite == rows     ? SliceValues::Finite
-                                                          : SliceValues::Any;
+        known = counts.in16BitRange == rows ? SliceValues::In16BitRange
+                : counts.finite == rows     ? SliceValues::Finite
+                                            : SliceValues::Any;
+        sliceValues_[slice].store(known, std::memory_order_relaxed);
     }
-    return sliceValues_[slice];
+    return known;
 }
 
-void TrilinearResampler::ResampleRow(const AxisSample& z, int32_t row, unsigned char* samples)
+void TrilinearResampler::ResampleSlice(int32_t slice, double* scratch, unsigned char* samples) const
+{
+    const AxisSample z = SampleAlongAxis(slice, rateZ_, box_.zmin, box_.zmax);
+    const float* lower = source_->slice(z.lower);
+    const float* upper = source_->slice(z.upper);
+    const SliceValues values = std::min(ValuesOf(z.lower), ValuesOf(z.upper));
+    const size_t rowBytes = 2 * static_cast<size_t>(outputColumns_);
+    for (int32_t row = 0; row < outputRows_; ++row)
+        ResampleRow(lower, upper, z, values, row, scratch, samples + row * rowBytes);
+}
+
+// Built twice, for the x86-64 baseline and for AVX2, and chosen once at start by the
+// processor: the wider registers take twice the samples per instruction. The operations and
+// their order are the same (AVX2 brings no fused multiply-add, and contraction is off), so
+// are the bytes. Other processors build the one loop.
+#if defined(__x86_64__)
+#define WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
+#else
+#define WITH_AVX2_CLONE
+#endif
+WITH_AVX2_CLONE
+void TrilinearResampler::ResampleRow(const float* lower, const float* upper, const AxisSample& z, SliceValues values,
+                                     int32_t row, double* u, unsigned char* samples) const
 {
     const AxisSample& y = rows_[row];
-    const size_t width = static_cast<size_t>(volume_->width);
+    const size_t width = static_cast<size_t>(width_);
     const size_t lowerRowStart = static_cast<size_t>(y.lower) * width + box_.xmin;
     const size_t upperRowStart = static_cast<size_t>(y.upper) * width + box_.xmin;
-    const float* a0 = volume_->slices[z.lower] + lowerRowStart;  // slice below, row y0
-    const float* a1 = volume_->slices[z.lower] + upperRowStart;  // slice below, row y1
-    const float* b0 = volume_->slices[z.upper] + lowerRowStart;  // slice above, row y0
-    const float* b1 = volume_->slices[z.upper] + upperRowStart;  // slice above, row y1
+    const float* a0 = lower + lowerRowStart;  // slice below, row y0
+    const float* a1 = lower + upperRowStart;  // slice below, row y1
+    const float* b0 = upper + lowerRowStart;  // slice above, row y0
+    const float* b1 = upper + upperRowStart;  // slice above, row y1
     const double fz = z.weight;
     const double gz = z.lowerWeight;
     const double fy = y.weight;
     const double gy = y.lowerWeight;
-    const SliceValues values = std::min(ValuesOf(z.lower), ValuesOf(z.upper));
     const bool finite = values >= SliceValues::Finite;
     // Locals, not members: a byte store could alias a member, which would keep the loops
     // below from vectorising.
     const int32_t columnCount = columnCount_;
     const int32_t outputColumns = outputColumns_;
 
-    double* u = u_.get();
     if (finite && fy == 0.0) {
         for (int32_t c = 0; c < columnCount; ++c)
             u[c] = static_cast<double>(b0[c]) * fz + static_cast<double>(a0[c]) * gz;

@@ -2,13 +2,14 @@
 
 #include "export/AxisSampling.h"
 #include "export/AxisTriple.h"
+#include "export/SliceSource.h"
 #include "volume/ClipBox.h"
-#include "volume/TVolume.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
-// Resamples the clipping box of a volume onto the output grid, one output row at a time:
+// Resamples the clipping box of a volume onto the output grid, one output slice at a time:
 // trilinear, along z first, then y, then x, in double with the float samples widened, each
 // neighbour kept within the box. Per sample, as written out:
 //   c(x, y) = upper[y][x] * fz + lower[y][x] * (1 - fz)
@@ -28,25 +29,38 @@
 //   1 along x), the limits to the 16-bit range are left out too: each stage combines its
 //   inputs with weights in [0, 1], or one input with itself, so v lies within a hair (far
 //   below 1) of that range and truncates into it.
+//
+// After Prepare the resampler is shared by several threads: ResampleSlice only reads the
+// tables, and what it learns about a source slice's values is kept in atomics (two threads
+// that look at the same slice find the same answer). Each thread brings its own scratch.
 class TrilinearResampler {
 public:
-    // Works out the column and row tables. box is a checked clipping box of volume; rates
-    // are extent / output count per axis. Returns false when the memory for the tables
-    // cannot be had. volume must outlive the resampler.
-    bool Prepare(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, const AxisValues& rates);
+    // Works out the column and row tables. box is a checked clipping box of source's
+    // volume; rates are extent / output count per axis. Returns false when the memory for
+    // the tables cannot be had. source must outlive the resampler.
+    bool Prepare(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts,
+                 const AxisValues& rates);
 
-    // Writes the output count x samples of output row `row` of the output slice that lies
-    // at z between source slices z.lower and z.upper, in file form (PutSample), 2 bytes each.
-    void ResampleRow(const AxisSample& z, int32_t row, unsigned char* samples);
+    // Working memory for one thread's ResampleSlice calls; null when it cannot be had.
+    std::unique_ptr<double[]> NewScratch() const;
+
+    // Writes output slice `slice` (counted from zmin's end: its centre along z is
+    // (slice + 0.5) * rate z + zmin) as output count x * y samples in file form (PutSample),
+    // 2 bytes each, row 0 first. scratch comes from NewScratch and serves one call at a time.
+    void ResampleSlice(int32_t slice, double* scratch, unsigned char* samples) const;
 
 private:
     // What the values of a source slice (in the box) allow; ordered from least to most.
     enum class SliceValues : signed char { NotKnown, Any, Finite, In16BitRange };
 
-    SliceValues ValuesOf(int32_t slice);
+    SliceValues ValuesOf(int32_t slice) const;
+    void ResampleRow(const float* lower, const float* upper, const AxisSample& z, SliceValues values, int32_t row,
+                     double* u, unsigned char* samples) const;
 
-    const TVolume* volume_ = nullptr;
+    const SliceSource* source_ = nullptr;
+    int32_t width_ = 0;  // source columns of a slice
     ClipBox box_;
+    double rateZ_ = 0.0;
     int32_t columnCount_ = 0;  // source columns of the box
     int32_t outputColumns_ = 0;
     bool columnPerColumn_ = false;  // output column k (but the last) lies between xmin + k and xmin + k + 1
@@ -57,7 +71,8 @@ private:
     std::unique_ptr<int32_t[]> upperColumns_;
     std::unique_ptr<double[]> lowerColumnWeights_;
     std::unique_ptr<double[]> upperColumnWeights_;
-    std::unique_ptr<AxisSample[]> rows_;         // per output row, absolute row indices
-    std::unique_ptr<double[]> u_;                // per source column of the box: the row's u
-    std::unique_ptr<SliceValues[]> sliceValues_;  // per source slice, found on first use
+    int32_t outputRows_ = 0;
+    std::unique_ptr<AxisSample[]> rows_;  // per output row, absolute row indices
+    // Per source slice, found on first use.
+    mutable std::unique_ptr<std::atomic<SliceValues>[]> sliceValues_;
 };

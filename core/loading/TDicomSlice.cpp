@@ -1,9 +1,16 @@
 #include "loading/TDicomSlice.h"
 
+#include "loading/DecodeFirstFrame.h"
 #include "report/DiagPrintf.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+
+#include <memory>
+#include <new>
+#include <string>
 
 namespace {
 // Every 16-bit integer is exact as a float, and the conversion keeps order, so the range
@@ -23,6 +30,52 @@ void ConvertWords(const Uint16* words, int64_t count, float* out, ValueRange* ra
         range->Widen(static_cast<float>(lowest));
         range->Widen(static_cast<float>(highest));
     }
+}
+
+// The Pixel Data element when it holds compressed fragments, and the syntax they are in.
+DcmPixelData* CompressedPixelData(DcmDataset& dataset, E_TransferSyntax& syntax)
+{
+    DcmElement* element = nullptr;
+    if (dataset.findAndGetElement(DCM_PixelData, element, false, false).bad() || element == nullptr ||
+        element->ident() != EVR_PixelData)
+        return nullptr;
+    auto* pixelData = static_cast<DcmPixelData*>(element);
+    const DcmRepresentationParameter* parameter = nullptr;
+    pixelData->getOriginalRepresentationKey(syntax, parameter);
+    return DcmXfer(syntax).isEncapsulated() ? pixelData : nullptr;
+}
+
+// The file meta header's transfer syntax when DCMTK does not know it (JPEG XL, for one: the
+// toolkit then reads the dataset as best it can and finds no pixel words); else empty.
+std::string UnknownTransferSyntax(DcmFileFormat& file)
+{
+    OFString uid;
+    if (file.getMetaInfo()->findAndGetOFString(DCM_TransferSyntaxUID, uid).bad() || uid.empty() ||
+        DcmXfer(uid.c_str()).getXfer() != EXS_Unknown)
+        return {};
+    return uid.c_str();
+}
+
+// Decodes the first frame into a buffer of this file's own and converts it; out is written
+// only when the whole frame decoded.
+bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_TransferSyntax syntax, float* out,
+                          ValueRange* range)
+{
+    const int64_t count = int64_t{slice.columns} * int64_t{slice.rows};
+    if (count <= 0)
+        return true;
+    std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
+    const Status decoded = words ? DecodeFirstFrame(slice, pixelData, syntax, words.get())
+                                 : Status::Failure(StatusCode::OutOfMemory, "not enough memory");
+    if (!decoded.ok()) {
+        DiagPrintf("cannot decode the pixel data (%s): %s\n", DcmXfer(syntax).getXferName(), decoded.message().c_str());
+        return false;
+    }
+    if (slice.pixelRepresentation != 0)
+        ConvertWords<int16_t>(words.get(), count, out, range);
+    else
+        ConvertWords<uint16_t>(words.get(), count, out, range);
+    return true;
 }
 }  // namespace
 
@@ -62,10 +115,18 @@ bool TDicomSlice::ReadPixels(float* out, ValueRange* range) const
         DiagPrintf("this file type is not implemeted yet\n");
         return false;
     }
+    E_TransferSyntax syntax = EXS_Unknown;
+    if (DcmPixelData* compressed = CompressedPixelData(*dataset, syntax))
+        return ReadCompressedPixels(*this, *compressed, syntax, out, range);
+
     const Uint16* words = nullptr;
     unsigned long wordCount = 0;
     if (dataset->findAndGetUint16Array(DCM_PixelData, words, &wordCount, false).bad() || words == nullptr) {
-        DiagPrintf("no uncompressed 16-bit pixel data in this file\n");
+        const std::string unknown = UnknownTransferSyntax(*fileFormat);
+        if (unknown.empty())
+            DiagPrintf("no uncompressed 16-bit pixel data in this file\n");
+        else
+            DiagPrintf("cannot decode the pixel data (%s): unknown transfer syntax\n", unknown.c_str());
         return false;
     }
     // 64-bit product: 65535 x 65535 would overflow a 32-bit count.

@@ -43,8 +43,11 @@ struct TDicomSlice {
     TDicomSlice& operator=(const TDicomSlice&) = delete;
 
     // Writes columns * rows floats to out (stored values, no rescale) and returns true.
-    // Returns false with a console line, out untouched, when the file is not open, is not
-    // 16 bits allocated, or its Pixel Data is missing, short or not uncompressed words.
+    // Compressed Pixel Data (RLE, JPEG, JPEG-LS, JPEG 2000) is decoded first, frame 1 only,
+    // into a buffer of this call's own: the values are those of the uncompressed twin.
+    // Returns false with one console line, out untouched, when the file is not open, is not
+    // 16 bits allocated, or its Pixel Data is missing, short, or compressed in a way that
+    // cannot be decoded (unknown syntax, colour, a corrupt stream).
     // When range is given it is widened by every value written, in the same pass.
     bool ReadPixels(float* out, ValueRange* range = nullptr) const;
 };

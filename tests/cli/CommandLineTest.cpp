@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 // A command with every kind of option the readers offer.
 struct Line {
@@ -13,16 +15,25 @@ struct Line {
     int slices = 64;
     std::optional<std::pair<int, int>> window;
     std::optional<ClipBox> clip;
+    CommandLine line{"test", "Tests the line."};
+
+    Line()
+    {
+        line.Positional("FOLDER", folder);
+        line.Positional("OUT", out);
+        line.Flag("--flip", "flips", flip);
+        line.Value("--size", "NX", "a size", WholeNumber(size));
+        line.Value("--n", "N", "a count", WholeNumberIn(slices, 2, 4096, "a slice count"));
+        line.Value("--window", "LO:HI", "a window", NumberPair(window));
+        line.Value("--clip", "X0:X1,Y0:Y1,Z0:Z1", "a box", ClipBoxNumbers(clip));
+    }
 
     Status Parse(const std::vector<std::string>& arguments)
     {
-        CommandLine line("test takes FOLDER and OUT", {folder, out});
-        line.Flag("--flip", flip);
-        line.Value("--size", WholeNumber(size));
-        line.Value("--n", WholeNumberIn(slices, 2, 4096, "a slice count"));
-        line.Value("--window", NumberPair(window));
-        line.Value("--clip", ClipBoxNumbers(clip));
-        return line.Parse(arguments);
+        CommandLine::Ask ask = CommandLine::Ask::Help;
+        const Status status = line.Parse(arguments, ask);
+        EXPECT_EQ(ask, CommandLine::Ask::Run);
+        return status;
     }
 };
 
@@ -64,6 +75,10 @@ TEST(CommandLine, TakesOptionsBeforeBetweenAndAfterThePositionalArguments)
 TEST(CommandLine, ReadsEachKindOfValue)
 {
     Line line;
+    // The ends of int32 are whole numbers still.
+    ASSERT_TRUE(line.Parse({"dir", "out", "--size", "-2147483648", "--window", "2147483647:-2147483648"}).ok());
+    EXPECT_EQ(line.size, std::numeric_limits<int>::min());
+    EXPECT_EQ(line.window, std::make_pair(std::numeric_limits<int>::max(), std::numeric_limits<int>::min()));
     // A value is the next argument whatever it looks like; only "--" starts an option.
     ASSERT_TRUE(line.Parse({"-dir", "--window", "-50:100", "--n", "4096", "--clip", "1:2,-3:4,5:6", "-"}).ok());
     EXPECT_EQ(line.folder, "-dir");
@@ -85,11 +100,17 @@ TEST(CommandLine, TellsTheFirstProblemOnTheLine)
     const Case cases[] = {
         {{}, "test takes FOLDER and OUT"},
         {{"dir"}, "test takes FOLDER and OUT"},
-        {{"dir", "out", "extra"}, "test takes FOLDER and OUT"},
+        {{"dir", "out", "extra"}, "unexpected argument extra"},
+        {{"dir", "out", "extra", "--zoom"}, "unexpected argument extra"},
+        {{"dir", "out", "--zoom", "extra"}, "unknown option --zoom"},
+        {{"", "out"}, "FOLDER is an empty path"},
+        {{"dir", ""}, "OUT is an empty path"},
+        {{"dir", "out", ""}, "unexpected argument \"\""},
         {{"--flip", "dir"}, "test takes FOLDER and OUT"},
         {{"dir", "out", "--size"}, "--size needs a value"},
         {{"--zoom"}, "unknown option --zoom"},
         {{"dir", "out", "--zoom", "2"}, "unknown option --zoom"},
+        {{"dir", "out", "-"}, "unexpected argument -"},
         {{"dir", "out", "--size=2"}, "unknown option --size=2"},
         {{"dir", "--clip", "--flip", "out"}, "--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not --flip"},
         {{"dir", "out", "--clip", "0:3,0:2"}, "--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not 0:3,0:2"},
@@ -97,7 +118,15 @@ TEST(CommandLine, TellsTheFirstProblemOnTheLine)
          "--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not 0:1,0:1,0:1,0:1"},
         {{"dir", "out", "--size", "2.5"}, "--size takes a whole number, not 2.5"},
         {{"dir", "out", "--size", " 2"}, "--size takes a whole number, not  2"},
-        {{"dir", "out", "--size", "99999999999"}, "--size takes a whole number, not 99999999999"},
+        {{"dir", "out", "--size", "2147483648"}, "--size 2147483648 is out of range"},
+        {{"dir", "out", "--size", "-2147483649"}, "--size -2147483649 is out of range"},
+        {{"dir", "out", "--size", "99999999999x"}, "--size takes a whole number, not 99999999999x"},
+        {{"dir", "out", "--window", "1:99999999999"}, "--window 1:99999999999 is out of range"},
+        {{"dir", "out", "--window", "99999999999:x"}, "--window takes LO:HI, not 99999999999:x"},
+        {{"dir", "out", "--clip", "0:1,0:1,0:4294967296"}, "--clip 0:1,0:1,0:4294967296 is out of range"},
+        {{"dir", "out", "--clip", "0:4294967296,0:1"},
+         "--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not 0:4294967296,0:1"},
+        {{"dir", "out", "--n", "99999999999"}, "--n takes a slice count from 2 to 4096"},
         {{"dir", "out", "--size", ""}, "--size takes a whole number, not "},
         {{"dir", "out", "--window", "10"}, "--window takes LO:HI, not 10"},
         {{"dir", "out", "--window", "1:x"}, "--window takes LO:HI, not 1:x"},
@@ -113,4 +142,57 @@ TEST(CommandLine, TellsTheFirstProblemOnTheLine)
         EXPECT_EQ(status.code(), StatusCode::Refused) << Joined(c.arguments);
         EXPECT_EQ(status.message(), c.problem) << Joined(c.arguments);
     }
+}
+
+TEST(CommandLine, AnswersHelpAndVersionWhateverElseTheLineHolds)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        CommandLine::Ask ask;
+    };
+    const Case cases[] = {
+        {{"--help"}, CommandLine::Ask::Help},
+        {{"--version"}, CommandLine::Ask::Version},
+        {{"dir", "out", "--help"}, CommandLine::Ask::Help},
+        {{"--zoom", "extra", "--size", "x", "", "--version"}, CommandLine::Ask::Version},
+        {{"--version", "--help"}, CommandLine::Ask::Version},
+        {{"--help", "--version"}, CommandLine::Ask::Help},
+    };
+    for (const Case& c : cases) {
+        Line line;
+        CommandLine::Ask ask = CommandLine::Ask::Run;
+        EXPECT_TRUE(line.line.Parse(c.arguments, ask).ok()) << Joined(c.arguments);
+        EXPECT_EQ(ask, c.ask) << Joined(c.arguments);
+    }
+    // As an option's value it is only a value.
+    Line line;
+    CommandLine::Ask ask = CommandLine::Ask::Help;
+    const Status status = line.line.Parse({"dir", "out", "--window", "--help"}, ask);
+    EXPECT_EQ(status.message(), "--window takes LO:HI, not --help");
+    EXPECT_EQ(ask, CommandLine::Ask::Run);
+}
+
+TEST(CommandLine, DescribesItselfFromItsDeclarations)
+{
+    const Line line;
+    EXPECT_EQ(line.line.Synopsis(),
+              "test FOLDER OUT [--flip] [--size NX] [--n N] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1]");
+    EXPECT_EQ(line.line.Help(), "usage: quarnel-cli test FOLDER OUT [--flip] [--size NX] [--n N] [--window LO:HI]"
+                                " [--clip X0:X1,Y0:Y1,Z0:Z1]\n"
+                                "Tests the line.\n"
+                                "options, anywhere on the line:\n"
+                                "  --flip                    flips\n"
+                                "  --size NX                 a size\n"
+                                "  --n N                     a count\n"
+                                "  --window LO:HI            a window\n"
+                                "  --clip X0:X1,Y0:Y1,Z0:Z1  a box\n"
+                                "  --help                    prints this help\n"
+                                "  --version                 prints the program's name and version\n");
+
+    std::string only;
+    CommandLine one("one", "Takes one.");
+    one.Positional("FOLDER", only);
+    CommandLine::Ask ask = CommandLine::Ask::Run;
+    EXPECT_EQ(one.Parse({}, ask).message(), "one takes FOLDER");
+    EXPECT_EQ(one.Synopsis(), "one FOLDER");
 }

@@ -12,8 +12,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -197,37 +203,84 @@ TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
     EXPECT_TRUE(DevFullIntact());
 }
 
+TEST_F(ConvertCommandTest, RefusesAnExportLargerThanTheFreeSpace)
+{
+    // A z step of 1e7 mm at a pixel spacing of 0.01 mm: 64 x 64 x 2000000000 voxels, 16 TB.
+    TempFolder far;
+    WriteSeries(far.path(), 64, 64, {std::vector<int16_t>(64 * 64, 1), std::vector<int16_t>(64 * 64, 2)},
+                "0.01\\0.01", 1e7);
+    const CliRun run = RunCli({"convert", far.path(), out.file("far")});
+    EXPECT_EQ(run.status, 1);
+    const std::string start = "resolution 64 64 2\n[0/2]done...1.000000 2.000000\n"
+                              "64 64 2000000000\n"
+                              "cannot export: " + out.file("far.traw3D_ss") + " needs 15625000.0 MiB but its file system has only ";
+    EXPECT_EQ(run.err.substr(0, start.size()), start);
+    EXPECT_EQ(run.err.substr(run.err.size() - 10), " MiB free\n");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 4);
+    EXPECT_FALSE(PathExists(out.file("far.traw3D_ss")));
+}
+
 TEST_F(ConvertCommandTest, WritesANrrdHeaderThatTeemReads)
 {
-    const CliRun run = RunCli({"convert", series.path(), out.file("scan"), "--nrrd", "--size", "2"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(FileText(out.file("scan.traw3D_ss.nhdr")),
-              "NRRD0004\n"
-              "type: short\n"
-              "dimension: 3\n"
-              "sizes: 2 1 6\n"
-              "spacings: 1 1.5 1\n"
-              "encoding: raw\n"
-              "endian: little\n"
-              "byte skip: 36\n"
-              "data file: scan.traw3D_ss\n");
-
+    // A '%' or a leading "LIST" would be read as a pattern or a list: those names go in the
+    // list form, which readers take literally.
+    struct Case {
+        const char* out;
+        const char* dataFileLines;
+    };
+    const Case cases[] = {
+        {"scan", "data file: scan.traw3D_ss\n"},
+        {"50%d scan", "data file: LIST 3\n50%d scan.traw3D_ss\n"},
+        {"LIST", "data file: LIST 3\nLIST.traw3D_ss\n"},
+    };
     const std::string unu = FindUnu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.out);
+        const std::string raw = out.file(std::string(c.out) + ".traw3D_ss");
+        const CliRun run = RunCli({"convert", series.path(), out.file(c.out), "--nrrd", "--size", "2"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(FileText(raw + ".nhdr"), std::string("NRRD0004\n"
+                                                       "type: short\n"
+                                                       "dimension: 3\n"
+                                                       "sizes: 2 1 6\n"
+                                                       "spacings: 1 1.5 1\n"
+                                                       "encoding: raw\n"
+                                                       "endian: little\n"
+                                                       "byte skip: 36\n") +
+                                               c.dataFileLines);
+        if (unu.empty())
+            continue;
+        // unu reads the header and the raw file beside it, and prints the samples as text.
+        ChildProcess save({unu, "save", "-f", "nrrd", "-e", "ascii", "-i", raw + ".nhdr", "-o", "-"}, {});
+        ASSERT_EQ(save.Wait(std::chrono::minutes(1)), 0) << save.err();
+        const std::string text = save.out();
+        EXPECT_NE(text.find("sizes: 2 1 6\n"), std::string::npos) << text;
+        const size_t blank = text.find("\n\n");
+        ASSERT_NE(blank, std::string::npos) << text;
+        std::istringstream values(text.substr(blank + 2));
+        const std::string bytes = FileText(raw);
+        ASSERT_EQ(bytes.size(), 36u + 2 * 12);
+        for (size_t i = 36; i < bytes.size(); i += 2) {
+            int value = 0;
+            ASSERT_TRUE(values >> value) << text;
+            EXPECT_EQ(value, static_cast<int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                  static_cast<unsigned char>(bytes[i + 1]) << 8));
+        }
+    }
     if (unu.empty())
         GTEST_SKIP() << "Teem's unu is not installed";
-    // unu reads the header and the raw file beside it, and prints the samples as text.
-    ChildProcess save({unu, "save", "-f", "nrrd", "-e", "ascii", "-i", out.file("scan.traw3D_ss.nhdr"), "-o", "-"}, {});
-    ASSERT_EQ(save.Wait(std::chrono::minutes(1)), 0) << save.err();
-    const std::string text = save.out();
-    EXPECT_NE(text.find("sizes: 2 1 6\n"), std::string::npos) << text;
-    const size_t blank = text.find("\n\n");
-    ASSERT_NE(blank, std::string::npos) << text;
-    std::istringstream values(text.substr(blank + 2));
-    const std::string raw = FileText(out.file("scan.traw3D_ss"));
-    ASSERT_EQ(raw.size(), 36u + 2 * 12);
-    for (size_t i = 36; i < raw.size(); i += 2) {
-        int value = 0;
-        ASSERT_TRUE(values >> value) << text;
-        EXPECT_EQ(value, static_cast<int16_t>(static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8));
+}
+
+TEST_F(ConvertCommandTest, RefusesANrrdHeaderForANameWithALineBreak)
+{
+    for (const char* name : {"two\nlines", "carriage\rreturn"}) {
+        const CliRun run = RunCli({"convert", series.path(), out.file(name), "--nrrd"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string(kLoaderLines) +
+                               "4 3 12\n"
+                               "cannot export: a NRRD header cannot name a data file with a line break in its name\n");
+        EXPECT_TRUE(std::filesystem::is_empty(out.path())) << name;
     }
+    // Without --nrrd the name is no header's concern.
+    EXPECT_EQ(RunCli({"convert", series.path(), out.file("two\nlines")}).status, 0);
 }

@@ -1,8 +1,12 @@
+#include "InfoLines.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/cli/StrictJson.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 TEST(InfoCommand, PrintsTheVolumeAsJsonAndTheLoaderLinesOnStandardError)
 {
@@ -12,6 +16,85 @@ TEST(InfoCommand, PrintsTheVolumeAsJsonAndTheLoaderLinesOnStandardError)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "resolution 2 2 3\n[0/3]done...-5.000000 7.000000\n");
     EXPECT_EQ(run.out, "{\"width\":2,\"height\":2,\"depth\":3,\"pitch\":[0.48828125,0.7,1.25],\"min\":-5,\"max\":7}\n");
+    EXPECT_TRUE(IsStrictJson(run.out)) << run.out;
+}
+
+TEST(InfoCommand, WritesNonFiniteNumbersAsNullAndNamesThemOnStandardError)
+{
+    // DCMTK reads "nan" and "-inf" in a DS as they are; positions 1e308 apart are inf apart.
+    TempFolder folder;
+    for (const char* z : {"-1e308", "1e308"}) {
+        DicomSliceFields slice;
+        slice.columns = 2;
+        slice.rows = 2;
+        slice.pixels = {1, 2, 3, 4};
+        slice.pixelSpacing = "nan\\-inf";
+        slice.imagePosition = std::string("0\\0\\") + z;
+        WriteSlice(folder.path(), z + std::string(".dcm"), slice);
+    }
+    const CliRun run = RunCli({"info", folder.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "{\"width\":2,\"height\":2,\"depth\":2,\"pitch\":[null,null,null],\"min\":1,\"max\":4}\n");
+    EXPECT_TRUE(IsStrictJson(run.out)) << run.out;
+    EXPECT_EQ(run.err, "resolution 2 2 2\n[0/2]done...1.000000 4.000000\n"
+                       "warning: pitch[0] is -inf, written as null in the JSON\n"
+                       "warning: pitch[1] is nan, written as null in the JSON\n"
+                       "warning: pitch[2] is inf, written as null in the JSON\n");
+}
+
+TEST(InfoLines, WritesEveryNumberSoThatStrictJsonReadsIt)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const float floatMax = std::numeric_limits<float>::max();
+    struct Case {
+        double pitchX, pitchY, pitchZ;
+        float min, max;
+        std::string json;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {0.1, 1e-300, 2.5e300, -floatMax, floatMax,
+         "{\"width\":3,\"height\":2,\"depth\":1,\"pitch\":[0.1,1e-300,2.5e+300],"
+         "\"min\":-3.4028234663852886e+38,\"max\":3.4028234663852886e+38}\n",
+         {}},
+        {-0.0, 0.0, 5e-324, 0.0f, -0.0f,
+         "{\"width\":3,\"height\":2,\"depth\":1,\"pitch\":[-0,0,5e-324],\"min\":0,\"max\":-0}\n",
+         {}},
+        {inf, nan, -inf, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+         "{\"width\":3,\"height\":2,\"depth\":1,\"pitch\":[null,null,null],\"min\":null,\"max\":null}\n",
+         {"warning: pitch[0] is inf, written as null in the JSON\n",
+          "warning: pitch[1] is nan, written as null in the JSON\n",
+          "warning: pitch[2] is -inf, written as null in the JSON\n",
+          "warning: min is -inf, written as null in the JSON\n",
+          "warning: max is nan, written as null in the JSON\n"}},
+    };
+    for (const Case& c : cases) {
+        TVolume volume;
+        volume.width = 3;
+        volume.height = 2;
+        volume.depth = 1;
+        volume.pitchX = c.pitchX;
+        volume.pitchY = c.pitchY;
+        volume.pitchZ = c.pitchZ;
+        volume.minValue = c.min;
+        volume.maxValue = c.max;
+        const InfoLines lines = DescribeVolume(volume);
+        EXPECT_EQ(lines.json, c.json);
+        EXPECT_TRUE(IsStrictJson(lines.json)) << lines.json;
+        EXPECT_EQ(lines.warnings, c.warnings) << c.json;
+    }
+}
+
+TEST(StrictJson, TakesJsonAndNothingElse)
+{
+    for (const char* good : {"null", " [null,-0.5e+3,0,1E2,-0] \n", "{}", "[]", "{\"a\":[true,false,{}],\"b\":\"\\u00e9\\n\"}",
+                             "3.4028234663852886e+38"})
+        EXPECT_TRUE(IsStrictJson(good)) << good;
+    for (const char* bad : {"", "nan", "NaN", "inf", "Infinity", "-Infinity", "[1,]", "{\"a\":1,}", "{\"a\":1}x",
+                            "1.", ".5", "01", "-", "1e", "+1", "[1 2]", "{a:1}", "\"\\x\"", "\"\t\"", "\"open",
+                            "[null", "nul", "{\"a\" 1}", "\"\\u12g4\""})
+        EXPECT_FALSE(IsStrictJson(bad)) << bad;
 }
 
 TEST(InfoCommand, ExitStatusTellsWhatWentWrong)

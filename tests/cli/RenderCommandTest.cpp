@@ -1,6 +1,7 @@
 #include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -132,6 +135,22 @@ TEST_F(RenderCommand, RefusesBadOptionsAndReportsWriteFailures)
     EXPECT_EQ(full.status, 1);
     EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos) << full.err;
     EXPECT_TRUE(DevFullIntact());
+
+    // A picture that cannot be written whole leaves the old file as it was, and nothing else.
+    const std::string old = out.file("old.png");
+    std::ofstream(old) << "old";
+    CliRun limited;
+    {
+        const FileSizeLimit limit(200);
+        ASSERT_TRUE(limit.applied());
+        limited = RunCli({"render", series.path(), old});
+    }
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(FileText(old), "old");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"old.png"});
 }
 
 TEST(PhantomCommand, WritesASeriesTheLoaderReads)

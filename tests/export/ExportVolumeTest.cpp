@@ -14,9 +14,15 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <utility>
 
 namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -70,6 +76,17 @@ struct ExportVolumeTest : ::testing::Test {
 
     ClipBox WholeBox() const { return {0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1}; }
 
+    // Every entry of the output folder with its bytes ("<folder>" for a folder): shows an
+    // old file changed or a temporary left behind.
+    std::map<std::string, std::string> FolderContents() const
+    {
+        std::map<std::string, std::string> contents;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            contents[entry.path().filename().string()] =
+                entry.is_directory() ? "<folder>" : FileText(entry.path().string());
+        return contents;
+    }
+
     AxisCounts FullResolution(const ClipBox& box)
     {
         AxisCounts counts;
@@ -118,6 +135,36 @@ TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmOnAnAnisotropicSeries)
         {"finer than the full resolution", inner, {23, 9, 17}, false},
         {"no voxels", whole, {0, 0, 0}, false},
     });
+}
+
+TEST_F(ExportVolumeTest, ReadsAnySliceSourceAndOnlyTheBoxsSlices)
+{
+    // A source that is not a loaded volume, as a streaming convert will have: it notes every
+    // slice asked for, from whichever worker asks.
+    struct NotingSource : SliceSource {
+        const TVolume& volume;
+        mutable std::mutex mutex;
+        mutable std::set<int32_t> asked;
+        explicit NotingSource(const TVolume& v) : volume(v) {}
+        VolumeGeometry geometry() const override { return GeometryOf(volume); }
+        const float* slice(int32_t k) const override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            asked.insert(k);
+            return volume.slices[k];
+        }
+    };
+    LoadSignedSeries(7, 5, ScatteredSlices(7, 5, 6), "0.5\\0.8", 1.25);
+    for (bool flip : {false, true}) {
+        const ClipBox inner{1, 5, 1, 3, 2, 4};
+        const AxisCounts counts = FullResolution(inner);
+        NotingSource source(volume);
+        const std::string path = folder.file("source.traw3D_ss");
+        StderrCapture quiet;
+        ASSERT_TRUE(ExportVolume(source, inner, counts, flip, path).ok());
+        EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, inner, counts, flip)) << flip;
+        EXPECT_EQ(source.asked, (std::set<int32_t>{2, 3, 4})) << flip;
+    }
 }
 
 TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmAtRateOne)
@@ -270,6 +317,24 @@ TEST_F(ExportVolumeTest, RefusesBeforePrintingOrWritingAnything)
     }
 }
 
+TEST_F(ExportVolumeTest, RefusesAFileLargerThanTheFreeSpaceBeforeItsLines)
+{
+    // 2 * 10^18 bytes: no file system here holds them.
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    const std::string path = folder.file("huge.traw3D_ss");
+    for (bool nrrdHeader : {false, true}) {
+        ExportOptions options;
+        options.nrrdHeader = nrrdHeader;
+        StderrCapture console;
+        const Status result = ExportVolume(volume, WholeBox(), {1000000, 1000000, 1000000}, false, path, options);
+        const std::string start = "cannot export: " + path + " needs 1907348632812.5 MiB but its file system has only ";
+        EXPECT_EQ(result.code(), StatusCode::Refused);
+        EXPECT_EQ(result.message().substr(0, start.size()), start);
+        EXPECT_EQ(console.text(), result.message() + "\n");
+        EXPECT_TRUE(FolderContents().empty());
+    }
+}
+
 TEST_F(ExportVolumeTest, ReportsAFileThatCannotBeOpenedAfterItsLines)
 {
     LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
@@ -314,73 +379,133 @@ TEST_F(ExportVolumeTest, ReportsAFullDeviceAndLeavesItAlone)
     EXPECT_TRUE(DevFullIntact());
 }
 
-TEST_F(ExportVolumeTest, RemovesTheIncompleteFileOfAFailedExport)
+TEST_F(ExportVolumeTest, AFailedExportLeavesTheOldFilesAndNoOtherFile)
 {
     LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
     const std::string path = folder.file("out.traw3D_ss");
-    Status result;
-    std::string text;
-    {
-        const FileSizeLimit limit(1000);
-        ASSERT_TRUE(limit.applied());
-        StderrCapture console;
-        // 16 x 16 samples a slice: the stream's first 4 KiB flush, during slice 7, overruns.
-        result = ExportVolume(volume, WholeBox(), {16, 16, 20}, false, path);
-        text = console.text();
+    for (bool oldFiles : {false, true}) {
+        if (oldFiles) {
+            std::ofstream(path) << "old export";
+            std::ofstream(path + ".nhdr") << "old header";
+        }
+        const std::map<std::string, std::string> before = FolderContents();
+        Status result;
+        std::string text;
+        {
+            const FileSizeLimit limit(1000);
+            ASSERT_TRUE(limit.applied());
+            StderrCapture console;
+            ExportOptions options;
+            options.nrrdHeader = true;
+            // 16 x 16 samples a slice: the stream's first 4 KiB flush, during slice 7, overruns.
+            result = ExportVolume(volume, WholeBox(), {16, 16, 20}, false, path, options);
+            text = console.text();
+        }
+        const std::string message = "cannot write " + path + ": File too large (incomplete file removed)";
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.message(), message);
+        EXPECT_NE(text.find("(0/20)done "), std::string::npos);
+        EXPECT_EQ(text.substr(text.size() - message.size() - 2), "\n" + message + "\n");
+        EXPECT_EQ(FolderContents(), before) << oldFiles;
     }
-    const std::string message = "cannot write " + path + ": File too large (incomplete file removed)";
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.message(), message);
-    EXPECT_NE(text.find("(0/20)done "), std::string::npos);
-    EXPECT_EQ(text.substr(text.size() - message.size() - 2), "\n" + message + "\n");
-    EXPECT_FALSE(PathExists(path));
 }
 
-// Progress after each output slice; a cancel, read before each slice, stops the export
-// within one slice and leaves no file. Here the cancel comes from the report of slice k.
-TEST_F(ExportVolumeTest, ReportsEachSliceAndStopsBeforeTheNextOnceCancelled)
+TEST_F(ExportVolumeTest, ReplacesTheFileAndItsHeaderOnlyTogether)
 {
     LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
-    const std::string lines =
-        "resolution (2 2 6)\n"
-        "rate       (1.000000 1.000000 0.333333)\n"
-        "pitch      (0.500000 0.500000 0.166667)\n";
-    struct Case {
-        int cancelAfter;  // slices written when the cancel comes; -1: never
-        std::string console;
-    };
-    const Case cases[] = {
-        {-1, lines + ExportProgress(6)},
-        {0, lines + "export cancelled\n"},
-        {2, lines + "(0/6)done (1/6)done \nexport cancelled\n"},
-        {5, lines + "(0/6)done (1/6)done (2/6)done (3/6)done (4/6)done \nexport cancelled\n"},
+    const std::string path = folder.file("pair.traw3D_ss");
+    std::ofstream(path) << "old export";
+    ExportOptions options;
+    options.nrrdHeader = true;
+
+    // The header cannot be written (a folder has its name): the export is not put in place.
+    std::filesystem::create_directory(path + ".nhdr");
+    const std::map<std::string, std::string> before = FolderContents();
+    {
+        StderrCapture console;
+        const Status result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, path, options);
+        EXPECT_EQ(result.message(), "cannot open " + path + ".nhdr for writing: Is a directory");
+        EXPECT_EQ(console.text(), "resolution (2 2 2)\n"
+                                  "rate       (1.000000 1.000000 1.000000)\n"
+                                  "pitch      (0.500000 0.500000 0.500000)\n" +
+                                      ExportProgress(2) + "\n" + result.message() + "\n");
+    }
+    EXPECT_EQ(FolderContents(), before);
+
+    std::filesystem::remove(path + ".nhdr");
+    std::ofstream(path + ".nhdr") << "old header";
+    {
+        StderrCapture quiet;
+        ASSERT_TRUE(ExportVolume(volume, WholeBox(), {2, 2, 2}, false, path, options).ok());
+    }
+    EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, WholeBox(), {2, 2, 2}, false));
+    EXPECT_EQ(FileText(path + ".nhdr").substr(0, 9), "NRRD0004\n");
+    EXPECT_EQ(FolderContents().size(), 2u);
+}
+
+namespace {
+// The progress text of the first `done` of total output slices.
+std::string ProgressOf(int done, int total)
+{
+    std::string text;
+    for (int i = 0; i < done; ++i)
+        text += "(" + std::to_string(i) + "/" + std::to_string(total) + ")done ";
+    return text;
+}
+
+const char kLinesOf4x4x12[] =
+    "resolution (4 4 12)\n"
+    "rate       (1.000000 1.000000 0.250000)\n"
+    "pitch      (0.500000 0.500000 0.500000)\n";
+}  // namespace
+
+TEST_F(ExportVolumeTest, TellsItsProgressOnTheCallingThread)
+{
+    LoadSignedSeries(4, 4, ScatteredSlices(4, 4, 3), "0.5\\0.5", 2.0);
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    bool otherThread = false;
+    const std::thread::id caller = std::this_thread::get_id();
+    ExportOptions options;
+    options.progress.report = [&](int64_t done, int64_t total) {
+        calls.emplace_back(done, total);
+        otherThread = otherThread || std::this_thread::get_id() != caller;
     };
     const std::string path = folder.file("out.traw3D_ss");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.cancelAfter);
-        std::atomic<bool> cancel{c.cancelAfter == 0};
-        std::vector<std::pair<int64_t, int64_t>> reports;
-        Progress progress;
-        progress.cancel = &cancel;
-        progress.report = [&](int64_t done, int64_t total) {
-            reports.emplace_back(done, total);
-            if (done == c.cancelAfter)
+    StderrCapture console;
+    ASSERT_TRUE(ExportVolume(volume, WholeBox(), {4, 4, 12}, true, path, options).ok());
+    EXPECT_EQ(console.text(), kLinesOf4x4x12 + ExportProgress(12));
+    ASSERT_EQ(calls.size(), 12u);
+    for (int32_t i = 0; i < 12; ++i)
+        EXPECT_EQ(calls[i], std::make_pair(i + 1, 12));
+    EXPECT_FALSE(otherThread);
+    EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, WholeBox(), {4, 4, 12}, true));
+}
+
+TEST_F(ExportVolumeTest, CancelStopsWithinASliceAndLeavesTheOldFile)
+{
+    LoadSignedSeries(4, 4, ScatteredSlices(4, 4, 3), "0.5\\0.5", 2.0);
+    // The flag is raised from the progress call after `cancelAfter` slices (0: before the
+    // export starts; 12, the last: before the file is finished).
+    for (int cancelAfter : {0, 1, 5, 12}) {
+        std::atomic<bool> cancel{cancelAfter == 0};
+        int calls = 0;
+        ExportOptions options;
+        options.progress.cancel = &cancel;
+        options.progress.report = [&](int64_t done, int64_t) {
+            ++calls;
+            if (done == cancelAfter)
                 cancel = true;
         };
+        const std::string path = folder.file("cancelled.traw3D_ss");
+        std::ofstream(path) << "old";
         StderrCapture console;
-        const Status result = ExportVolume(volume, WholeBox(), {2, 2, 6}, false, path, progress);
-        EXPECT_EQ(console.text(), c.console);
-        const int written = c.cancelAfter < 0 ? 6 : c.cancelAfter;
-        ASSERT_EQ(reports.size(), size_t(written));
-        for (int k = 0; k < written; ++k)
-            EXPECT_EQ(reports[k], std::make_pair(int64_t{k + 1}, int64_t{6}));
-        if (c.cancelAfter < 0) {
-            EXPECT_TRUE(result.ok());
-            EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, WholeBox(), {2, 2, 6}, false));
-        } else {
-            EXPECT_EQ(result.code(), StatusCode::Cancelled);
-            EXPECT_EQ(result.message(), "export cancelled");
-            EXPECT_FALSE(PathExists(path));
-        }
+        const Status result = ExportVolume(volume, WholeBox(), {4, 4, 12}, false, path, options);
+        EXPECT_EQ(result.code(), StatusCode::Cancelled) << cancelAfter;
+        EXPECT_EQ(result.message(), "export cancelled");
+        EXPECT_EQ(console.text(), kLinesOf4x4x12 + ProgressOf(cancelAfter, 12) + (cancelAfter > 0 ? "\n" : "") +
+                                      "export cancelled\n")
+            << cancelAfter;
+        EXPECT_EQ(calls, cancelAfter);
+        EXPECT_EQ(FolderContents(), (std::map<std::string, std::string>{{"cancelled.traw3D_ss", "old"}})) << cancelAfter;
     }
 }

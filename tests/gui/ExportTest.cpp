@@ -329,12 +329,14 @@ TEST_F(ExportTest, TheProgressDialogCountsTheSlicesAsTheyAreWritten)
 }
 
 // Cancel in the progress dialog: the export stops before its next slice, says so on the
-// console and leaves no file; no box, and the next export runs as ever. The export is held
-// before its first line by the console's lock, taken as the size dialog closes, so that the
-// cancel surely comes before the first slice.
-TEST_F(ExportTest, CancelInTheProgressDialogStopsTheExportAndLeavesNoFile)
+// console and leaves no file of its own, the file it would have replaced untouched; no box,
+// and the next export runs as ever. The export is held before its first line by the
+// console's lock, taken as the size dialog closes, so that the cancel surely comes before
+// the first slice.
+TEST_F(ExportTest, CancelInTheProgressDialogStopsTheExportAndLeavesTheOldFile)
 {
     LoadAndClipQuietly();
+    std::ofstream(out.file("volume.traw3D_ss")) << "old";
     prompts.savePath = out.file("volume");
     const auto choose = SizeChoice({}, false, true);
     prompts.modalScript = [&choose](QDialog& modal) {
@@ -359,7 +361,8 @@ TEST_F(ExportTest, CancelInTheProgressDialogStopsTheExportAndLeavesNoFile)
               "export cancelled\n");
     EXPECT_TRUE(prompts.progressTexts.empty());
     EXPECT_TRUE(prompts.messages.empty());
-    EXPECT_TRUE(Names(out).empty());
+    EXPECT_EQ(Names(out), std::set<std::string>{"volume.traw3D_ss"});
+    EXPECT_EQ(FileText(out.file("volume.traw3D_ss")), "old");
 
     prompts.modalScript = choose;
     prompts.progressScript = nullptr;

@@ -34,8 +34,8 @@ std::string EncodingName(DicomEncoding encoding)
         return "ExplicitBig";
     case DicomEncoding::NoMetaHeader:
         return "NoMetaHeader";
-    case DicomEncoding::Encapsulated:
-        return "Encapsulated";
+    default:
+        break;
     }
     return "Unknown";
 }
@@ -183,12 +183,13 @@ TEST(DicomSlice, RefusesPixelDataItCannotConvert)
     DicomSliceFields shortPixels;
     shortPixels.pixels = {1, 2, 3};  // 4 x 4 needs 16 words
     DicomSliceFields compressed;
-    compressed.encoding = DicomEncoding::Encapsulated;
+    compressed.encoding = DicomEncoding::JpegXl;
     const Case cases[] = {
         {"8 bits allocated", eightBit, "this file type is not implemeted yet\n"},
         {"no pixel data", noPixels, "no uncompressed 16-bit pixel data in this file\n"},
         {"short pixel data", shortPixels, "pixel data holds 3 words, 16 needed\n"},
-        {"encapsulated pixel data", compressed, "no uncompressed 16-bit pixel data in this file\n"},
+        {"pixel data in an unknown syntax", compressed,
+         "cannot decode the pixel data (1.2.840.10008.1.2.4.110): unknown transfer syntax\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,8 +8,8 @@
 
 void WriteSlice(const std::string& folder, const std::string& name, const DicomSliceFields& fields)
 {
-    const std::string error = WriteDicomSlice(folder + "/" + name, fields);
-    ASSERT_EQ(error, "");
+    const Status written = WriteDicomSlice(folder + "/" + name, fields);
+    ASSERT_TRUE(written.ok()) << written.message();
 }
 
 void WriteSeries(const std::string& folder, int columns, int rows, const std::vector<std::vector<int16_t>>& values,

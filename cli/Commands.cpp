@@ -1,0 +1,92 @@
+#include "Commands.h"
+
+#include "ConvertCommand.h"
+#include "InfoCommand.h"
+#include "PhantomCommand.h"
+#include "RenderCommand.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+const char kVersionLine[] = "quarnel-cli " QUARNEL_VERSION "\n";
+
+// Every command, in the order the usage names them.
+std::vector<std::unique_ptr<CliCommand>> MakeCommands()
+{
+    std::vector<std::unique_ptr<CliCommand>> commands;
+    commands.push_back(std::make_unique<InfoCommand>());
+    commands.push_back(std::make_unique<ConvertCommand>());
+    commands.push_back(std::make_unique<RenderCommand>());
+    commands.push_back(std::make_unique<PhantomCommand>());
+    return commands;
+}
+
+std::string UsageLine()
+{
+    std::string usage = "usage: quarnel-cli ";
+    const auto commands = MakeCommands();
+    for (size_t i = 0; i < commands.size(); ++i)
+        usage += (i == 0 ? "" : " | ") + commands[i]->line().Synopsis();
+    return usage;
+}
+
+std::string ProgramHelp()
+{
+    std::string help = "usage: quarnel-cli COMMAND ARGUMENTS [OPTIONS], the options anywhere on the line\n";
+    for (const auto& command : MakeCommands())
+        help += "  " + command->line().Synopsis() + "\n      " + command->line().summary() + "\n";
+    help += "\"quarnel-cli COMMAND --help\" tells a command's options, \"quarnel-cli --version\" the version.\n"
+            "exit status: 0 success, 1 a load or a write failed, 2 a usage error\n";
+    return help;
+}
+
+int Answer(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    return kExitSuccess;
+}
+
+// The answer of a line that names no command: its first --help or --version, else the problem.
+int AnswerWithoutCommand(const std::vector<std::string>& arguments, const std::string& problem)
+{
+    for (const std::string& argument : arguments) {
+        if (argument == "--help")
+            return Answer(ProgramHelp());
+        if (argument == "--version")
+            return Answer(kVersionLine);
+    }
+    return UsageError(problem);
+}
+}  // namespace
+
+int UsageError(const std::string& problem)
+{
+    std::fprintf(stderr, "quarnel-cli: %s\n%s\n", problem.c_str(), UsageLine().c_str());
+    return kExitUsage;
+}
+
+int RunQuarnelCli(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return UsageError("no command given");
+    const std::string& name = arguments[0];
+    for (const auto& command : MakeCommands()) {
+        if (command->line().command() != name)
+            continue;
+        CommandLine::Ask ask = CommandLine::Ask::Run;
+        const Status parsed = command->line().Parse({arguments.begin() + 1, arguments.end()}, ask);
+        if (!parsed.ok())
+            return UsageError(parsed.message());
+        switch (ask) {
+        case CommandLine::Ask::Help:
+            return Answer(command->line().Help());
+        case CommandLine::Ask::Version:
+            return Answer(kVersionLine);
+        case CommandLine::Ask::Run:
+            break;
+        }
+        return command->Run();
+    }
+    return AnswerWithoutCommand(arguments, (name.rfind("--", 0) == 0 ? "unknown option " : "unknown command ") + name);
+}

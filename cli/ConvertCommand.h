@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CliCommand.h"
+#include "volume/ClipBox.h"
+
+#include <optional>
+
+// convert FOLDER OUT: exports the series as the window's export button does.
+class ConvertCommand : public CliCommand {
+public:
+    ConvertCommand();
+    int Run() override;
+
+private:
+    std::string folder_;
+    std::string out_;
+    std::optional<ClipBox> clip_;
+    std::optional<int> size_;
+    bool flip_ = false;
+    bool nrrd_ = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "CliCommand.h"
+
+// info FOLDER: loads the series and prints the volume's size, pitch and value range as one
+// JSON line on standard output.
+class InfoCommand : public CliCommand {
+public:
+    InfoCommand();
+    int Run() override;
+
+private:
+    std::string folder_;
+};

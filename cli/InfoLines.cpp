@@ -1,0 +1,37 @@
+#include "InfoLines.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+std::string RoundTrip(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// value as a JSON number, or null with a warning that names the field.
+std::string JsonNumber(const std::string& field, double value, std::vector<std::string>& warnings)
+{
+    if (std::isfinite(value))
+        return RoundTrip(value);
+    warnings.push_back("warning: " + field + " is " + RoundTrip(value) + ", written as null in the JSON\n");
+    return "null";
+}
+}  // namespace
+
+InfoLines DescribeVolume(const TVolume& volume)
+{
+    // One step at a time: the warnings come in the order of the fields.
+    InfoLines lines;
+    std::string& json = lines.json;
+    json = "{\"width\":" + std::to_string(volume.width) + ",\"height\":" + std::to_string(volume.height) +
+           ",\"depth\":" + std::to_string(volume.depth);
+    json += ",\"pitch\":[" + JsonNumber("pitch[0]", volume.pitchX, lines.warnings);
+    json += "," + JsonNumber("pitch[1]", volume.pitchY, lines.warnings);
+    json += "," + JsonNumber("pitch[2]", volume.pitchZ, lines.warnings);
+    json += "],\"min\":" + JsonNumber("min", volume.minValue, lines.warnings);
+    json += ",\"max\":" + JsonNumber("max", volume.maxValue, lines.warnings) + "}\n";
+    return lines;
+}

@@ -1,0 +1,112 @@
+#include "export/SlicePipeline.h"
+
+#include <new>
+#include <system_error>
+
+int SlicePipeline::DefaultWorkerCount()
+{
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+SlicePipeline::SlicePipeline(int32_t count, size_t sliceBytes, int workers, Compute compute)
+    : count_(count),
+      sliceBytes_(sliceBytes),
+      workers_(workers < 1 ? 1 : workers),
+      ringSize_(workers_ + 2),
+      compute_(std::move(compute))
+{
+}
+
+SlicePipeline::~SlicePipeline()
+{
+    Stop();
+}
+
+bool SlicePipeline::Start()
+{
+    ring_.reset(new (std::nothrow) unsigned char[static_cast<size_t>(ringSize_) * sliceBytes_]);
+    if (!ring_)
+        return false;
+    try {
+        readySlice_.assign(static_cast<size_t>(ringSize_), -1);
+        for (int worker = 0; worker < workers_; ++worker)
+            threads_.emplace_back(&SlicePipeline::Work, this, worker);
+    } catch (const std::system_error&) {
+        Stop();
+        return false;
+    } catch (const std::bad_alloc&) {
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+const unsigned char* SlicePipeline::Wait(int32_t slice)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const size_t place = static_cast<size_t>(slice % ringSize_);
+    while (readySlice_[place] != slice) {
+        // Rather than idle, this thread computes a slice that is free to start.
+        if (CanStartNext()) {
+            ComputeNext(workers_, lock);
+            continue;
+        }
+        sliceReady_.wait(lock);
+    }
+    return BufferOf(slice);
+}
+
+void SlicePipeline::Release(int32_t slice)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        readySlice_[static_cast<size_t>(slice % ringSize_)] = -1;
+        released_ = slice + 1;
+    }
+    placeFreed_.notify_all();
+}
+
+void SlicePipeline::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    placeFreed_.notify_all();
+    for (std::thread& thread : threads_)
+        thread.join();
+    threads_.clear();
+}
+
+void SlicePipeline::Work(int worker)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        placeFreed_.wait(lock, [&] { return stopping_ || nextToCompute_ >= count_ || CanStartNext(); });
+        if (stopping_ || nextToCompute_ >= count_)
+            return;
+        ComputeNext(worker, lock);
+    }
+}
+
+bool SlicePipeline::CanStartNext() const
+{
+    // A slice may start once the one ringSize_ places before it has been released.
+    return nextToCompute_ < count_ && nextToCompute_ < released_ + ringSize_;
+}
+
+void SlicePipeline::ComputeNext(int worker, std::unique_lock<std::mutex>& lock)
+{
+    const int32_t slice = nextToCompute_++;
+    lock.unlock();
+    compute_(worker, slice, BufferOf(slice));
+    lock.lock();
+    readySlice_[static_cast<size_t>(slice % ringSize_)] = slice;
+    sliceReady_.notify_all();
+}
+
+unsigned char* SlicePipeline::BufferOf(int32_t slice) const
+{
+    return ring_.get() + static_cast<size_t>(slice % ringSize_) * sliceBytes_;
+}

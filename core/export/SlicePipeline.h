@@ -1,0 +1,68 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Computes the slices 0 .. count - 1 of an output on a small pool of threads while the
+// thread that made the pipeline consumes them in order: it writes slice i while the workers
+// compute the next ones, and computes one itself rather than wait idle. Memory is bounded:
+// at most workers + 2 slices exist at once (one being consumed, the others computed or being
+// computed), each of sliceBytes bytes.
+//
+// The consumer calls Wait(i) for i = 0, 1, ... in order and Release(i) when done with it.
+// Stop() (also run by the destructor) lets each worker finish the slice it is on and joins
+// them, so a consumer that fails or is cancelled ends the work within one slice.
+class SlicePipeline {
+public:
+    // Fills the sliceBytes bytes of one slice. worker names the thread, so that each can use
+    // scratch memory of its own: 0 .. workers - 1 the pool's threads, workers the consumer's
+    // (inside Wait). Called on several threads at once, each slice exactly once, in no fixed
+    // order.
+    using Compute = std::function<void(int worker, int32_t slice, unsigned char* bytes)>;
+
+    // As many workers as the machine has cores, at least 1.
+    static int DefaultWorkerCount();
+
+    SlicePipeline(int32_t count, size_t sliceBytes, int workers, Compute compute);
+    ~SlicePipeline();
+    SlicePipeline(const SlicePipeline&) = delete;
+    SlicePipeline& operator=(const SlicePipeline&) = delete;
+
+    // Takes the slices' memory and starts the workers; false (nothing running) when the
+    // memory or the threads cannot be had.
+    bool Start();
+    // The bytes of slice (the one after the last released), once computed; valid until
+    // Release(slice).
+    const unsigned char* Wait(int32_t slice);
+    void Release(int32_t slice);
+    void Stop();
+
+private:
+    void Work(int worker);
+    bool CanStartNext() const;  // with mutex_ held
+    // Computes the next slice on this thread as worker; takes lock, held, and holds it again.
+    void ComputeNext(int worker, std::unique_lock<std::mutex>& lock);
+    unsigned char* BufferOf(int32_t slice) const;
+
+    const int32_t count_;
+    const size_t sliceBytes_;
+    const int workers_;
+    const int ringSize_;
+    const Compute compute_;
+    std::unique_ptr<unsigned char[]> ring_;
+    std::vector<int32_t> readySlice_;  // per ring place: the slice it holds once computed, else -1
+    std::vector<std::thread> threads_;
+
+    std::mutex mutex_;
+    std::condition_variable sliceReady_;   // a worker finished a slice
+    std::condition_variable placeFreed_;   // the consumer released a slice, or Stop
+    int32_t nextToCompute_ = 0;
+    int32_t released_ = 0;  // slices 0 .. released_ - 1 are consumed
+    bool stopping_ = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "export/SliceSource.h"
+
+struct TVolume;
+
+// A loaded volume as an export's source: every slice is in memory, read in place.
+// The volume must outlive the source and stay unchanged while an export reads it.
+class VolumeSliceSource : public SliceSource {
+public:
+    explicit VolumeSliceSource(const TVolume& volume) : volume_(volume) {}
+
+    VolumeGeometry geometry() const override;
+    const float* slice(int32_t k) const override;
+
+private:
+    const TVolume& volume_;
+};

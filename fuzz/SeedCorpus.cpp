@@ -1,0 +1,355 @@
+// Writes the synthetic seed corpus of the fuzzer into the folder given (fuzz/corpus):
+// small slices of every encoding the reader meets, compressed ones made with DCMTK's
+// encoders and OpenJPEG, and series of two or three files joined by kNextFileMarker.
+// Usage: quarnel_fuzz_seeds FOLDER
+
+#include "DicomSliceWriter.h"
+#include "FuzzEntry.h"
+#include "Phantom.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+#include <dcmtk/dcmdata/dcrledrg.h>
+#include <dcmtk/dcmdata/dcrleerg.h>
+#include <dcmtk/dcmdata/dcrlerp.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/dcmjpeg/djencode.h>
+#include <dcmtk/dcmjpeg/djrplol.h>
+#include <dcmtk/dcmjpeg/djrploss.h>
+#include <dcmtk/dcmjpls/djencode.h>
+#include <dcmtk/dcmjpls/djrparam.h>
+#include <openjpeg.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.good() && !file.eof())
+        throw std::runtime_error("cannot read " + path);
+    return bytes;
+}
+
+void Check(const OFCondition& status, const std::string& what)
+{
+    if (status.bad())
+        throw std::runtime_error(what + ": " + status.text());
+}
+
+// Values from low up in steps of step, columns * rows of them, as stored words.
+std::vector<uint16_t> Ramp(int columns, int rows, int low, int step)
+{
+    std::vector<uint16_t> words;
+    for (int i = 0; i < columns * rows; ++i)
+        words.push_back(static_cast<uint16_t>(low + i * step));
+    return words;
+}
+
+DicomSliceFields Slice(int size, int pixelRepresentation, DicomEncoding encoding, double z = 0.0)
+{
+    DicomSliceFields fields;
+    fields.columns = size;
+    fields.rows = size;
+    fields.pixelRepresentation = pixelRepresentation;
+    fields.pixelSpacing = "0.5\\0.5";
+    fields.imagePosition = "0\\0\\" + std::to_string(z);
+    fields.pixels = pixelRepresentation != 0 ? Ramp(size, size, -300, 37) : Ramp(size, size, 0, 911);
+    fields.encoding = encoding;
+    return fields;
+}
+
+// Where the seeds are made, removed afterwards.
+class Workshop {
+public:
+    Workshop() : path_(fs::temp_directory_path() / ("quarnel-seeds-" + std::to_string(getpid())))
+    {
+        fs::create_directories(path_);
+    }
+    ~Workshop()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return (path_ / name).string(); }
+
+    std::string Write(const DicomSliceFields& fields) const
+    {
+        const std::string path = Path("slice.dcm");
+        const std::string error = WriteDicomSlice(path, fields);
+        if (!error.empty())
+            throw std::runtime_error(error);
+        return ReadBytes(path);
+    }
+
+    // fields written uncompressed, changed by edit, then saved in syntax.
+    std::string Transcode(const DicomSliceFields& fields, E_TransferSyntax syntax,
+                          const DcmRepresentationParameter* parameter,
+                          const std::function<void(DcmDataset&)>& edit = {}) const
+    {
+        Write(fields);
+        DcmFileFormat file;
+        Check(file.loadFile(Path("slice.dcm").c_str()), "load");
+        DcmDataset& dataset = *file.getDataset();
+        if (edit)
+            edit(dataset);
+        Check(dataset.chooseRepresentation(syntax, parameter), "encode");
+        if (!dataset.canWriteXfer(syntax))
+            throw std::runtime_error("cannot encode in " + std::string(DcmXfer(syntax).getXferName()));
+        Check(file.saveFile(Path("coded.dcm").c_str(), syntax), "save");
+        return ReadBytes(Path("coded.dcm"));
+    }
+
+    // fields written with one undefined-length sequence holding an item with a nested one.
+    std::string WithSequence(const DicomSliceFields& fields) const
+    {
+        Write(fields);
+        DcmFileFormat file;
+        Check(file.loadFile(Path("slice.dcm").c_str()), "load");
+        DcmItem* item = nullptr;
+        Check(file.getDataset()->findOrCreateSequenceItem(DCM_ReferencedImageSequence, item, -2), "sequence");
+        Check(item->putAndInsertString(DCM_ReferencedSOPClassUID, "1.2.840.10008.5.1.4.1.1.2"), "item");
+        Check(item->putAndInsertString(DCM_ReferencedSOPInstanceUID, "1.2.3.4"), "item");
+        DcmItem* nested = nullptr;
+        Check(item->findOrCreateSequenceItem(DCM_PurposeOfReferenceCodeSequence, nested, -2), "nested");
+        Check(nested->putAndInsertString(DCM_CodeValue, "121311"), "nested item");
+        Check(file.saveFile(Path("coded.dcm").c_str(), EXS_LittleEndianExplicit, EET_UndefinedLength), "save");
+        return ReadBytes(Path("coded.dcm"));
+    }
+
+    // fields with their Pixel Data replaced by one JPEG 2000 code stream made by OpenJPEG.
+    std::string Jpeg2000(const DicomSliceFields& fields, bool lossless) const;
+
+private:
+    fs::path path_;
+};
+
+// OpenJPEG writes through callbacks; these keep the code stream in memory.
+struct CodeStream {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
+OPJ_SIZE_T WriteStream(void* buffer, OPJ_SIZE_T count, void* user)
+{
+    auto* stream = static_cast<CodeStream*>(user);
+    if (stream->bytes.size() < stream->at + count)
+        stream->bytes.resize(stream->at + count);
+    std::memcpy(stream->bytes.data() + stream->at, buffer, count);
+    stream->at += count;
+    return count;
+}
+
+OPJ_OFF_T SkipStream(OPJ_OFF_T count, void* user)
+{
+    static_cast<CodeStream*>(user)->at += static_cast<size_t>(count);
+    return count;
+}
+
+OPJ_BOOL SeekStream(OPJ_OFF_T position, void* user)
+{
+    static_cast<CodeStream*>(user)->at = static_cast<size_t>(position);
+    return OPJ_TRUE;
+}
+
+std::vector<uint8_t> EncodeJpeg2000(const DicomSliceFields& fields, bool lossless)
+{
+    const int columns = *fields.columns;
+    const int rows = *fields.rows;
+    const bool isSigned = fields.pixelRepresentation.value_or(0) != 0;
+    opj_image_cmptparm_t component{};
+    component.dx = 1;
+    component.dy = 1;
+    component.w = static_cast<OPJ_UINT32>(columns);
+    component.h = static_cast<OPJ_UINT32>(rows);
+    component.prec = 16;
+    component.sgnd = isSigned ? 1 : 0;
+    opj_image_t* image = opj_image_create(1, &component, OPJ_CLRSPC_GRAY);
+    image->x1 = static_cast<OPJ_UINT32>(columns);
+    image->y1 = static_cast<OPJ_UINT32>(rows);
+    for (int i = 0; i < columns * rows; ++i) {
+        const uint16_t word = fields.pixels[static_cast<size_t>(i)];
+        image->comps[0].data[i] = isSigned ? static_cast<int16_t>(word) : word;
+    }
+
+    opj_cparameters_t parameters;
+    opj_set_default_encoder_parameters(&parameters);
+    parameters.numresolution = 2;
+    parameters.tcp_numlayers = 1;
+    parameters.tcp_rates[0] = lossless ? 0.0f : 8.0f;
+    parameters.cp_disto_alloc = 1;
+    parameters.irreversible = lossless ? 0 : 1;
+
+    CodeStream out;
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+    opj_stream_t* stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE);
+    opj_stream_set_write_function(stream, WriteStream);
+    opj_stream_set_skip_function(stream, SkipStream);
+    opj_stream_set_seek_function(stream, SeekStream);
+    opj_stream_set_user_data(stream, &out, nullptr);
+    const bool encoded = opj_setup_encoder(codec, &parameters, image) && opj_start_compress(codec, image, stream) &&
+                         opj_encode(codec, stream) && opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    if (!encoded)
+        throw std::runtime_error("OpenJPEG cannot encode");
+    if (out.bytes.size() % 2 != 0)
+        out.bytes.push_back(0);
+    return out.bytes;
+}
+
+std::string Workshop::Jpeg2000(const DicomSliceFields& fields, bool lossless) const
+{
+    Write(fields);
+    DcmFileFormat file;
+    Check(file.loadFile(Path("slice.dcm").c_str()), "load");
+    const E_TransferSyntax syntax = lossless ? EXS_JPEG2000LosslessOnly : EXS_JPEG2000;
+    std::vector<uint8_t> codeStream = EncodeJpeg2000(fields, lossless);
+    auto* sequence = new DcmPixelSequence(DcmTag(DCM_PixelData, EVR_OB));
+    sequence->insert(new DcmPixelItem(DcmTag(DCM_Item, EVR_OB)));  // empty offset table
+    auto* fragment = new DcmPixelItem(DcmTag(DCM_Item, EVR_OB));
+    Check(fragment->putUint8Array(codeStream.data(), static_cast<unsigned long>(codeStream.size())), "fragment");
+    sequence->insert(fragment);
+    auto* pixelData = new DcmPixelData(DCM_PixelData);
+    pixelData->putOriginalRepresentation(syntax, nullptr, sequence);
+    Check(file.getDataset()->insert(pixelData, true), "pixel data");
+    Check(file.saveFile(Path("coded.dcm").c_str(), syntax), "save");
+    return ReadBytes(Path("coded.dcm"));
+}
+
+std::string Series(const std::vector<std::string>& files)
+{
+    std::string joined;
+    for (size_t i = 0; i < files.size(); ++i)
+        joined += (i == 0 ? "" : kNextFileMarker) + files[i];
+    return joined;
+}
+
+void Save(const fs::path& folder, const std::string& name, const std::string& bytes)
+{
+    std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file)
+        throw std::runtime_error("cannot write " + (folder / name).string());
+    std::printf("%-28s %6zu bytes\n", name.c_str(), bytes.size());
+}
+
+void WriteSeeds(const fs::path& out)
+{
+    const Workshop shop;
+    using E = DicomEncoding;
+
+    Save(out, "explicit-signed-8x8", shop.Write(Slice(8, 1, E::ExplicitLittle)));
+    Save(out, "explicit-unsigned-16x16", shop.Write(Slice(16, 0, E::ExplicitLittle)));
+    Save(out, "implicit-unsigned-8x8", shop.Write(Slice(8, 0, E::ImplicitLittle)));
+    Save(out, "big-endian-signed-4x4", shop.Write(Slice(4, 1, E::ExplicitBig)));
+    Save(out, "no-meta-header-signed-4x4", shop.Write(Slice(4, 1, E::NoMetaHeader)));
+    Save(out, "sequence-signed-4x4", shop.WithSequence(Slice(4, 1, E::ExplicitLittle)));
+
+    DicomSliceFields bytes = Slice(4, 0, E::ExplicitLittle);
+    bytes.bitsAllocated = 8;
+    bytes.pixels = Ramp(4, 4, 0, 15);
+    Save(out, "8-bit-4x4", shop.Write(bytes));
+
+    DicomSliceFields frames = Slice(4, 1, E::ExplicitLittle);
+    frames.numberOfFrames = 2;
+    frames.pixels = Ramp(4, 8, -8, 1);
+    Save(out, "two-frames-4x4", shop.Write(frames));
+
+    DicomSliceFields shortData = Slice(8, 1, E::ExplicitLittle);
+    shortData.pixels.resize(10);
+    Save(out, "short-pixel-data-8x8", shop.Write(shortData));
+
+    DicomSliceFields noPixels = Slice(4, 1, E::ImplicitLittle);
+    noPixels.writePixelData = false;
+    noPixels.pixelSpacing.reset();
+    noPixels.imagePosition.reset();
+    Save(out, "no-pixel-data-4x4", shop.Write(noPixels));
+
+    DicomSliceFields rescaled = Slice(4, 1, E::ExplicitLittle);
+    rescaled.extra = {{0x0028, 0x1052, "-1024"}, {0x0028, 0x1053, "1"}, {0x0028, 0x0030, "0.7\\0.9"}};
+    Save(out, "rescaled-signed-4x4", shop.Write(rescaled));
+
+    Save(out, "jpeg-baseline-fragments-4x4", shop.Write(Slice(4, 1, E::Encapsulated)));
+
+    DcmRLEEncoderRegistration::registerCodecs();
+    DJEncoderRegistration::registerCodecs();
+    DJLSEncoderRegistration::registerCodecs();
+    const DcmRLERepresentationParameter rle;
+    const DJ_RPLossless jpegLossless;
+    const DJ_RPLossy jpegLossy(90);
+    const DJLSRepresentationParameter jpegLsLossless(0, OFTrue);
+    const DJLSRepresentationParameter jpegLsNear(2, OFFalse);
+    const auto twelveBits = [](DcmDataset& dataset) {
+        dataset.putAndInsertUint16(DCM_BitsStored, 12);
+        dataset.putAndInsertUint16(DCM_HighBit, 11);
+    };
+    DicomSliceFields twelve = Slice(8, 0, E::ExplicitLittle);
+    twelve.pixels = Ramp(8, 8, 0, 63);
+
+    const std::string rleSigned = shop.Transcode(Slice(8, 1, E::ExplicitLittle), EXS_RLELossless, &rle);
+    Save(out, "rle-signed-8x8", rleSigned);
+    Save(out, "rle-unsigned-16x16", shop.Transcode(Slice(16, 0, E::ExplicitLittle), EXS_RLELossless, &rle));
+    Save(out, "rle-8-bit-4x4", shop.Transcode(bytes, EXS_RLELossless, &rle));
+    Save(out, "jpeg-lossless-signed-8x8", shop.Transcode(Slice(8, 1, E::ExplicitLittle), EXS_JPEGProcess14SV1, &jpegLossless));
+    Save(out, "jpeg-extended-12-bit-8x8", shop.Transcode(twelve, EXS_JPEGProcess2_4, &jpegLossy, twelveBits));
+    Save(out, "jpeg-ls-lossless-signed-8x8", shop.Transcode(Slice(8, 1, E::ExplicitLittle), EXS_JPEGLSLossless, &jpegLsLossless));
+    Save(out, "jpeg-ls-near-unsigned-8x8", shop.Transcode(Slice(8, 0, E::ExplicitLittle), EXS_JPEGLSLossy, &jpegLsNear));
+    Save(out, "j2k-lossless-signed-8x8", shop.Jpeg2000(Slice(8, 1, E::ExplicitLittle), true));
+    Save(out, "j2k-lossy-unsigned-8x8", shop.Jpeg2000(Slice(8, 0, E::ExplicitLittle), false));
+
+    Save(out, "series-two-explicit-4x4",
+         Series({shop.Write(Slice(4, 1, E::ExplicitLittle, 0.0)), shop.Write(Slice(4, 1, E::ExplicitLittle, 2.5))}));
+    Save(out, "series-three-encodings-4x4",
+         Series({shop.Write(Slice(4, 0, E::ExplicitLittle, 0.0)), shop.Write(Slice(4, 0, E::ImplicitLittle, 1.0)),
+                 shop.Write(Slice(4, 0, E::NoMetaHeader, 2.0))}));
+    Save(out, "series-sizes-differ",
+         Series({shop.Write(Slice(4, 1, E::ExplicitLittle, 0.0)), shop.Write(Slice(8, 1, E::ExplicitLittle, 1.0))}));
+    Save(out, "series-frames-refused",
+         Series({shop.Write(Slice(4, 1, E::ExplicitLittle, 0.0)), shop.Write(frames)}));
+    Save(out, "series-rle-and-plain-8x8",
+         Series({rleSigned, shop.Write(Slice(8, 1, E::ExplicitBig, 1.0))}));
+
+    const std::string phantom = shop.Path("phantom");
+    const std::string error = WritePhantomSeries(phantom, 2, 16);
+    if (!error.empty())
+        throw std::runtime_error(error);
+    Save(out, "series-phantom-16x16",
+         Series({ReadBytes(phantom + "/IM_0001.dcm"), ReadBytes(phantom + "/IM_0002.dcm")}));
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quarnel_fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    try {
+        fs::create_directories(argv[1]);
+        WriteSeeds(argv[1]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "quarnel_fuzz_seeds: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
