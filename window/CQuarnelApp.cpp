@@ -1,6 +1,7 @@
 #include "CQuarnelApp.h"
 
 #include "CQuarnelDlg.h"
+#include "resources/ApplicationIcon.h"
 #include "toolkit/QtModalPrompts.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ std::unique_ptr<QApplication> CQuarnelApp::CreateApplication(int& argc, char** a
     // QApplication takes the user's locale for the C library too; the console lines and the
     // information text are printf-formatted and must keep "." as the decimal point.
     std::setlocale(LC_NUMERIC, "C");
+    QApplication::setWindowIcon(ApplicationIcon());
     return application;
 }
 

@@ -1,36 +1,56 @@
 #include "CQuarnelDlg.h"
 
 #include "loading/LoadSeries.h"
-#include "volume/TVolume.h"
+#include "report/StringPrintf.h"
+#include "resources/ApplicationIcon.h"
 #include "resources/MainDialogTemplate.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DroppedItems.h"
 #include "toolkit/FramedView.h"
+#include "toolkit/InputBlock.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 #include "view/RenderSlice.h"
+#include "volume/TVolume.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
 
+#include <chrono>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 const char kDropOneFolder[] = "drop only one folder\n";
 const char kDropAFolder[] = "please drop a folder (not a file)\n";
+const char kNoSuchFolder[] = "the folder does not exist: %s\n";
 const char kOutOfMemory[] = "not enough memory to load this folder\n";
+// How long a way out waits for a load to stop before the process ends without it.
+constexpr std::chrono::milliseconds kLoadStopPatience(150);
 
 bool IsEnter(const QKeyEvent& event)
 {
     const bool enterKey = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
     return enterKey && (event.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
+
+bool IsWayOut(const QKeyEvent& event)
+{
+    return IsEnter(event) || event.matches(QKeySequence::Cancel);
+}
 }  // namespace
 
-CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts) : TemplateDialog(MainDialogTemplate(), nullptr), m_prompts(prompts)
+Status LoadIntoProgramVolume(const std::string& folder, const Progress& progress)
+{
+    return LoadSeries(*GetVolume(), folder, progress);
+}
+
+CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
+    : TemplateDialog(MainDialogTemplate(), nullptr), m_prompts(prompts), m_loader(std::move(loader))
 {
     // Enter on a focused button is handled here, and no button becomes the default.
     for (QPushButton* button : findChildren<QPushButton*>())
@@ -45,6 +65,13 @@ CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts) : TemplateDialog(MainDialogTempl
     m_sliderWindowMin = control<SliderControl>(WindowMinSliderId);
     m_sliderWindowMax = control<SliderControl>(WindowMaxSliderId);
     RouteEvents();
+}
+
+CQuarnelDlg::~CQuarnelDlg()
+{
+    // Only a test ends the dialog during a load; the task's end waits for the worker.
+    if (LoadRunning())
+        QApplication::restoreOverrideCursor();
 }
 
 void CQuarnelDlg::RouteEvents()
@@ -65,30 +92,61 @@ void CQuarnelDlg::RouteEvents()
     auto* view = control<FramedView>(SliceViewId);
     view->SetPaintHandler([this](QPainter& painter) { OnPaint(painter); });
     connect(view, &FramedView::wheelTurned, this, &CQuarnelDlg::OnViewWheel);
+
+    connect(&m_loadTask, &BackgroundTask::progressed, view, qOverload<>(&QWidget::update));
+    connect(&m_loadTask, &BackgroundTask::progressed, this, &CQuarnelDlg::loadProgressed);
+    connect(&m_loadTask, &BackgroundTask::finished, this, &CQuarnelDlg::OnLoadFinished);
 }
 
 void CQuarnelDlg::OnInitDialog()
 {
     setAcceptDrops(true);
+    setWindowIcon(ApplicationIcon());
     for (SpinEditControl* spin :
          {m_spinClipXMin, m_spinClipYMin, m_spinClipZMin, m_spinClipXMax, m_spinClipYMax, m_spinClipZMax})
         spin->SetRange32(0, 0);
     m_sliderSlice->SetRange(0, 0);
     m_sliderSlice->SetPosition(0);
 
+    m_templateSize = size();
+    ApplySizingRule();
     QWidget* view = control(SliceViewId);
-    const QRect outer = frameGeometry();
-    const QRect viewPlace = view->geometry();
-    const DialogSize size = GrownDialogSize(outer.width(), outer.height(), viewPlace.left(), viewPlace.top());
-    // Qt sizes the inside of the window; the frame, once a window manager has added one, stays.
-    resize(size.width - (outer.width() - width()), size.height - (outer.height() - height()));
-    view->setGeometry(viewPlace.left(), viewPlace.top(), kPictureSide, kPictureSide);
+    view->setGeometry(view->x(), view->y(), kPictureSide, kPictureSide);
+}
+
+void CQuarnelDlg::ApplySizingRule()
+{
+    // The rule measures the outer rectangle; Qt sizes the inside and adds the frame it knows.
+    const QSize frame = frameGeometry().size() - size();
+    const QPoint viewPlace = control(SliceViewId)->pos();
+    const DialogSize grown = GrownDialogSize(m_templateSize.width() + frame.width(),
+                                             m_templateSize.height() + frame.height(), viewPlace.x(), viewPlace.y());
+    resize(grown.width - frame.width(), grown.height - frame.height());
+    m_frameSizedFor = frame;
+}
+
+bool CQuarnelDlg::event(QEvent* event)
+{
+    const bool handled = TemplateDialog::event(event);
+    // Before the first show Qt knows no frame, and a window manager may add its own later
+    // still: once a frame turns up, the rule is applied again for it, once.
+    const QEvent::Type type = event->type();
+    if (!m_frameSized && initialized() &&
+        (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) &&
+        frameGeometry().size() - size() != m_frameSizedFor) {
+        m_frameSized = true;
+        ApplySizingRule();
+    }
+    return handled;
 }
 
 void CQuarnelDlg::OnPaint(QPainter& view)
 {
     // Qt paints no minimised window, so the icon drawing of a minimised dialog has no place.
-    DrawSliceView(view);
+    if (LoadRunning())
+        DrawLoadProgress(view);
+    else
+        DrawSliceView(view);
 }
 
 void CQuarnelDlg::keyPressEvent(QKeyEvent* event)
@@ -97,10 +155,18 @@ void CQuarnelDlg::keyPressEvent(QKeyEvent* event)
         QDialog::keyPressEvent(event);  // Escape rejects there
         return;
     }
-    if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (button != nullptr && !LoadRunning())
         button->click();
     else
         accept();
+}
+
+void CQuarnelDlg::done(int result)
+{
+    if (LoadRunning())
+        EndProcess();
+    TemplateDialog::done(result);
 }
 
 void CQuarnelDlg::dragEnterEvent(QDragEnterEvent* event)
@@ -125,15 +191,42 @@ void CQuarnelDlg::dropEvent(QDropEvent* event)
 
 void CQuarnelDlg::OnDropFiles(const std::vector<std::string>& items)
 {
+    // The volume is a running load's or export's to use.
+    if (LoadRunning() || m_exporting)
+        return;
     if (items.size() >= 2) {
         m_prompts.ShowMessageBox(this, kDropOneFolder);
         return;
     }
-    if (items.empty() || !IsFolder(items[0])) {
+    if (items.empty() || items[0].empty()) {
         m_prompts.ShowMessageBox(this, kDropAFolder);
         return;
     }
-    const Status loaded = LoadSeries(*GetVolume(), items[0]);
+    if (!ItemExists(items[0])) {
+        m_prompts.ShowMessageBox(this, StringPrintf(kNoSuchFolder, items[0].c_str()));
+        return;
+    }
+    if (!IsFolder(items[0])) {
+        m_prompts.ShowMessageBox(this, kDropAFolder);
+        return;
+    }
+    StartLoad(items[0]);
+}
+
+void CQuarnelDlg::StartLoad(const std::string& folder)
+{
+    // Until the load ends only the ways out act: Enter, Escape, the quit button, the close box.
+    m_loadInputBlock = std::make_unique<InputBlock>(*this, std::vector<QWidget*>{control(QuitButtonId)}, IsWayOut);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    m_loadTask.Start([loader = m_loader, folder](const Progress& progress) { return loader(folder, progress); });
+    control(SliceViewId)->update();
+}
+
+void CQuarnelDlg::OnLoadFinished()
+{
+    m_loadInputBlock.reset();
+    QApplication::restoreOverrideCursor();
+    const Status loaded = m_loadTask.status();
     // A refused series ends the program once the user has read why; the view is not
     // brought up to date first.
     if (loaded.code() == StatusCode::Refused) {
@@ -143,9 +236,21 @@ void CQuarnelDlg::OnDropFiles(const std::vector<std::string>& items)
     UpdateViewControls();
     if (loaded.code() == StatusCode::OutOfMemory)
         m_prompts.ShowMessageBox(this, kOutOfMemory);
+    emit loadFinished();
 }
 
 void CQuarnelDlg::OnBnClickedQuit()
 {
+    EndProcess();
+}
+
+void CQuarnelDlg::EndProcess()
+{
+    // The exit processing destroys the volume and the DICOM toolkit's static objects, both of
+    // which a running load's worker uses: the load is stopped first. It stops before its next
+    // file; a worker still inside one file when the patience runs out is not waited for: the
+    // process ends without the exit processing, and the system takes back all its memory.
+    if (LoadRunning() && !m_loadTask.CancelAndWait(kLoadStopPatience))
+        std::quick_exit(0);
     std::exit(0);
 }

@@ -1,17 +1,28 @@
 #pragma once
 
-#include "volume/ClipBox.h"
+#include "report/Progress.h"
+#include "report/Status.h"
+#include "toolkit/BackgroundTask.h"
 #include "toolkit/ModalPrompts.h"
 #include "toolkit/TemplateDialog.h"
 #include "view/ClipOrder.h"
+#include "volume/ClipBox.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class InputBlock;
 class QPainter;
 class QSlider;
 class SliderControl;
 class SpinEditControl;
+
+// How a dropped folder is read into the program's volume (GetVolume()): LoadSeries, on a
+// worker thread. Tests hand the dialog one of their own.
+using SeriesLoader = std::function<Status(const std::string& folder, const Progress& progress)>;
+Status LoadIntoProgramVolume(const std::string& folder, const Progress& progress);
 
 // The program's only window, built from template 102: the slice view, the controls that
 // steer it, the export and quit buttons. It takes one folder dropped from the file manager
@@ -20,17 +31,24 @@ class SpinEditControl;
 // Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter
 // on a focused push button clicks that button. The quit button, and a series the loader
 // refuses (after its message box), end the process with status 0.
-// The export button asks for a file name and the export's size, then writes the
-// clipping box as a traw3D_ss file; what stops an export is told in a message box.
+// A load runs on a worker thread: meanwhile the view shows its progress, the pointer is
+// busy, and no input but the ways out is taken (nor kept for later); Enter, Escape, the
+// close box and the quit button then end the process at once, the load abandoned.
+// The export button asks for a file name and the export's size, then writes the clipping
+// box as a traw3D_ss file on a worker thread behind a progress dialog that can cancel it;
+// what stops an export is told in a message box.
 class CQuarnelDlg : public TemplateDialog {
     Q_OBJECT
 public:
-    explicit CQuarnelDlg(ModalPrompts& prompts);
+    explicit CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader = LoadIntoProgramVolume);
+    ~CQuarnelDlg() override;
 
     // Dropped items (8-bit paths): exactly one folder is loaded, anything else refused with a
-    // message box. Drops and the command line's folder arrive here.
+    // message box. Drops and the command line's folder arrive here; nothing happens while a
+    // load or an export runs.
     void OnDropFiles(const std::vector<std::string>& items);
     void OnBnClickedQuit();
+    bool LoadRunning() const { return m_loadTask.Running(); }
 
     // The export button's handler, in CQuarnelDlgExport.cpp.
     void OnBnClickedExportSignedShort();
@@ -46,9 +64,21 @@ public:
     void OnChangeClipZMin();
     void OnChangeClipZMax();
     // Draws the current slice into the view's inside; nothing when there is no picture.
+    // Not while a load runs: the volume is the worker's then.
     void DrawSliceView(QPainter& view);
 
+    // Ending the dialog while a load runs ends the process instead (EndProcess).
+    void done(int result) override;
+
+signals:
+    // On the window's thread: slices read of the folder's count, after each file.
+    void loadProgressed(qint64 done, qint64 total);
+    // A load has ended and the dialog has done all it does after one (the view brought up to
+    // date, a box shown).
+    void loadFinished();
+
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -58,12 +88,25 @@ private:
     // The clipping box as the six up-downs hold it, before any limiting to the axes.
     ClipBox ClipPositions() const;
     void OnInitDialog() override;
+    void ApplySizingRule();
     void OnPaint(QPainter& view);
+    void DrawLoadProgress(QPainter& view);
     void OnViewWheel(int notches);
     void KeepClipOrder(ClipBound changed, SpinEditControl* minimum, SpinEditControl* maximum);
     void RouteEvents();
+    void StartLoad(const std::string& folder);
+    void OnLoadFinished();
+    // Ends the process with status 0, a running load abandoned first.
+    [[noreturn]] void EndProcess();
 
     ModalPrompts& m_prompts;
+    SeriesLoader m_loader;
+    BackgroundTask m_loadTask;
+    std::unique_ptr<InputBlock> m_loadInputBlock;
+    bool m_exporting = false;
+    QSize m_templateSize;
+    QSize m_frameSizedFor;
+    bool m_frameSized = false;
     SpinEditControl* m_spinClipXMin = nullptr;
     SpinEditControl* m_spinClipXMax = nullptr;
     SpinEditControl* m_spinClipYMin = nullptr;

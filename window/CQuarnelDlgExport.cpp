@@ -1,12 +1,18 @@
 // The export button of the main dialog: file name, export size dialog, then the core's
-// export of the clipping box read from the controls. Failures are told in a message box.
+// export of the clipping box read from the controls, on a worker thread behind a progress
+// dialog that can cancel it. Failures are told in a message box.
 #include "CQuarnelDlg.h"
 
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
 #include "TExportDataSizeDlg.h"
 #include "export/Traw3DFileName.h"
+#include "report/StringPrintf.h"
 #include "volume/TVolume.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
 
 namespace {
 const char kFilterLabel[] = "traw signed short 3D (*traw3D_ss)";
@@ -15,6 +21,11 @@ const char kFilterPattern[] = "*.traw3D_ss";
 
 void CQuarnelDlg::OnBnClickedExportSignedShort()
 {
+    // The volume is the load's while it runs; from here on no load starts until the export
+    // has ended (the modal dialogs let a queued drop through).
+    if (LoadRunning() || m_exporting)
+        return;
+    const QScopedValueRollback<bool> exporting(m_exporting, true);
     const TVolume& volume = *GetVolume();
     const VolumeGeometry geometry = GeometryOf(volume);
     const ClipBox box = LimitClipBox(ClipPositions(), geometry.counts);
@@ -36,7 +47,21 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     if (!m_prompts.RunModal(sizeDialog))
         return;
     const AxisCounts outputCounts = {sizeDialog.m_outResX, sizeDialog.m_outResY, sizeDialog.m_outResZ};
-    const Status exported = ExportVolume(volume, box, outputCounts, sizeDialog.m_flipStackOrder, path);
-    if (!exported.ok())
+    const bool flip = sizeDialog.m_flipStackOrder;
+    BackgroundTask exportTask;
+    exportTask.Start([&volume, box, outputCounts, flip, path](const Progress& progress) {
+        ExportOptions options;
+        options.progress = progress;
+        return ExportVolume(volume, box, outputCounts, flip, path, options);
+    });
+    // The slice being written, counted from 1; the last one once all are.
+    const int64_t slices = outputCounts.z;
+    m_prompts.FollowProgress(this, exportTask, [slices](int64_t done, int64_t) {
+        return StringPrintf("slice %lld of %lld", static_cast<long long>(std::min(done + 1, slices)),
+                            static_cast<long long>(slices));
+    });
+    // A cancel was the user's own doing: the console line says it, no box.
+    const Status exported = exportTask.status();
+    if (!exported.ok() && exported.code() != StatusCode::Cancelled)
         m_prompts.ShowMessageBox(this, exported.message());
 }

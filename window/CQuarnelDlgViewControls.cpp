@@ -4,6 +4,7 @@
 
 #include "report/StringPrintf.h"
 #include "volume/TVolume.h"
+#include "toolkit/ProgressPainter.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 #include "toolkit/WindowRepaint.h"
@@ -151,6 +152,8 @@ ClipBox CQuarnelDlg::ClipPositions() const
 
 void CQuarnelDlg::DrawSliceView(QPainter& view)
 {
+    if (LoadRunning())
+        return;
     const TVolume& volume = *GetVolume();
     if (volume.depth == 0)
         return;
@@ -164,4 +167,13 @@ void CQuarnelDlg::DrawSliceView(QPainter& view)
         return;
     const QImage image(picture.data(), kPictureSide, kPictureSide, kPictureSide * 4, QImage::Format_RGB32);
     view.drawImage(QPoint(1, 1), image, QRect(0, 0, kShownSide, kShownSide));
+}
+
+void CQuarnelDlg::DrawLoadProgress(QPainter& view)
+{
+    const int64_t done = m_loadTask.done();
+    const int64_t total = m_loadTask.total();
+    const QString text = total > 0 ? QStringLiteral("%1 of %2 slices read").arg(done).arg(total)
+                                   : QStringLiteral("reading the folder");
+    PaintProgress(view, QRect(1, 1, kShownSide, kShownSide), done, total, text);
 }

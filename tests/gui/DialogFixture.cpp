@@ -10,11 +10,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <cstdlib>
 #include <filesystem>
+
+namespace {
+constexpr int kLoadPatience = 60000;  // milliseconds
+}
 
 void DialogFixture::SetUp()
 {
@@ -36,18 +42,47 @@ void DialogFixture::Show()
 
 void DialogFixture::Drop(const std::vector<std::string>& items)
 {
+    DropAt(items, dialog->rect().center());
+}
+
+void DialogFixture::DropAt(const std::vector<std::string>& items, QPoint point)
+{
+    QSignalSpy loaded(dialog.get(), &CQuarnelDlg::loadFinished);
+    ASSERT_TRUE(DropOnly(items, point));
+    if (loaded.isEmpty() && dialog->LoadRunning()) {
+        ASSERT_TRUE(loaded.wait(kLoadPatience)) << "the load did not end";
+    }
+}
+
+bool DialogFixture::DropOnly(const std::vector<std::string>& items, QPoint point)
+{
     QMimeData data;
     QList<QUrl> urls;
     for (const std::string& item : items)
         urls.append(QUrl::fromLocalFile(QString::fromLocal8Bit(item.c_str())));
     data.setUrls(urls);
-    const QPoint inside = dialog->rect().center();
-    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(dialog.get(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(dialog.get(), &drop);
+    // File managers offer the paths as text too.
+    data.setText(QString::fromLocal8Bit(items.empty() ? "" : items.front().c_str()));
+    // Given to the window, which finds the widget that takes the drop as a real drop's is found.
+    QWindow* window = dialog->windowHandle();
+    if (window == nullptr) {
+        ADD_FAILURE() << "a drop needs the dialog shown";
+        return false;
+    }
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
     QCoreApplication::sendPostedEvents();
+    return enter.isAccepted() && drop.isAccepted();
+}
+
+void DialogFixture::WaitForLoad()
+{
+    QSignalSpy loaded(dialog.get(), &CQuarnelDlg::loadFinished);
+    if (dialog->LoadRunning()) {
+        ASSERT_TRUE(loaded.wait(kLoadPatience)) << "the load did not end";
+    }
 }
 
 void DialogFixture::Type(ControlId id, const QString& text)

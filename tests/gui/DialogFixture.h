@@ -31,9 +31,15 @@ protected:
 
     // Shows the dialog (running its OnInitDialog) and waits until it can be painted.
     void Show();
-    // Drops items (local paths) on the dialog as the file manager would, and lets the drop
-    // handler run.
+    // Drops items (local paths) on the dialog as the file manager would, at a point of the
+    // window (its middle unless given), and lets the drop handler run; a load it starts is
+    // waited for.
     void Drop(const std::vector<std::string>& items);
+    void DropAt(const std::vector<std::string>& items, QPoint point);
+    // Drops items without waiting for a load; whether the drop was accepted.
+    bool DropOnly(const std::vector<std::string>& items, QPoint point);
+    // Waits until the running load, if any, has ended and the dialog is done with it.
+    void WaitForLoad();
     // Replaces the text of a spin box's edit with text, key by key, as a user types it.
     void Type(ControlId id, const QString& text);
 

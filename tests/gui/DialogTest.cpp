@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 
 namespace {
@@ -33,9 +35,14 @@ TEST_F(DialogTest, StartsAtTheCornerWithA700PixelViewAndGrowsToHoldIt)
     QWidget* view = dialog->control(SliceViewId);
     EXPECT_EQ(view->geometry(), QRect(viewPlace.topLeft(), QSize(700, 700)));
     EXPECT_EQ(view->devicePixelRatioF(), 1.0);
-    const DialogSize grown = GrownDialogSize(units.ToPixelsX(layout.width), units.ToPixelsY(layout.height),
-                                             viewPlace.left(), viewPlace.top());
-    EXPECT_EQ(dialog->size(), QSize(grown.width, grown.height));
+    // The rule measures the outer rectangle, frame included; offscreen windows have a frame
+    // of 2 pixels all round, known once the window is shown.
+    const QSize frame = dialog->frameGeometry().size() - dialog->size();
+    ASSERT_EQ(frame, QSize(4, 4));
+    const DialogSize grown = GrownDialogSize(units.ToPixelsX(layout.width) + frame.width(),
+                                             units.ToPixelsY(layout.height) + frame.height(), viewPlace.left(),
+                                             viewPlace.top());
+    EXPECT_EQ(dialog->frameGeometry().size(), QSize(grown.width, grown.height));
     EXPECT_EQ(dialog->pos(), QPoint(0, 0));
 }
 
@@ -109,4 +116,23 @@ TEST_F(DialogTest, QuitEndsTheProcessWithStatusZero)
 {
     Show();
     EXPECT_EXIT(dialog->control<QPushButton>(QuitButtonId)->click(), ::testing::ExitedWithCode(0), "");
+}
+
+// The icon is the SVG that `cmake --install` puts among the desktop's icons, drawn at the
+// sizes window managers ask for.
+TEST_F(DialogTest, CarriesTheProgramsIcon)
+{
+    Show();
+    const QIcon icon = dialog->windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int side : {16, 32, 48, 256})
+        EXPECT_TRUE(sizes.contains(QSize(side, side))) << side;
+    QSvgRenderer svg(QStringLiteral(QUARNEL_SOURCE_DIR "/window/resources/quarnel.svg"));
+    ASSERT_TRUE(svg.isValid());
+    QImage drawn(64, 64, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    svg.render(&painter);
+    painter.end();
+    EXPECT_TRUE(icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied) == drawn);
 }

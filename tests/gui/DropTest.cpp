@@ -38,6 +38,32 @@ TEST_F(DropTest, AFolderLoadsAndSetsEveryViewControl)
     ExpectFreshView({"pitch:0.2500 0.5000 2.0000 (mm)\nreso :12 10 5", 12, 10, 5, -50, 4069});
 }
 
+// A file manager offers a dropped folder's path as text too: no control takes it as text, the
+// dialog takes the drop wherever it lands and loads the folder.
+TEST_F(DropTest, ADropAnywhereOnTheDialogLoadsTheFolder)
+{
+    TempFolder wide;
+    WriteSeries(wide.path(), 12, 10, Ramp(12, 10, 3));
+    TempFolder narrow;
+    WriteSeries(narrow.path(), 6, 5, Ramp(6, 5, 2));
+    const ControlId targets[] = {InformationTextId, SliceIndexEditId, SliceSliderId,  WindowMinEditId,
+                                 WindowMinSliderId, WindowMaxEditId,  ClipXMinEditId, ClipZMaxEditId,
+                                 SliceViewId,       QuitButtonId,     ExportSignedShortButtonId};
+    Show();
+    StderrCapture console;
+    bool toWide = true;
+    for (const ControlId target : targets) {
+        SCOPED_TRACE(target);
+        QWidget* control = dialog->control(target);
+        DropAt({toWide ? wide.path() : narrow.path()}, control->mapTo(dialog.get(), control->rect().center()));
+        EXPECT_EQ(GetVolume()->width, toWide ? 12 : 6);
+        EXPECT_EQ(text(WindowMinEditId), "-50");
+        EXPECT_EQ(text(WindowMaxEditId), toWide ? "2069" : "979");
+        toWide = !toWide;
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
 {
     TempFolder loaded;
@@ -47,13 +73,13 @@ TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
     const std::string file = other.file("1.dcm");
     struct Case {
         std::vector<std::string> items;
-        const char* message;
+        std::string message;
     };
     const Case cases[] = {
         {{loaded.path(), other.path()}, "drop only one folder\n"},
         {{other.path(), file}, "drop only one folder\n"},
         {{file}, "please drop a folder (not a file)\n"},
-        {{other.file("absent")}, "please drop a folder (not a file)\n"},
+        {{other.file("absent")}, "the folder does not exist: " + other.file("absent") + "\n"},
     };
     Show();
     {
@@ -105,10 +131,19 @@ TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolume)
     EXPECT_EQ(GetVolume()->depth, 0);
     EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
     EXPECT_TRUE(prompts.messages.empty());
+    // The slice slider's range [1, 0] is reversed and holds its maximum, slice 0; the Z axis's
+    // [0, -1] holds both numbers: minimum 0, maximum -1.
+    EXPECT_EQ(slider(SliceSliderId)->Position(), 0);
+    EXPECT_EQ(text(SliceIndexEditId), "0");
+    EXPECT_EQ(spin(ClipZMinEditId)->text(), "0");
+    EXPECT_EQ(spin(ClipZMaxEditId)->text(), "-1");
+    EXPECT_EQ(spin(ClipXMaxEditId)->text(), "3");
 }
 
 // No file can be read: the value range keeps its start values, about +-3.4e38, which no
-// 32-bit slider can hold; they are held at the ends of the int32 range.
+// 32-bit slider can hold; they are held at the ends of the int32 range. That range,
+// [2147483647, -2147483648], is reversed, so both sliders stand at its maximum; the X axis of
+// no voxels has the range [0, -1], whose maximum holds -1.
 TEST_F(DropTest, UnreadableFilesGiveWindowSlidersAtTheEndsOfTheIntRange)
 {
     TempFolder folder;
@@ -119,10 +154,12 @@ TEST_F(DropTest, UnreadableFilesGiveWindowSlidersAtTheEndsOfTheIntRange)
     Drop({folder.path()});
     EXPECT_EQ(GetVolume()->depth, 2);
     EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 2");
-    EXPECT_EQ(slider(WindowMinSliderId)->minimum(), 2147483647);
-    EXPECT_EQ(text(WindowMinEditId), "2147483647");
-    EXPECT_EQ(text(WindowMaxEditId), "2147483647");
-    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 0);
+    EXPECT_EQ(slider(WindowMinSliderId)->Position(), -2147483647 - 1);
+    EXPECT_EQ(slider(WindowMaxSliderId)->Position(), -2147483647 - 1);
+    EXPECT_EQ(text(WindowMinEditId), "-2147483648");
+    EXPECT_EQ(text(WindowMaxEditId), "-2147483648");
+    EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 0);
+    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), -1);
     EXPECT_EQ(spin(ClipZMaxEditId)->Position32(), 1);
 }
 

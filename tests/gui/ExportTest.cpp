@@ -1,6 +1,7 @@
 // The export button: save dialog, size dialog and the written file, against quarnel-cli
 // convert on the same series; cancels, the extension rule, and failures told in a box.
 #include "TExportDataSizeDlg.h"
+#include "toolkit/BackgroundTask.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -303,4 +306,69 @@ TEST_F(ExportTest, WhatCannotBeExportedIsRefusedBeforeAnyQuestion)
     EXPECT_TRUE(prompts.saveFilters.empty());
     EXPECT_EQ(prompts.modalRuns, 0);
     EXPECT_TRUE(Names(out).empty());
+}
+
+// The export runs behind the progress dialog, which hears of every slice written: the slice
+// being written, counted from 1, and the last one once all are.
+TEST_F(ExportTest, TheProgressDialogCountsTheSlicesAsTheyAreWritten)
+{
+    LoadAndClipQuietly();
+    prompts.savePath = out.file("volume");
+    prompts.modalScript = SizeChoice({}, false, true);
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    EXPECT_EQ(prompts.progressRuns, 1);
+    std::vector<std::string> expected;
+    for (int written = 1; written <= 15; ++written)
+        expected.push_back("slice " + std::to_string(std::min(written + 1, 15)) + " of 15");
+    EXPECT_EQ(prompts.progressTexts, expected);
+    EXPECT_EQ(FileText(out.file("volume.traw3D_ss")).size(), kFullSizeBytes);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// Cancel in the progress dialog: the export stops before its next slice, says so on the
+// console and leaves no file of its own, the file it would have replaced untouched; no box,
+// and the next export runs as ever. The export is held before its first line by the
+// console's lock, taken as the size dialog closes, so that the cancel surely comes before
+// the first slice.
+TEST_F(ExportTest, CancelInTheProgressDialogStopsTheExportAndLeavesTheOldFile)
+{
+    LoadAndClipQuietly();
+    std::ofstream(out.file("volume.traw3D_ss")) << "old";
+    prompts.savePath = out.file("volume");
+    const auto choose = SizeChoice({}, false, true);
+    prompts.modalScript = [&choose](QDialog& modal) {
+        choose(modal);
+        flockfile(stderr);
+    };
+    prompts.progressScript = [](BackgroundTask& task) {
+        task.Cancel();
+        funlockfile(stderr);
+    };
+    std::string lines;
+    {
+        StderrCapture console;
+        ClickExport();
+        lines = WithoutToolkitLog(console.text());
+    }
+    EXPECT_EQ(lines,
+              "24 12 15\n"
+              "resolution (24 12 15)\n"
+              "rate       (0.625000 1.000000 0.400000)\n"
+              "pitch      (0.500000 0.500000 0.500000)\n"
+              "export cancelled\n");
+    EXPECT_TRUE(prompts.progressTexts.empty());
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(Names(out), std::set<std::string>{"volume.traw3D_ss"});
+    EXPECT_EQ(FileText(out.file("volume.traw3D_ss")), "old");
+
+    prompts.modalScript = choose;
+    prompts.progressScript = nullptr;
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    EXPECT_EQ(FileText(out.file("volume.traw3D_ss")).size(), kFullSizeBytes);
 }

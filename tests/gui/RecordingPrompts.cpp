@@ -1,6 +1,9 @@
 #include "tests/gui/RecordingPrompts.h"
 
+#include "toolkit/BackgroundTask.h"
+
 #include <QDialog>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -34,4 +37,19 @@ bool RecordingPrompts::RunModal(QDialog& dialog)
         dialog.reject();
     }
     return dialog.result() == QDialog::Accepted;
+}
+
+void RecordingPrompts::FollowProgress(QWidget*, BackgroundTask& task, const DescribeProgress& describe)
+{
+    ++progressRuns;
+    QSignalSpy ended(&task, &BackgroundTask::finished);
+    const QMetaObject::Connection reports = QObject::connect(
+        &task, &BackgroundTask::progressed, [this, &describe](qint64 done, qint64 total) {
+            progressTexts.push_back(describe(done, total));
+        });
+    if (progressScript)
+        progressScript(task);
+    if (task.Running() && ended.isEmpty() && !ended.wait(60000))
+        ADD_FAILURE() << "the task did not finish";
+    QObject::disconnect(reports);
 }

@@ -26,6 +26,15 @@ public:
     std::optional<std::string> savePath;
     std::vector<std::pair<std::string, std::string>> saveFilters;  // label and pattern, per question
 
+    // Keeps describe's text of every report the task makes, runs progressScript (which may
+    // cancel the task) and waits until the task has finished. A task that does not finish
+    // fails the test.
+    void FollowProgress(QWidget* parent, BackgroundTask& task, const DescribeProgress& describe) override;
+
     std::function<void(QDialog&)> modalScript;
     int modalRuns = 0;
+
+    std::function<void(BackgroundTask&)> progressScript;
+    std::vector<std::string> progressTexts;  // describe's text of every report, in order
+    int progressRuns = 0;
 };

@@ -7,6 +7,7 @@
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 #include "toolkit/TemplateDialog.h"
+#include "toolkit/WholeTextEdit.h"
 #include "tests/gui/ModalAnswers.h"
 #include "tests/support/TempFolder.h"
 
@@ -122,6 +123,91 @@ TEST(SpinEditControl, TakesTheLowSixteenBitsThenHoldsTheRange)
         spin.SetPositionShort(c.handed);
         EXPECT_EQ(spin.Position32(), c.position) << c.handed;
     }
+}
+
+// The Windows controls hold a position by raising it to the minimum, then lowering it to the
+// maximum; a reversed range is one they keep as it is.
+TEST(SliderControl, AReversedRangeHoldsItsMaximumOnly)
+{
+    struct Case {
+        int32_t minimum, maximum, handed, position;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0},  // no slices: the slice shown is 0
+        {1, 0, 5, 0},
+        {1, 0, -7, 0},
+        {2147483647, -2147483647 - 1, 2147483647, -2147483647 - 1},
+        {-5, 5, -9, -5},
+        {-5, 5, 9, 5},
+    };
+    for (const Case& c : cases) {
+        SliderControl slider(Qt::Horizontal, nullptr);
+        slider.SetRange(c.minimum, c.maximum);
+        slider.SetPosition(c.handed);
+        EXPECT_EQ(slider.Position(), c.position) << c.minimum << ".." << c.maximum << " " << c.handed;
+    }
+}
+
+TEST(SpinEditControl, AReversedRangeHoldsTheNumbersBetweenItsEnds)
+{
+    struct Case {
+        int32_t minimum, maximum, handed, position;
+        bool shortHandOver;
+    };
+    const Case cases[] = {
+        {0, -1, -1, -1, false},  // an axis of no voxels: its maximum's place
+        {0, -1, 0, 0, false},
+        {0, -1, 1, -1, false},  // the clipping rule's minimum + 1: held at the maximum
+        {0, -1, 1, -1, true},
+        {0, -1, -5, -1, false},
+        {0, 511, 600, 511, false},
+        {0, 511, -3, 0, false},
+    };
+    for (const Case& c : cases) {
+        SpinEditControl spin(nullptr);
+        spin.SetRange32(c.minimum, c.maximum);
+        if (c.shortHandOver)
+            spin.SetPositionShort(c.handed);
+        else
+            spin.SetPosition32(c.handed);
+        EXPECT_EQ(spin.Position32(), c.position) << c.minimum << ".." << c.maximum << " " << c.handed;
+        EXPECT_EQ(spin.text(), QString::number(c.position));
+    }
+}
+
+// Numbers as wide as the window's edits ever show, in an edit as narrow as template 102's
+// Min edit: the whole number is on the line, unscrolled; a short one keeps the dialog's font.
+TEST(WholeTextEdit, ShowsItsWholeTextInTheLargestFontThatFits)
+{
+    QWidget dialog;
+    dialog.setFont(QFont("Calibri", 11, QFont::Bold));
+    const DialogUnits units = DialogUnits::ForFont(dialog.font());
+    WholeTextEdit edit("", &dialog);
+    edit.setGeometry(units.ToPixels(201, 0, 23, 12));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* number : {"3071", "-32768", "65535", "2147483647", "-2147483648"}) {
+        SCOPED_TRACE(number);
+        edit.setText(number);
+        // The caret's place at either end of the text, once painted: QLineEdit scrolls a text
+        // it cannot show whole, and then the ends lie closer than the text is wide.
+        edit.setCursorPosition(0);
+        edit.repaint();
+        const auto caret = [&edit] { return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().left(); };
+        const int start = caret();
+        edit.end(false);
+        edit.repaint();
+        EXPECT_EQ(caret() - start, edit.fontMetrics().horizontalAdvance(number));
+        EXPECT_EQ(edit.geometry(), units.ToPixels(201, 0, 23, 12));
+        // The largest size that fits: one pixel more would not.
+        QFont larger = edit.font();
+        larger.setPixelSize(QFontInfo(edit.font()).pixelSize() + 1);
+        if (edit.font() != dialog.font()) {
+            EXPECT_GT(QFontMetrics(larger).horizontalAdvance(number) + 1, edit.TextRoom());
+        }
+    }
+    edit.setText("3071");
+    EXPECT_EQ(edit.font(), dialog.font());
 }
 
 namespace {

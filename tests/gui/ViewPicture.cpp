@@ -1,5 +1,6 @@
 #include "tests/gui/ViewPicture.h"
 
+#include "toolkit/ProgressPainter.h"
 #include "volume/TVolume.h"
 #include "view/RenderSlice.h"
 
@@ -56,4 +57,25 @@ QPoint FindViewFrame(const QImage& screenshot)
         }
     }
     return QPoint(-1, -1);
+}
+
+std::optional<int> ShownProgressFill(const QImage& view)
+{
+    if (view.width() != kPictureSide || view.height() != kPictureSide)
+        return std::nullopt;
+    const QRect bar = ProgressBarPlace(QRect(1, 1, kPictureSide - 2, kPictureSide - 2));
+    const int row = bar.center().y();
+    if (!IsBlack(view.pixel(bar.left(), row)) || !IsBlack(view.pixel(bar.right(), row)))
+        return std::nullopt;
+    const QRgb fill = kProgressFillColor.rgb();
+    const QRgb trough = kProgressTroughColor.rgb();
+    int x = bar.left() + 1;
+    while (x < bar.right() && (view.pixel(x, row) | 0xff000000) == fill)
+        ++x;
+    const int filled = x - (bar.left() + 1);
+    while (x < bar.right() && (view.pixel(x, row) | 0xff000000) == trough)
+        ++x;
+    if (x != bar.right())
+        return std::nullopt;
+    return filled;
 }

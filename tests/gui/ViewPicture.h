@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <optional>
 #include <string>
 
 // Compares a 700 x 700 image of the view with what RenderSlice makes of the program's volume
@@ -14,3 +15,8 @@ std::string CompareWithRenderSlice(const QImage& view, const ViewSettings& setti
 // Where a 700 x 700 black frame begins in a screenshot: the first run of 700 black pixels,
 // scanning rows from the top. (-1, -1) when there is none.
 QPoint FindViewFrame(const QImage& screenshot);
+
+// The filled width of the progress bar that a 700 x 700 image of the view shows during a
+// load: its frame black, its inside row a run of the fill colour, then the trough's. Nothing
+// when the view shows no such bar.
+std::optional<int> ShownProgressFill(const QImage& view);

@@ -1,21 +1,29 @@
-// The real program on a real X server: `quarnel FOLDER` shows the folder's middle slice in
-// its view, and Escape ends it with status 0. Skipped where Xvfb is not installed.
+// The real program on a real X server: `quarnel FOLDER` shows the load's progress in its view,
+// then the folder's middle slice; Escape and Enter end it with status 0, during a load too.
+// Skipped where Xvfb is not installed.
 #include "loading/LoadSeries.h"
+#include "view/RenderSlice.h"
 #include "volume/TVolume.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
 #include "tests/gui/ViewPicture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/ProgressPainter.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -60,51 +68,154 @@ ViewSettings FirstSettings(const std::string& folder)
     return {-(volume.depth / 2), static_cast<int>(volume.minValue), static_cast<int>(volume.maxValue), 0,
             volume.width - 1,    0, volume.height - 1, 0, volume.depth - 1};
 }
+
+// depth slices of columns x rows values that differ from slice to slice.
+std::vector<std::vector<int16_t>> Pattern(int columns, int rows, int depth)
+{
+    std::vector<std::vector<int16_t>> slices(depth);
+    for (int k = 0; k < depth; ++k)
+        for (int v = 0; v < columns * rows; ++v)
+            slices[k].push_back(static_cast<int16_t>((v * 13 + k * 400) % 2000 - 500));
+    return slices;
+}
+
+// Waits until the file at path holds text, at most until deadline (woken by the file's
+// changes, never by a timer). Whether it does.
+bool WaitForText(const std::string& path, const std::string& text, std::chrono::steady_clock::time_point deadline)
+{
+    const int changes = inotify_init1(IN_CLOEXEC);
+    inotify_add_watch(changes, path.c_str(), IN_MODIFY);
+    bool found = FileText(path).find(text) != std::string::npos;
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd changed = {changes, POLLIN, 0};
+        if (poll(&changed, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) == 1) {
+            char events[4096];
+            if (read(changes, events, sizeof events) < 0)
+                break;
+        }
+        found = FileText(path).find(text) != std::string::npos;
+    }
+    close(changes);
+    return found;
+}
+
+// The program on its own X server.
+class OnScreen {
+public:
+    bool ready() const { return !screen_.display().empty(); }
+    const std::map<std::string, std::string>& environment() const { return environment_; }
+
+    // The view as the screen shows it now; a null image when there is no view on screen.
+    QImage View() const
+    {
+        TempFolder shots;
+        const std::string shot = shots.file("screen.png");
+        if (!RunToEnd({"import", "-window", "root", "png:" + shot}, environment_, kPatience))
+            return {};
+        const QImage screenshot(QString::fromStdString(shot));
+        const QPoint frame = FindViewFrame(screenshot);
+        return frame.x() < 0 ? QImage() : screenshot.copy(frame.x(), frame.y(), kPictureSide, kPictureSide);
+    }
+
+    // Presses key in the program's window, found by its title.
+    bool Press(const std::string& key) const
+    {
+        const auto window = RunToEnd({"xdotool", "search", "--sync", "--onlyvisible", "--name", kTitle}, environment_,
+                                     kPatience);
+        if (!window)
+            return false;
+        const std::string windowId = window->substr(0, window->find('\n'));
+        return RunToEnd({"xdotool", "windowfocus", "--sync", windowId}, environment_, kPatience) &&
+               RunToEnd({"xdotool", "key", key}, environment_, kPatience);
+    }
+
+private:
+    VirtualScreen screen_;
+    std::map<std::string, std::string> environment_ = {
+        {"DISPLAY", screen_.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}};
+};
 }  // namespace
 
-TEST(XServerSmoke, QuarnelFolderShowsTheMiddleSliceAndEscapeEndsIt)
+// A series that takes about a second to load: while it loads, the view shows the progress
+// bar partly filled (seen with the program held still by SIGSTOP as the console tells of each
+// hundredth slice); then the view shows the exact middle slice, and Escape ends the program.
+TEST(XServerSmoke, QuarnelFolderShowsTheProgressThenTheMiddleSliceAndEscapeEndsIt)
+{
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    constexpr int kSlices = 800;
+    TempFolder folder;
+    WriteSeries(folder.path(), 256, 256, Pattern(256, 256, kSlices));
+    const ViewSettings settings = FirstSettings(folder.path());
+
+    const OnScreen screen;
+    ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
+    ChildProcess quarnel({QUARNEL_EXE, folder.path()}, screen.environment());
+    ASSERT_TRUE(quarnel.started());
+
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::optional<int> progress;
+    for (int read = 100; read < kSlices && !progress; read += 100) {
+        const std::string line = "[" + std::to_string(read) + "/" + std::to_string(kSlices) + "]done...";
+        if (!WaitForText(quarnel.errPath(), line, deadline))
+            break;
+        kill(quarnel.pid(), SIGSTOP);
+        const std::optional<int> fill = ShownProgressFill(screen.View());
+        if (fill && *fill > 0 && *fill < kProgressBarWidth - 2)
+            progress = fill;
+        kill(quarnel.pid(), SIGCONT);
+    }
+    EXPECT_TRUE(progress.has_value()) << "no progress bar on screen during the load";
+
+    std::string difference = "no screenshot";
+    while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
+        const QImage view = screen.View();
+        difference = view.isNull() ? "no view frame on screen" : CompareWithRenderSlice(view, settings);
+    }
+    EXPECT_EQ(difference, "");
+
+    ASSERT_TRUE(screen.Press("Escape"));
+    EXPECT_EQ(quarnel.Wait(kPatience), 0);
+    const std::string console = quarnel.err();
+    EXPECT_EQ(console.substr(0, 6), "start\n");
+    EXPECT_NE(console.find("resolution 256 256 800\n[0/800]done...[100/800]done..."), std::string::npos) << console;
+    GetVolume()->ReleaseSlices();
+}
+
+// A load that cannot end: the last slice file is a named pipe, which the reader waits at
+// forever. Escape or Enter still ends the program at once with status 0; the console shows
+// the load's lines up to there and never its value range.
+TEST(XServerSmoke, EscapeOrEnterEndsTheProgramDuringALoadStuckInAFile)
 {
     if (!OnPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
     TempFolder folder;
-    std::vector<std::vector<int16_t>> slices(5);
-    for (int k = 0; k < 5; ++k)
-        for (int v = 0; v < 64 * 48; ++v)
-            slices[k].push_back(static_cast<int16_t>((v * 13 + k * 400) % 2000 - 500));
-    WriteSeries(folder.path(), 64, 48, slices);
-    const ViewSettings settings = FirstSettings(folder.path());
+    WriteSeries(folder.path(), 64, 48, Pattern(64, 48, 250));
+    ASSERT_EQ(mkfifo(folder.file("251.dcm").c_str(), 0600), 0);
+    const OnScreen screen;
+    ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
+    for (const char* key : {"Escape", "Return"}) {
+        SCOPED_TRACE(key);
+        ChildProcess quarnel({QUARNEL_EXE, folder.path()}, screen.environment());
+        ASSERT_TRUE(quarnel.started());
+        const std::string lines = "resolution 64 48 251\n[0/251]done...[100/251]done...[200/251]done...";
+        ASSERT_TRUE(WaitForText(quarnel.errPath(), lines, std::chrono::steady_clock::now() + kPatience))
+            << quarnel.err();
+        // Held at the pipe: the bar shows 250 of 251 slices read.
+        const QRect inside = ProgressBarPlace(QRect(1, 1, kPictureSide - 2, kPictureSide - 2)).adjusted(1, 1, -1, -1);
+        const int heldFill = ProgressFill(inside.width(), 250, 251);
+        std::optional<int> fill;
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (fill != heldFill && std::chrono::steady_clock::now() < deadline)
+            fill = ShownProgressFill(screen.View());
+        EXPECT_EQ(fill, heldFill);
 
-    VirtualScreen screen;
-    ASSERT_FALSE(screen.display().empty()) << "Xvfb did not start";
-    const std::map<std::string, std::string> onScreen = {
-        {"DISPLAY", screen.display()}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}};
-    ChildProcess quarnel({QUARNEL_EXE, folder.path()}, onScreen);
-    ASSERT_TRUE(quarnel.started());
-
-    const auto window = RunToEnd({"xdotool", "search", "--sync", "--onlyvisible", "--name", kTitle}, onScreen, kPatience);
-    ASSERT_TRUE(window.has_value()) << quarnel.err();
-    const std::string windowId = window->substr(0, window->find('\n'));
-
-    // The load runs once the window is up; compare screenshots until the picture is there.
-    TempFolder shots;
-    const std::string shot = shots.file("screen.png");
-    std::string difference = "no screenshot";
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
-        if (!RunToEnd({"import", "-window", "root", "png:" + shot}, onScreen, kPatience))
-            continue;
-        const QImage screenshot(QString::fromStdString(shot));
-        const QPoint frame = FindViewFrame(screenshot);
-        difference = frame.x() < 0 ? "no view frame on screen"
-                                   : CompareWithRenderSlice(screenshot.copy(frame.x(), frame.y(), 700, 700), settings);
+        ASSERT_TRUE(screen.Press(key));
+        EXPECT_EQ(quarnel.Wait(kPatience), 0);
+        const std::string console = quarnel.err();
+        EXPECT_EQ(console.substr(0, 6), "start\n");
+        ASSERT_NE(console.find(lines), std::string::npos) << console;
+        EXPECT_EQ(console.substr(console.find(lines)), lines);
     }
-    EXPECT_EQ(difference, "");
-
-    ASSERT_TRUE(RunToEnd({"xdotool", "windowfocus", "--sync", windowId}, onScreen, kPatience));
-    ASSERT_TRUE(RunToEnd({"xdotool", "key", "Escape"}, onScreen, kPatience));
-    EXPECT_EQ(quarnel.Wait(kPatience), 0);
-    const std::string console = quarnel.err();
-    EXPECT_EQ(console.substr(0, 6), "start\n");
-    EXPECT_NE(console.find("resolution 64 48 5\n[0/5]done..."), std::string::npos) << console;
-    GetVolume()->ReleaseSlices();
 }

@@ -21,6 +21,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // The file that receives the child's standard error, as it writes it.
+    const std::string& errPath() const { return errPath_; }
     // Waits for the end at most for limit; the exit status, or nothing when the child did
     // not exit normally or did not end in time.
     std::optional<int> Wait(std::chrono::milliseconds limit);

@@ -7,8 +7,8 @@
 // What a control of a dialog template is; the window makes one Qt widget of each kind.
 enum class ControlKind {
     StaticText,         // label; "\n" starts a new line
-    Edit,               // bordered one-line edit
-    ReadOnlyEdit,       // bordered one-line edit the user cannot change
+    Edit,               // bordered one-line edit, showing its whole text however narrow
+    ReadOnlyEdit,       // the same, which the user cannot change
     NumberEdit,         // bordered one-line edit taking digits only, joined by its up-down
     UpDown,             // arrows for the NumberEdit named as its buddy; shares that edit's widget
     VerticalSlider,     // no tick marks

@@ -4,10 +4,10 @@
 #include "toolkit/FramedView.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
+#include "toolkit/WholeTextEdit.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -23,7 +23,7 @@ QWidget* MakeWidget(const ControlTemplate& control, QWidget* parent)
     }
     case ControlKind::Edit:
     case ControlKind::ReadOnlyEdit: {
-        auto* edit = new QLineEdit(text, parent);
+        auto* edit = new WholeTextEdit(text, parent);
         edit->setReadOnly(control.kind == ControlKind::ReadOnlyEdit);
         return edit;
     }
@@ -63,6 +63,10 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Di
     if (widget == nullptr)
         return nullptr;
     widget->setObjectName(QStringLiteral("control%1").arg(control.id));
+    // Drops are the dialog's: an edit would take a dropped folder's path as text.
+    widget->setAcceptDrops(false);
+    for (QWidget* part : widget->findChildren<QWidget*>())
+        part->setAcceptDrops(false);
     widget->setGeometry(units.ToPixels(control.x, control.y, control.width, control.height));
     return widget;
 }

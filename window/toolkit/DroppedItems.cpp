@@ -13,6 +13,11 @@ std::vector<std::string> DroppedPaths(const QMimeData& data)
     return paths;
 }
 
+bool ItemExists(const std::string& path)
+{
+    return !path.empty() && QFileInfo::exists(QFile::decodeName(path.c_str()));
+}
+
 bool IsFolder(const std::string& path)
 {
     return !path.empty() && QFileInfo(QFile::decodeName(path.c_str())).isDir();

@@ -9,5 +9,8 @@ class QMimeData;
 // An item that is not a local file gives an empty path.
 std::vector<std::string> DroppedPaths(const QMimeData& data);
 
+// Whether path names anything; a link counts as what it points to (a dangling one: nothing).
+bool ItemExists(const std::string& path);
+
 // Whether path names a folder; a link to a folder counts.
 bool IsFolder(const std::string& path);

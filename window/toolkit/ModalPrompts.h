@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
+class BackgroundTask;
 class QDialog;
 class QWidget;
 
@@ -11,6 +14,8 @@ class QWidget;
 // that nothing modal blocks them.
 class ModalPrompts {
 public:
+    using DescribeProgress = std::function<std::string(int64_t done, int64_t total)>;
+
     virtual ~ModalPrompts() = default;
 
     // A modal box titled with the program's name, showing text with one OK button;
@@ -27,4 +32,9 @@ public:
 
     // Shows dialog modally until the user ends it; true when it ended with OK (accepted).
     virtual bool RunModal(QDialog& dialog) = 0;
+
+    // A modal progress dialog over task, which the caller has started: a line of text
+    // (describe of the last report), a bar, and a Cancel button that cancels the task.
+    // Returns once the task has finished: its worker joined, its status() set.
+    virtual void FollowProgress(QWidget* parent, BackgroundTask& task, const DescribeProgress& describe) = 0;
 };

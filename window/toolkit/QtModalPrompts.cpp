@@ -1,5 +1,8 @@
 #include "toolkit/QtModalPrompts.h"
 
+#include "toolkit/BackgroundTask.h"
+#include "toolkit/ProgressDialog.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -41,4 +44,13 @@ std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const st
 bool QtModalPrompts::RunModal(QDialog& dialog)
 {
     return dialog.exec() == QDialog::Accepted;
+}
+
+void QtModalPrompts::FollowProgress(QWidget* parent, BackgroundTask& task, const DescribeProgress& describe)
+{
+    if (!task.Running())
+        return;
+    ProgressDialog dialog(task, describe, parent);
+    dialog.setWindowTitle(QString::fromLatin1(kProgramName));
+    dialog.exec();
 }

@@ -2,12 +2,13 @@
 
 #include "toolkit/ModalPrompts.h"
 
-// The program's modal prompts: QMessageBox and QFileDialog, titled "quarnel", and
-// QDialog::exec for the other dialogs.
+// The program's modal prompts: QMessageBox, QFileDialog and ProgressDialog, titled
+// "quarnel", and QDialog::exec for the other dialogs.
 class QtModalPrompts : public ModalPrompts {
 public:
     void ShowMessageBox(QWidget* parent, const std::string& text) override;
     std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filterLabel,
                                            const std::string& filterPattern) override;
     bool RunModal(QDialog& dialog) override;
+    void FollowProgress(QWidget* parent, BackgroundTask& task, const DescribeProgress& describe) override;
 };

@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 SliderControl::SliderControl(Qt::Orientation orientation, QWidget* parent) : QSlider(orientation, parent)
 {
     setTickPosition(QSlider::NoTicks);
@@ -14,7 +16,7 @@ SliderControl::SliderControl(Qt::Orientation orientation, QWidget* parent) : QSl
 void SliderControl::SetRange(int32_t minimum, int32_t maximum)
 {
     const QSignalBlocker quiet(this);
-    setRange(minimum, maximum);
+    setRange(std::min(minimum, maximum), maximum);
 }
 
 void SliderControl::SetPosition(int32_t position)

@@ -9,6 +9,10 @@
 // number shown, by the user (typing, arrows) or by the program, emits textChanged, the
 // edit's change notification; setting the position it already shows emits nothing. A number
 // typed outside the range is not taken up: the position stays.
+// The range may be reversed (minimum above maximum, as [0, -1] for an axis of no voxels):
+// it then holds the numbers from maximum to minimum. A position set by the program outside
+// the range is raised to the minimum first, then lowered to the maximum, so that on a
+// reversed range it becomes the maximum.
 class SpinEditControl : public QSpinBox {
     Q_OBJECT
 public:
@@ -21,4 +25,10 @@ public:
     // which is then held within the range.
     void SetPositionShort(int32_t position);
     int32_t Position32() const { return value(); }
+
+private:
+    int32_t HeldInRange(int32_t position) const;
+
+    int32_t m_minimum = 0;
+    int32_t m_maximum = 0;
 };
