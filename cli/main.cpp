@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 #include "Commands.h"
+#include "loading/LoadDataDictionary.h"
 #include "loading/RegisterDecoders.h"
 
 #include <map>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    LoadDataDictionary();
     RegisterDecoders();
     using Command = int (*)(const std::vector<std::string>&);
     const std::map<std::string, Command> commands = {
