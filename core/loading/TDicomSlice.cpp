@@ -1,6 +1,7 @@
 #include "loading/TDicomSlice.h"
 
 #include "loading/DecodeFirstFrame.h"
+#include "loading/UntypedInteger.h"
 #include "report/DiagPrintf.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -152,6 +153,17 @@ bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value)
         element->getLength() == 0)
         return false;
 
+    int32_t untyped = 0;
+    switch (ReadUntypedInteger(*element, DcmXfer(dataset->getOriginalXfer()).getByteOrder(), untyped)) {
+    case UntypedInteger::Integer:
+        value = untyped;
+        return true;
+    case UntypedInteger::NotInteger:
+        DiagPrintf("%s is not integer value", tag.getTagName());
+        return false;
+    case UntypedInteger::NotUntyped:
+        break;
+    }
     Sint16 signed16 = 0;
     Sint32 signed32 = 0;
     Uint8 unsigned8 = 0;

@@ -52,7 +52,8 @@ struct TDicomSlice {
     bool ReadPixels(float* out, ValueRange* range = nullptr) const;
 };
 
-// Reads one top-level integer attribute whatever its value representation.
+// Reads one top-level integer attribute whatever its value representation; one stored as
+// bare bytes (UN, OB, OW) is read as its dictionary VR says (ReadUntypedInteger).
 // Returns false, value untouched, when it is missing, empty or not an integer
 // (the last prints "<name> is not integer value").
 bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value);
