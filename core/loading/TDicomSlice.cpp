@@ -1,6 +1,7 @@
 #include "loading/TDicomSlice.h"
 
 #include "loading/DecodeFirstFrame.h"
+#include "loading/ScreenSliceFile.h"
 #include "loading/UntypedInteger.h"
 #include "report/DiagPrintf.h"
 
@@ -80,8 +81,14 @@ bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_T
 }
 }  // namespace
 
-TDicomSlice::TDicomSlice(const std::string& path) : fileFormat(new DcmFileFormat)
+TDicomSlice::TDicomSlice(const std::string& path)
 {
+    // Files DCMTK would block on or churn through are not given to it.
+    if (ScreenSliceFile(path) != SliceFileVerdict::Readable) {
+        DiagPrintf("cannot open the file!!!");
+        return;
+    }
+    fileFormat.reset(new DcmFileFormat);
     if (fileFormat->loadFile(path.c_str()).bad()) {
         DiagPrintf("cannot open the file!!!");
         fileFormat.reset();

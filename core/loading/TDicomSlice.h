@@ -24,7 +24,9 @@ class DcmTagKey;
 
 // One opened DICOM file: the image attributes the loader checks and places a slice by,
 // and its 16-bit pixel data converted to floats. Lives for the handling of one file.
-// A file that failed to open shows as a null dataset with every field 0.
+// A file that failed to open shows as a null dataset with every field 0, after the line
+// "cannot open the file!!!". Before DCMTK reads the file, ScreenSliceFile refuses (with that
+// line) what is not a regular file and what is plainly not DICOM.
 struct TDicomSlice {
     std::unique_ptr<DcmFileFormat> fileFormat;
     DcmDataset* dataset = nullptr;  // owned by fileFormat

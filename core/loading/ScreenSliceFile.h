@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// What a first look at a slice file says, before DCMTK reads it.
+enum class SliceFileVerdict {
+    Readable,       // DCMTK may read it (also when it cannot be opened: DCMTK says so as before)
+    NotRegular,     // a FIFO, a device, a folder: reading it could block or never end
+    NotDicom,       // no "DICM" at offset 128 and no plausible first element
+};
+
+// Opens path without blocking and looks at it: it must be a regular file; it must carry
+// "DICM" at offset 128, or else start like a bare dataset (a tag of group 0002 to 0008 in
+// either byte order, followed by a standard VR or by a 4-byte length the file can hold), which
+// a zero-filled or text file does not. Costs an open and a 132-byte read.
+// TDicomSlice calls it before DCMTK opens the file.
+SliceFileVerdict ScreenSliceFile(const std::string& path);
