@@ -1,5 +1,8 @@
 #include "loading/ScreenSliceFile.h"
 
+#include "loading/SequenceNesting.h"
+
+#include <dcmtk/dcmdata/dcistrmf.h>
 #include <dcmtk/dcmdata/dcvr.h>
 
 #include <fcntl.h>
@@ -72,5 +75,11 @@ SliceFileVerdict ScreenSliceFile(const std::string& path)
     close(fd);
     if (!LooksLikeDicom(head, size, static_cast<uint64_t>(status.st_size)))
         return SliceFileVerdict::NotDicom;
+
+    DcmInputFileStream stream(path.c_str());
+    if (!stream.good())
+        return SliceFileVerdict::Readable;
+    if (SequenceNestingDepth(stream, kMaxSequenceNesting) > kMaxSequenceNesting)
+        return SliceFileVerdict::NestedTooDeep;
     return SliceFileVerdict::Readable;
 }

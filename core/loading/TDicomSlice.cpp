@@ -83,8 +83,11 @@ bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_T
 
 TDicomSlice::TDicomSlice(const std::string& path)
 {
-    // Files DCMTK would block on or churn through are not given to it.
-    if (ScreenSliceFile(path) != SliceFileVerdict::Readable) {
+    // Files DCMTK would block on, churn through or overflow its stack on are not given to it.
+    const SliceFileVerdict verdict = ScreenSliceFile(path);
+    if (verdict == SliceFileVerdict::NestedTooDeep)
+        DiagPrintf("sequences nested deeper than %d levels\n", kMaxSequenceNesting);
+    if (verdict != SliceFileVerdict::Readable) {
         DiagPrintf("cannot open the file!!!");
         return;
     }

@@ -26,7 +26,8 @@ class DcmTagKey;
 // and its 16-bit pixel data converted to floats. Lives for the handling of one file.
 // A file that failed to open shows as a null dataset with every field 0, after the line
 // "cannot open the file!!!". Before DCMTK reads the file, ScreenSliceFile refuses (with that
-// line) what is not a regular file and what is plainly not DICOM.
+// line) what is not a regular file and what is plainly not DICOM, and what nests sequences
+// deeper than kMaxSequenceNesting (with "sequences nested deeper than 64 levels\n" first).
 struct TDicomSlice {
     std::unique_ptr<DcmFileFormat> fileFormat;
     DcmDataset* dataset = nullptr;  // owned by fileFormat

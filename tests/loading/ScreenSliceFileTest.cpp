@@ -1,4 +1,4 @@
-// Files that DCMTK would block on or churn through are refused
+// Files that DCMTK would block on, churn through or overflow its stack on are refused
 // before it reads them; every DICOM file, with or without meta header, still reaches it.
 #include "loading/ScreenSliceFile.h"
 #include "loading/TDicomSlice.h"
@@ -7,6 +7,7 @@
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 
+#include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 
 #include <gtest/gtest.h>
@@ -20,11 +21,90 @@
 
 namespace {
 const char kCannotOpen[] = "cannot open the file!!!";
+const char kTooDeep[] = "sequences nested deeper than 64 levels\ncannot open the file!!!";
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
+}
+
+// A readable 4 x 4 slice with depth sequences nested in one another, one item each.
+void WriteNested(const std::string& path, int depth, E_TransferSyntax syntax, E_EncodingType lengths, bool metaHeader)
+{
+    WriteSlice(path.substr(0, path.rfind('/')), path.substr(path.rfind('/') + 1), DicomSliceFields());
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.c_str()).good());
+    DcmItem* item = file.getDataset();
+    for (int level = 0; level < depth; ++level) {
+        DcmItem* inner = nullptr;
+        ASSERT_TRUE(item->findOrCreateSequenceItem(DCM_ReferencedImageSequence, inner, 0).good());
+        item = inner;
+    }
+    const OFCondition saved = metaHeader ? file.saveFile(path.c_str(), syntax, lengths)
+                                         : file.getDataset()->saveFile(path.c_str(), syntax, lengths);
+    ASSERT_TRUE(saved.good()) << saved.text();
+}
+
+void Put16(std::vector<uint8_t>& bytes, uint16_t value)
+{
+    bytes.push_back(static_cast<uint8_t>(value & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    Put16(bytes, static_cast<uint16_t>(value & 0xFFFF));
+    Put16(bytes, static_cast<uint16_t>(value >> 16));
+}
+
+// Explicit VR little endian, written byte by byte: DCMTK's own writer would recurse as deep.
+enum class Nest { UndefinedLengths, DefinedLengths, UnknownVR };
+
+// The bytes of depth sequences nested in one another. UnknownVR: VR UN with undefined
+// lengths, whose content DCMTK reads as implicit VR (there every tag but the item tags is
+// one the dictionary knows as a sequence).
+std::vector<uint8_t> NestBytes(int depth, Nest nest)
+{
+    const uint32_t undefined = 0xFFFFFFFF;
+    std::vector<uint8_t> inner;
+    for (int level = depth - 1; level >= 0; --level) {
+        std::vector<uint8_t> outer;
+        Put16(outer, 0x0008);
+        Put16(outer, 0x1140);
+        const bool explicitVR = nest != Nest::UnknownVR || level == 0;
+        if (explicitVR) {
+            outer.push_back(nest == Nest::UnknownVR ? 'U' : 'S');
+            outer.push_back(nest == Nest::UnknownVR ? 'N' : 'Q');
+            Put16(outer, 0);
+        }
+        const bool defined = nest == Nest::DefinedLengths;
+        Put32(outer, defined ? static_cast<uint32_t>(inner.size() + 8) : undefined);
+        Put16(outer, 0xFFFE);
+        Put16(outer, 0xE000);
+        Put32(outer, defined ? static_cast<uint32_t>(inner.size()) : undefined);
+        outer.insert(outer.end(), inner.begin(), inner.end());
+        if (!defined) {
+            for (const uint16_t delimiter : {0xE00D, 0xE0DD}) {
+                Put16(outer, 0xFFFE);
+                Put16(outer, delimiter);
+                Put32(outer, 0);
+            }
+        }
+        inner.swap(outer);
+    }
+    return inner;
+}
+
+// A slice file with the nest appended to its dataset (Pixel Data stays where it is: the
+// appended tags come after it and out of order, which DCMTK reads all the same).
+void WriteNestBytes(const std::string& path, int depth, Nest nest)
+{
+    WriteSlice(path.substr(0, path.rfind('/')), path.substr(path.rfind('/') + 1), DicomSliceFields());
+    std::vector<uint8_t> bytes = FileBytes(path);
+    const std::vector<uint8_t> appended = NestBytes(depth, nest);
+    bytes.insert(bytes.end(), appended.begin(), appended.end());
+    WriteBytes(path, bytes);
 }
 
 // What TDicomSlice printed while opening path, and whether it opened it.
@@ -100,5 +180,54 @@ TEST(ScreenSliceFile, RefusesWhatIsNotARegularFileWithoutBlocking)
         const Opening opening = Open(path);
         EXPECT_FALSE(opening.opened);
         EXPECT_EQ(opening.console, kCannotOpen);
+    }
+}
+
+TEST(ScreenSliceFile, RefusesSequencesNestedDeeperThan64LevelsInEveryEncoding)
+{
+    struct Case {
+        const char* name;
+        E_TransferSyntax syntax;
+        bool metaHeader;
+    };
+    const Case cases[] = {
+        {"explicit little endian", EXS_LittleEndianExplicit, true},
+        {"implicit little endian", EXS_LittleEndianImplicit, true},
+        {"explicit big endian", EXS_BigEndianExplicit, true},
+        {"deflated", EXS_DeflatedLittleEndianExplicit, true},
+        {"no meta header", EXS_LittleEndianImplicit, false},
+    };
+    for (const Case& c : cases) {
+        for (const E_EncodingType lengths : {EET_UndefinedLength, EET_ExplicitLength}) {
+            SCOPED_TRACE(std::string(c.name) + (lengths == EET_UndefinedLength ? ", undefined" : ", defined"));
+            TempFolder folder;
+            WriteNested(folder.file("64.dcm"), 64, c.syntax, lengths, c.metaHeader);
+            WriteNested(folder.file("65.dcm"), 65, c.syntax, lengths, c.metaHeader);
+            EXPECT_EQ(ScreenSliceFile(folder.file("64.dcm")), SliceFileVerdict::Readable);
+            EXPECT_EQ(ScreenSliceFile(folder.file("65.dcm")), SliceFileVerdict::NestedTooDeep);
+
+            const Opening deepest = Open(folder.file("64.dcm"));
+            EXPECT_TRUE(deepest.opened);
+            EXPECT_EQ(deepest.console, "");
+            const Opening tooDeep = Open(folder.file("65.dcm"));
+            EXPECT_FALSE(tooDeep.opened);
+            EXPECT_EQ(tooDeep.console, kTooDeep);
+        }
+    }
+}
+
+// 10,000 levels (368 KB with undefined lengths) overflowed the stack inside DCMTK's reader.
+TEST(ScreenSliceFile, RefusesTenThousandNestedSequencesWithoutCrashing)
+{
+    for (const Nest nest : {Nest::UndefinedLengths, Nest::DefinedLengths, Nest::UnknownVR}) {
+        SCOPED_TRACE(static_cast<int>(nest));
+        TempFolder folder;
+        WriteNestBytes(folder.file("deep.dcm"), 10000, nest);
+        WriteNestBytes(folder.file("shallow.dcm"), 64, nest);
+        EXPECT_EQ(ScreenSliceFile(folder.file("shallow.dcm")), SliceFileVerdict::Readable);
+
+        const Opening deep = Open(folder.file("deep.dcm"));
+        EXPECT_FALSE(deep.opened);
+        EXPECT_EQ(deep.console, kTooDeep);
     }
 }
