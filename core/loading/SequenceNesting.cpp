@@ -59,7 +59,7 @@ public:
     int Run()
     {
         Encoding encoding = kExplicitLittle;
-        if (DatasetEncoding(encoding))
+        if (MetaHeader(encoding) == Walk::Done)
             Dataset(encoding, kUndefinedLength);
         return deepest_;
     }
@@ -81,44 +81,58 @@ private:
         return length != kUndefinedLength && stream_.tell() - start >= static_cast<offile_off_t>(length);
     }
 
-    // Skips the preamble and the file meta header; false when the stream ends first.
-    bool DatasetEncoding(Encoding& encoding)
+    // Walks the preamble and the file meta header (explicit VR little endian, and read as a
+    // dataset: it may hold sequences too) and finds the dataset's encoding. As the reader
+    // does, the header ends where its group length (0002,0000) says, at an element's end,
+    // whatever groups come before; without that length, at the first other group.
+    Walk MetaHeader(Encoding& encoding)
     {
         uint8_t preamble[132];
         stream_.mark();
         if (!Read(preamble, sizeof preamble) || std::memcmp(preamble + 128, "DICM", 4) != 0)
             stream_.putback();
         std::string syntax;
-        for (;;) {
+        offile_off_t headerEnd = -1;
+        for (bool first = true; headerEnd < 0 || stream_.tell() < headerEnd; first = false) {
             uint8_t header[4];
             stream_.mark();
             if (!Read(header, 4))
-                return false;
-            if (Word(header, kExplicitLittle) != 0x0002) {
+                return Walk::Stopped;
+            const uint16_t group = Word(header, kExplicitLittle);
+            const uint16_t element = Word(header + 2, kExplicitLittle);
+            if (headerEnd < 0 && group != 0x0002) {
                 stream_.putback();
                 break;
             }
             DcmEVR vr = EVR_UNKNOWN;
             uint32_t length = 0;
-            if (!ExplicitVRAndLength(kExplicitLittle, vr, length) || length == kUndefinedLength)
-                return false;
-            if (Word(header + 2, kExplicitLittle) == 0x0010 && length <= kLongestSyntaxUid) {
+            if (!ExplicitVRAndLength(kExplicitLittle, vr, length))
+                return Walk::Stopped;
+            Walk walk = Walk::Done;
+            if (first && group == 0x0002 && element == 0x0000 && length == 4) {
+                uint8_t value[4];
+                if (!Read(value, 4))
+                    return Walk::Stopped;
+                headerEnd = stream_.tell() + Long(value, kExplicitLittle);
+            } else if (group == 0x0002 && element == 0x0010 && vr != EVR_SQ && length <= kLongestSyntaxUid) {
                 char uid[kLongestSyntaxUid + 1] = {};
                 if (!Read(reinterpret_cast<uint8_t*>(uid), length))
-                    return false;
+                    return Walk::Stopped;
                 syntax = uid;  // up to the first NUL; the reader drops every space of a UID
                 syntax.erase(std::remove(syntax.begin(), syntax.end(), ' '), syntax.end());
-            } else if (!Skip(length)) {
-                return false;
+            } else {
+                walk = Element(kExplicitLittle, DcmTagKey(group, element), vr, length, nullptr);
             }
+            if (walk != Walk::Done)
+                return walk;
         }
         const DcmXfer named(syntax.c_str());
         if (syntax.empty() || named.getXfer() == EXS_Unknown)
-            return DetectedEncoding(encoding);
+            return DetectedEncoding(encoding) ? Walk::Done : Walk::Stopped;
         encoding = {named.isExplicitVR(), named.getByteOrder() == EBO_BigEndian};
-        if (named.getStreamCompression() != ESC_none)
-            return stream_.installCompressionFilter(named.getStreamCompression()).good();
-        return true;
+        if (named.getStreamCompression() == ESC_none)
+            return Walk::Done;
+        return stream_.installCompressionFilter(named.getStreamCompression()).good() ? Walk::Done : Walk::Stopped;
     }
 
     // The reader's guess for a dataset without a known syntax: explicit VR when its first

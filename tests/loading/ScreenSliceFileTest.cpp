@@ -59,19 +59,20 @@ void Put32(std::vector<uint8_t>& bytes, uint32_t value)
 }
 
 // Explicit VR little endian, written byte by byte: DCMTK's own writer would recurse as deep.
-enum class Nest { UndefinedLengths, DefinedLengths, UnknownVR };
+enum class Nest { UndefinedLengths, DefinedLengths, UnknownVR, InMetaHeader };
 
 // The bytes of depth sequences nested in one another. UnknownVR: VR UN with undefined
 // lengths, whose content DCMTK reads as implicit VR (there every tag but the item tags is
-// one the dictionary knows as a sequence).
+// one the dictionary knows as a sequence). InMetaHeader: undefined lengths, the outermost
+// sequence in group 0002.
 std::vector<uint8_t> NestBytes(int depth, Nest nest)
 {
     const uint32_t undefined = 0xFFFFFFFF;
     std::vector<uint8_t> inner;
     for (int level = depth - 1; level >= 0; --level) {
         std::vector<uint8_t> outer;
-        Put16(outer, 0x0008);
-        Put16(outer, 0x1140);
+        Put16(outer, nest == Nest::InMetaHeader && level == 0 ? 0x0002 : 0x0008);
+        Put16(outer, nest == Nest::InMetaHeader && level == 0 ? 0x9999 : 0x1140);
         const bool explicitVR = nest != Nest::UnknownVR || level == 0;
         if (explicitVR) {
             outer.push_back(nest == Nest::UnknownVR ? 'U' : 'S');
@@ -97,13 +98,14 @@ std::vector<uint8_t> NestBytes(int depth, Nest nest)
 }
 
 // A slice file with the nest appended to its dataset (Pixel Data stays where it is: the
-// appended tags come after it and out of order, which DCMTK reads all the same).
+// appended tags come after it and out of order, which DCMTK reads all the same), or put first
+// in its file meta header, which DCMTK reads as a dataset too.
 void WriteNestBytes(const std::string& path, int depth, Nest nest)
 {
     WriteSlice(path.substr(0, path.rfind('/')), path.substr(path.rfind('/') + 1), DicomSliceFields());
     std::vector<uint8_t> bytes = FileBytes(path);
-    const std::vector<uint8_t> appended = NestBytes(depth, nest);
-    bytes.insert(bytes.end(), appended.begin(), appended.end());
+    const std::vector<uint8_t> nested = NestBytes(depth, nest);
+    bytes.insert(nest == Nest::InMetaHeader ? bytes.begin() + 132 : bytes.end(), nested.begin(), nested.end());
     WriteBytes(path, bytes);
 }
 
@@ -219,7 +221,7 @@ TEST(ScreenSliceFile, RefusesSequencesNestedDeeperThan64LevelsInEveryEncoding)
 // 10,000 levels (368 KB with undefined lengths) overflowed the stack inside DCMTK's reader.
 TEST(ScreenSliceFile, RefusesTenThousandNestedSequencesWithoutCrashing)
 {
-    for (const Nest nest : {Nest::UndefinedLengths, Nest::DefinedLengths, Nest::UnknownVR}) {
+    for (const Nest nest : {Nest::UndefinedLengths, Nest::DefinedLengths, Nest::UnknownVR, Nest::InMetaHeader}) {
         SCOPED_TRACE(static_cast<int>(nest));
         TempFolder folder;
         WriteNestBytes(folder.file("deep.dcm"), 10000, nest);
