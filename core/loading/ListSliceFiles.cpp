@@ -32,17 +32,25 @@ void ListSliceFiles(const std::string& folder, std::vector<std::string>& names)
         DiagPrintf("error %s\n", folder.c_str());
         return;
     }
+    std::vector<std::string> skipped;
     for (; entry != fs::directory_iterator(); entry.increment(error)) {
         if (error)
             break;
         const std::string name = entry->path().filename().string();
         if (name.empty() || name[0] == '.')
             continue;
+        // Both follow links: links to folders are skipped as folders, links to files taken.
         std::error_code statError;
-        if (entry->is_directory(statError))  // follows links, so links to folders are skipped too
+        if (entry->is_directory(statError) || !HasSliceExtension(name))
             continue;
-        if (HasSliceExtension(name))
+        // A FIFO would block the reader forever and a device feed it without end.
+        if (entry->is_regular_file(statError))
             names.push_back(name);
+        else
+            skipped.push_back(name);
     }
     std::sort(names.begin(), names.end(), SliceNameLess);
+    std::sort(skipped.begin(), skipped.end(), SliceNameLess);
+    for (const std::string& name : skipped)
+        DiagPrintf("skipped %s/%s: not a regular file\n", folder.c_str(), name.c_str());
 }

@@ -6,6 +6,9 @@
 // Appends the bare names of folder's slice files (names ending exactly in ".dcm" or
 // ".DCM"; hidden names, those starting with ".", and folders are skipped) to names,
 // then sorts names: shorter first, equal lengths byte by byte as unsigned bytes.
+// A slice name that is neither a regular file nor a link to one (a FIFO, a device, a
+// dangling link) is skipped with "skipped <folder>/<name>: not a regular file\n", one line
+// each in the same order, after the listing.
 // Prints "error <folder>\n" and leaves names untouched when folder cannot be listed.
 void ListSliceFiles(const std::string& folder, std::vector<std::string>& names);
 

@@ -1,6 +1,8 @@
 #include "loading/TDicomSlice.h"
 
 #include "loading/DecodeFirstFrame.h"
+#include "loading/ScreenSliceFile.h"
+#include "loading/UntypedInteger.h"
 #include "report/DiagPrintf.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -79,8 +81,17 @@ bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_T
 }
 }  // namespace
 
-TDicomSlice::TDicomSlice(const std::string& path) : fileFormat(new DcmFileFormat)
+TDicomSlice::TDicomSlice(const std::string& path)
 {
+    // Files DCMTK would block on, churn through or overflow its stack on are not given to it.
+    const SliceFileVerdict verdict = ScreenSliceFile(path);
+    if (verdict == SliceFileVerdict::NestedTooDeep)
+        DiagPrintf("sequences nested deeper than %d levels\n", kMaxSequenceNesting);
+    if (verdict != SliceFileVerdict::Readable) {
+        DiagPrintf("cannot open the file!!!");
+        return;
+    }
+    fileFormat.reset(new DcmFileFormat);
     if (fileFormat->loadFile(path.c_str()).bad()) {
         DiagPrintf("cannot open the file!!!");
         fileFormat.reset();
@@ -152,6 +163,17 @@ bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value)
         element->getLength() == 0)
         return false;
 
+    int32_t untyped = 0;
+    switch (ReadUntypedInteger(*element, DcmXfer(dataset->getOriginalXfer()).getByteOrder(), untyped)) {
+    case UntypedInteger::Integer:
+        value = untyped;
+        return true;
+    case UntypedInteger::NotInteger:
+        DiagPrintf("%s is not integer value", tag.getTagName());
+        return false;
+    case UntypedInteger::NotUntyped:
+        break;
+    }
     Sint16 signed16 = 0;
     Sint32 signed32 = 0;
     Uint8 unsigned8 = 0;

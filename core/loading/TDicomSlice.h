@@ -24,7 +24,10 @@ class DcmTagKey;
 
 // One opened DICOM file: the image attributes the loader checks and places a slice by,
 // and its 16-bit pixel data converted to floats. Lives for the handling of one file.
-// A file that failed to open shows as a null dataset with every field 0.
+// A file that failed to open shows as a null dataset with every field 0, after the line
+// "cannot open the file!!!". Before DCMTK reads the file, ScreenSliceFile refuses (with that
+// line) what is not a regular file and what is plainly not DICOM, and what nests sequences
+// deeper than kMaxSequenceNesting (with "sequences nested deeper than 64 levels\n" first).
 struct TDicomSlice {
     std::unique_ptr<DcmFileFormat> fileFormat;
     DcmDataset* dataset = nullptr;  // owned by fileFormat
@@ -52,7 +55,8 @@ struct TDicomSlice {
     bool ReadPixels(float* out, ValueRange* range = nullptr) const;
 };
 
-// Reads one top-level integer attribute whatever its value representation.
+// Reads one top-level integer attribute whatever its value representation; one stored as
+// bare bytes (UN, OB, OW) is read as its dictionary VR says (ReadUntypedInteger).
 // Returns false, value untouched, when it is missing, empty or not an integer
 // (the last prints "<name> is not integer value").
 bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value);

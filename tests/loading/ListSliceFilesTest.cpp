@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 TEST(ListSliceFiles, SortsShorterNamesFirstThenByUnsignedBytes)
 {
     struct Case {
@@ -53,4 +55,23 @@ TEST(ListSliceFiles, ReportsAFolderThatCannotBeListed)
     ListSliceFiles(folder.file("absent"), names);
     EXPECT_EQ(console.text(), "error " + folder.file("absent") + "\n");
     EXPECT_EQ(names, std::vector<std::string>{"kept"});
+}
+
+TEST(ListSliceFiles, SkipsWhatIsNotARegularFileWithALine)
+{
+    TempFolder folder;
+    std::ofstream(folder.file("a.dcm")) << "x";
+    ASSERT_EQ(mkfifo(folder.file("z.dcm").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(folder.file("fifo").c_str(), 0600), 0);  // not a slice name: no line
+    std::filesystem::create_symlink("/dev/zero", folder.file("zero.dcm"));
+    std::filesystem::create_symlink(folder.file("absent"), folder.file("b.dcm"));
+    std::filesystem::create_directory(folder.file("c.dcm"));  // folders stay silent
+
+    std::vector<std::string> names;
+    StderrCapture console;
+    ListSliceFiles(folder.path(), names);
+    EXPECT_EQ(console.text(), "skipped " + folder.file("b.dcm") + ": not a regular file\n" +
+                                  "skipped " + folder.file("z.dcm") + ": not a regular file\n" +
+                                  "skipped " + folder.file("zero.dcm") + ": not a regular file\n");
+    EXPECT_EQ(names, std::vector<std::string>{"a.dcm"});
 }
