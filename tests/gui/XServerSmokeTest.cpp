@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -183,16 +184,43 @@ TEST(XServerSmoke, QuarnelFolderShowsTheProgressThenTheMiddleSliceAndEscapeEndsI
     GetVolume()->ReleaseSlices();
 }
 
-// A load that cannot end: the last slice file is a named pipe, which the reader waits at
-// forever. Escape or Enter still ends the program at once with status 0; the console shows
-// the load's lines up to there and never its value range.
+// A regular file that another process cannot open for now: this one holds a write lease on
+// it, which the other's open has to wait for (the kernel waits lease-break-time, 45 s by
+// default, before it takes the lease away).
+class LeasedFile {
+public:
+    explicit LeasedFile(const std::string& path)
+    {
+        // A lease holder hears of every waiting open by SIGIO, which would end it.
+        signal(SIGIO, SIG_IGN);
+        fd_ = open(path.c_str(), O_RDONLY);
+        held_ = fd_ >= 0 && fcntl(fd_, F_SETLEASE, F_WRLCK) == 0;
+    }
+    ~LeasedFile()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    LeasedFile(const LeasedFile&) = delete;
+    LeasedFile& operator=(const LeasedFile&) = delete;
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+// A load that cannot go on: the last slice file cannot be opened while the test holds it.
+// Escape or Enter still ends the program at once with status 0; the console shows the load's
+// lines up to there and never its value range.
 TEST(XServerSmoke, EscapeOrEnterEndsTheProgramDuringALoadStuckInAFile)
 {
     if (!OnPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
     TempFolder folder;
-    WriteSeries(folder.path(), 64, 48, Pattern(64, 48, 250));
-    ASSERT_EQ(mkfifo(folder.file("251.dcm").c_str(), 0600), 0);
+    WriteSeries(folder.path(), 64, 48, Pattern(64, 48, 251));
+    const LeasedFile held(folder.file("251.dcm"));
+    ASSERT_TRUE(held.held());
     const OnScreen screen;
     ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
     for (const char* key : {"Escape", "Return"}) {
@@ -202,7 +230,7 @@ TEST(XServerSmoke, EscapeOrEnterEndsTheProgramDuringALoadStuckInAFile)
         const std::string lines = "resolution 64 48 251\n[0/251]done...[100/251]done...[200/251]done...";
         ASSERT_TRUE(WaitForText(quarnel.errPath(), lines, std::chrono::steady_clock::now() + kPatience))
             << quarnel.err();
-        // Held at the pipe: the bar shows 250 of 251 slices read.
+        // Held at the last file: the bar shows 250 of 251 slices read.
         const QRect inside = ProgressBarPlace(QRect(1, 1, kPictureSide - 2, kPictureSide - 2)).adjusted(1, 1, -1, -1);
         const int heldFill = ProgressFill(inside.width(), 250, 251);
         std::optional<int> fill;
