@@ -1,0 +1,62 @@
+#include "loading/OrderedWork.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+TEST(OrderedWork, EveryItemIsWorkedOnceAndConsumedInOrderAfterItsWork)
+{
+    for (const int32_t workers : {1, 2, 7}) {
+        SCOPED_TRACE(workers);
+        constexpr int32_t kCount = 200;
+        std::vector<int> worked(kCount, 0);
+        std::vector<int32_t> consumed;
+        std::atomic<int32_t> highestWorker{0};
+        RunInOrder(
+            kCount, workers,
+            [&](int32_t worker, int32_t item) {
+                worked[item] += 1;
+                if (worker > highestWorker.load())
+                    highestWorker.store(worker);
+            },
+            [&](int32_t item) {
+                EXPECT_EQ(worked[item], 1);  // its work is done and seen
+                consumed.push_back(item);
+                return true;
+            });
+        EXPECT_EQ(worked, std::vector<int>(kCount, 1));
+        ASSERT_EQ(consumed.size(), size_t{kCount});
+        for (int32_t item = 0; item < kCount; ++item)
+            EXPECT_EQ(consumed[item], item);
+        EXPECT_LT(highestWorker.load(), WorkerCount(kCount, workers));
+    }
+}
+
+TEST(OrderedWork, StopsTakingItemsWhenConsumeSaysSo)
+{
+    for (const int32_t workers : {1, 3}) {
+        SCOPED_TRACE(workers);
+        std::atomic<int32_t> worked{0};
+        int32_t consumed = 0;
+        RunInOrder(
+            1000, workers, [&](int32_t, int32_t) { worked.fetch_add(1); },
+            [&](int32_t item) {
+                ++consumed;
+                return item < 4;
+            });
+        EXPECT_EQ(consumed, 5);
+        // On the calling thread alone nothing runs ahead; workers may have been ahead by a few.
+        if (workers == 1) {
+            EXPECT_EQ(worked.load(), 5);
+        }
+    }
+}
+
+TEST(OrderedWork, CountsWorkers)
+{
+    EXPECT_EQ(WorkerCount(10, 3), 3);
+    EXPECT_EQ(WorkerCount(2, 8), 2);
+    EXPECT_EQ(WorkerCount(0, 4), 1);
+    EXPECT_GE(WorkerCount(100), 1);
+}
