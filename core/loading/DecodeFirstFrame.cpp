@@ -1,6 +1,7 @@
 #include "loading/DecodeFirstFrame.h"
 
 #include "loading/FirstFrameStream.h"
+#include "loading/FrameSize.h"
 #include "loading/Jpeg2000Decoder.h"
 #include "loading/RleHeader.h"
 #include "loading/TDicomSlice.h"
@@ -95,6 +96,9 @@ Status DecodeFirstFrame(const TDicomSlice& slice, DcmPixelData& pixelData, E_Tra
         return Status::Failure("no compressed fragments");
     std::vector<uint8_t> stream;
     Status status = ReadFirstFrameStream(*sequence, slice.numberOfFrames, stream);
+    // The decoders fill only what the stream holds: a smaller frame would leave words unwritten.
+    if (status.ok())
+        status = CheckFrameSize(stream, syntax, slice.columns, slice.rows);
     if (!status.ok())
         return status;
 
