@@ -9,7 +9,7 @@ bool LoadFolderForCli(const std::string& folder)
 {
     const Status loaded = LoadSeries(*GetVolume(), folder);
     // The loader has printed every other failure itself.
-    if (loaded.code() == StatusCode::Refused)
+    if (loaded.code() == StatusCode::Refused || loaded.code() == StatusCode::Unreadable)
         std::fprintf(stderr, "%s\n", loaded.message().c_str());
     return loaded.ok();
 }

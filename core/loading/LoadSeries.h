@@ -4,21 +4,39 @@
 #include "report/Status.h"
 #include "volume/TVolume.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+// How a load reads its slices.
+struct LoadOptions {
+    int32_t workers = 0;  // threads reading files; 0: as many as the machine has cores
+};
 
 // Replaces the volume with the ".dcm"/".DCM" files of folder (ListSliceFiles), one slice
 // per file in sorted name order, and prints its progress on standard error. The previous
 // slices are freed first, so a load that does not complete leaves the volume empty.
+//
+// Every file's header is read first: no slice memory is taken before every file's size is
+// known to match the first's and the first file's pixel data is known to hold its size. Then
+// the files are read on options.workers threads, each into its own slice, while this thread
+// prints their console text (the reader's and DCMTK's) in file order, exactly as reading them
+// one after the other prints it.
 //
 // Ends with:
 // - Ok: depth >= 2, every slice filled, value range computed and printed;
 // - NoInput: fewer than two slice files ("no file exist" printed); no other field changes;
 // - OutOfMemory: the table or a slice could not be had (the line saying which is printed
 //   and is the message); width, height, pitchX and pitchY already hold the first file's;
-// - Refused: a file of another size than the first, or with several frames. Nothing is
-//   printed: the message ("Format Error, one or some dicom file(s) have a different
-//   resolution") is the host's to tell.
+// - Refused: a file of another size than the first, or with several frames. The lines of the
+//   files before it and its own opening text are printed, no slice memory is taken; the
+//   message ("Format Error, one or some dicom file(s) have a different resolution") is the
+//   host's to tell.
+// - Unreadable: the first file's pixel data cannot hold the size it declares (too short, or a
+//   compressed frame of another size), found before any slice memory is taken. The message
+//   says which file and why; it is the host's to tell.
 // - Cancelled: progress.cancel was set; checked before each file is read.
-// Every slice is taken, zero-filled, before the first file's pixels are read. progress hears
-// of every file read (done, count).
+// progress hears of every file read (done, count), on the calling thread.
 Status LoadSeries(TVolume& volume, const std::string& folder, const Progress& progress = {});
+Status LoadSeries(TVolume& volume, const std::string& folder, const LoadOptions& options,
+                  const Progress& progress = {});

@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -17,8 +14,10 @@
 
 namespace {
 // A 6 x 4 slice of 12-bit unsigned samples in encoding, and the compressed stream the writer made.
-std::vector<uint8_t> EncodedStream(const TempFolder& folder, DicomEncoding encoding, int columns = 6, int rows = 4)
+std::vector<uint8_t> EncodedStream(const TempFolder& folder, DicomEncoding encoding)
 {
+    constexpr int columns = 6;
+    constexpr int rows = 4;
     DicomSliceFields fields;
     fields.columns = columns;
     fields.rows = rows;
@@ -31,17 +30,6 @@ std::vector<uint8_t> EncodedStream(const TempFolder& folder, DicomEncoding encod
     fields.editStream = [&stream](std::vector<uint8_t>& encoded) { stream = encoded; };
     WriteSlice(folder.path(), "encoded.dcm", fields);
     return stream;
-}
-
-// Rewrites the file's Rows and Columns, its pixel data left as it is.
-void DeclareSize(const std::string& path, int columns, int rows)
-{
-    DcmFileFormat file;
-    ASSERT_TRUE(file.loadFile(path.c_str()).good());
-    ASSERT_TRUE(file.loadAllDataIntoMemory().good());
-    ASSERT_TRUE(file.getDataset()->putAndInsertUint16(DCM_Columns, static_cast<Uint16>(columns)).good());
-    ASSERT_TRUE(file.getDataset()->putAndInsertUint16(DCM_Rows, static_cast<Uint16>(rows)).good());
-    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_Unknown).good());
 }
 }  // namespace
 
