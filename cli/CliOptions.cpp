@@ -7,9 +7,9 @@
 
 namespace {
 const char kUsage[] =
-    "usage: quarnel-cli info FOLDER"
-    " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd]"
-    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1]"
+    "usage: quarnel-cli info FOLDER [--order name|position]"
+    " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--order name|position]"
+    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
     " | phantom DIR [--n N] [--size S]";
 
 std::optional<int> ParseInt(const std::string& text)
@@ -94,6 +94,19 @@ CommandLine::ValueReader NumberPair(std::optional<std::pair<int, int>>& target)
 CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target)
 {
     return Reader(target, ParseClipBox, "X0:X1,Y0:Y1,Z0:Z1 as whole numbers");
+}
+
+CommandLine::ValueReader SliceOrderName(SliceOrder& target)
+{
+    return [&target](const std::string& option, const std::string& text) {
+        if (text == "name")
+            target = SliceOrder::Name;
+        else if (text == "position")
+            target = SliceOrder::Position;
+        else
+            return Refusal(option, "name or position, not " + text);
+        return Status::Ok();
+    };
 }
 
 ClipBox WholeClipBox(const TVolume& volume)

@@ -19,6 +19,7 @@ struct ConvertRequest {
     std::optional<int> size;
     bool flip = false;
     bool nrrd = false;
+    SliceOrder order = SliceOrder::Automatic;
 };
 
 }  // namespace
@@ -31,9 +32,10 @@ int RunConvert(const std::vector<std::string>& arguments)
     line.Value("--size", WholeNumber(request.size));
     line.Flag("--flip", request.flip);
     line.Flag("--nrrd", request.nrrd);
+    line.Value("--order", SliceOrderName(request.order));
     if (const Status parsed = line.Parse(arguments); !parsed.ok())
         return UsageError(parsed.message());
-    if (!LoadFolderForCli(request.folder))
+    if (!LoadFolderForCli(request.folder, request.order))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
 

@@ -8,10 +8,12 @@
 int RunInfo(const std::vector<std::string>& arguments)
 {
     std::string folder;
-    const CommandLine line("info takes one FOLDER", {folder});
+    SliceOrder order = SliceOrder::Automatic;
+    CommandLine line("info takes one FOLDER", {folder});
+    line.Value("--order", SliceOrderName(order));
     if (const Status parsed = line.Parse(arguments); !parsed.ok())
         return UsageError(parsed.message());
-    if (!LoadFolderForCli(folder))
+    if (!LoadFolderForCli(folder, order))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
     std::printf("{\"width\":%d,\"height\":%d,\"depth\":%d,\"pitch\":[%s,%s,%s],\"min\":%s,\"max\":%s}\n",

@@ -17,14 +17,16 @@ int RunRender(const std::vector<std::string>& arguments)
     std::optional<int> slice;
     std::optional<std::pair<int, int>> window;
     std::optional<ClipBox> clip;
+    SliceOrder order = SliceOrder::Automatic;
     CommandLine line("render takes FOLDER OUT.png", {folder, output});
     line.Value("--slice", WholeNumber(slice));
     line.Value("--window", NumberPair(window));
     line.Value("--clip", ClipBoxNumbers(clip));
+    line.Value("--order", SliceOrderName(order));
     if (const Status parsed = line.Parse(arguments); !parsed.ok())
         return UsageError(parsed.message());
 
-    if (!LoadFolderForCli(folder))
+    if (!LoadFolderForCli(folder, order))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
     const ClipBox box = clip.value_or(WholeClipBox(volume));

@@ -72,8 +72,9 @@ private:
 // One run of LoadSeries.
 class SeriesLoad {
 public:
-    SeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress)
-        : volume_(volume), folder_(folder), options_(options), progress_(progress)
+    SeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
+               std::vector<std::string>* warnings)
+        : volume_(volume), folder_(folder), options_(options), progress_(progress), warnings_(warnings)
     {
     }
 
@@ -86,6 +87,7 @@ private:
 
     bool ReadHeaders();
     int32_t FirstFileOfAnotherSize() const;
+    void ChooseOrder(int32_t refused);
     Status CheckFirstFileHoldsItsSize() const;
     Status ReadFiles(int32_t count, Destination& destination);
     void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
@@ -94,6 +96,7 @@ private:
     const std::string& folder_;
     const LoadOptions& options_;
     const Progress& progress_;
+    std::vector<std::string>* warnings_;
     std::vector<std::string> names_;    // sorted
     std::vector<SliceHeader> headers_;  // in name order
     std::vector<int32_t> order_;        // the load's slice k is the file names_[order_[k]]
@@ -127,6 +130,22 @@ int32_t SeriesLoad::FirstFileOfAnotherSize() const
             return file;
     }
     return -1;
+}
+
+// Name order for a refused series (the refusal is today's, whatever the order would have
+// been); otherwise the order asked for, its warnings printed.
+void SeriesLoad::ChooseOrder(int32_t refused)
+{
+    std::vector<SlicePlacement> placements;
+    for (const SliceHeader& header : headers_)
+        placements.push_back(header.placement);
+    SliceOrdering ordering = OrderSlices(names_, placements, refused >= 0 ? SliceOrder::Name : options_.order);
+    order_ = std::move(ordering.order);
+    for (const std::string& warning : ordering.warnings) {
+        DiagPrintf("%s\n", warning.c_str());
+        if (warnings_ != nullptr)
+            warnings_->push_back(warning);
+    }
 }
 
 // Opened once more, its console text left unprinted: the load prints it when it reads the file.
@@ -224,11 +243,10 @@ Status SeriesLoad::Run()
     if (!ReadHeaders())
         return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
     const int32_t refused = FirstFileOfAnotherSize();
-    order_.resize(names_.size());
-    for (int32_t slice = 0; slice < count; ++slice)
-        order_[slice] = slice;
+    ChooseOrder(refused);
 
     const SliceHeader& first = HeaderOf(0);
+    // The geometry and the z pitch come from the first two slices of the order used.
     Print(first.openingText);
     volume_.width = first.columns;
     volume_.height = first.rows;
@@ -291,7 +309,8 @@ Status LoadSeries(TVolume& volume, const std::string& folder, const Progress& pr
     return LoadSeries(volume, folder, LoadOptions(), progress);
 }
 
-Status LoadSeries(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress)
+Status LoadSeries(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
+                  std::vector<std::string>* warnings)
 {
-    return SeriesLoad(volume, folder, options, progress).Run();
+    return SeriesLoad(volume, folder, options, progress, warnings).Run();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loading/SliceOrder.h"
 #include "report/Progress.h"
 #include "report/Status.h"
 #include "volume/TVolume.h"
@@ -8,14 +9,21 @@
 #include <string>
 #include <vector>
 
-// How a load reads its slices.
+// How a load orders and reads its slices.
 struct LoadOptions {
+    SliceOrder order = SliceOrder::Automatic;
     int32_t workers = 0;  // threads reading files; 0: as many as the machine has cores
 };
 
 // Replaces the volume with the ".dcm"/".DCM" files of folder (ListSliceFiles), one slice
-// per file in sorted name order, and prints its progress on standard error. The previous
-// slices are freed first, so a load that does not complete leaves the volume empty.
+// per file, and prints its progress on standard error. The previous slices are freed first,
+// so a load that does not complete leaves the volume empty.
+//
+// The slices come in sorted name order, or in the order options.order gives (OrderSlices);
+// the first file of that order gives the geometry (width, height, pitchX, pitchY), the first
+// two the z pitch. What OrderSlices warns of is printed before the load's first line, one
+// "warning: " line each, and also handed to warnings (without the line ends) for a host to
+// show; a refused series is never reordered and warns of nothing.
 //
 // Every file's header is read first: no slice memory is taken before every file's size is
 // known to match the first's and the first file's pixel data is known to hold its size. Then
@@ -28,7 +36,8 @@ struct LoadOptions {
 // - NoInput: fewer than two slice files ("no file exist" printed); no other field changes;
 // - OutOfMemory: the table or a slice could not be had (the line saying which is printed
 //   and is the message); width, height, pitchX and pitchY already hold the first file's;
-// - Refused: a file of another size than the first, or with several frames. The lines of the
+// - Refused: a file of another size than the first, or with several frames (the first in name
+//   order decides, whatever the order of the slices would have been). The lines of the
 //   files before it and its own opening text are printed, no slice memory is taken; the
 //   message ("Format Error, one or some dicom file(s) have a different resolution") is the
 //   host's to tell.
@@ -39,4 +48,4 @@ struct LoadOptions {
 // progress hears of every file read (done, count), on the calling thread.
 Status LoadSeries(TVolume& volume, const std::string& folder, const Progress& progress = {});
 Status LoadSeries(TVolume& volume, const std::string& folder, const LoadOptions& options,
-                  const Progress& progress = {});
+                  const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);

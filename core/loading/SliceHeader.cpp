@@ -34,9 +34,9 @@ SliceHeader ReadSliceHeader(const std::string& path)
     for (int i = 0; i < 3; ++i)
         header.imagePosition[i] = slice.imagePosition[i];
     if (slice.dataset != nullptr) {
-        double position[3];
-        header.hasPosition = ReadAll(*slice.dataset, DCM_ImagePositionPatient, position, 3);
-        header.hasOrientation = ReadAll(*slice.dataset, DCM_ImageOrientationPatient, header.orientation, 6);
+        SlicePlacement& placement = header.placement;
+        placement.hasPosition = ReadAll(*slice.dataset, DCM_ImagePositionPatient, placement.position, 3);
+        placement.hasOrientation = ReadAll(*slice.dataset, DCM_ImageOrientationPatient, placement.orientation, 6);
     }
     // What the reads after opening printed is not the opening's: it stays in the capture.
     return header;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loading/SliceOrder.h"
+
 #include <cstdint>
 #include <string>
 
@@ -14,9 +16,7 @@ struct SliceHeader {
     int32_t numberOfFrames = 0;
     double pixelSpacing[2] = {0.0, 0.0};        // as TDicomSlice: -1.0 where a value cannot be read
     double imagePosition[3] = {0.0, 0.0, 0.0};  // as TDicomSlice: -1.0 where a value cannot be read
-    bool hasPosition = false;                   // all three values of Image Position (Patient) read
-    bool hasOrientation = false;                // all six values of Image Orientation (Patient) read
-    double orientation[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // row direction, then column direction
+    SlicePlacement placement;                   // the values read, for ordering the slices
 };
 
 // Opens path as the loader does (a TDicomSlice), capturing its console text, and reads its

@@ -175,6 +175,7 @@ TEST_F(LoadSeriesTest, KeepsZerosForASliceWhosePixelsCannotBeRead)
     shortPixels.columns = 2;
     shortPixels.rows = 1;
     shortPixels.pixels = {9};
+    shortPixels.imagePosition = "0\\0\\2";
     WriteSlice(folder.path(), "3.dcm", shortPixels);
 
     StderrCapture console;
