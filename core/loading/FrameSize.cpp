@@ -118,16 +118,20 @@ Status CheckJpeg2000Frame(const std::vector<uint8_t>& stream, int32_t columns, i
     return SizeMatches(width, height, columns, rows);
 }
 
-// Every segment must produce columns x rows bytes, at most 64 per byte of stream.
+// Every segment (1 to 15 of them) must produce columns x rows bytes, at most 64 per byte of
+// stream.
 Status CheckRleFrame(const std::vector<uint8_t>& stream, int32_t columns, int32_t rows)
 {
     constexpr size_t kHeaderBytes = 64;
     constexpr uint64_t kMostBytesPerByte = 64;
     if (stream.size() < kHeaderBytes)
         return Status::Failure("the RLE stream is shorter than its header");
+    constexpr uint32_t kMostSegments = 15;
     const uint32_t segments = LittleEndian32(stream.data());
+    if (segments == 0 || segments > kMostSegments)
+        return Status::Failure(StringPrintf("the RLE header names %u segments", segments));
     const uint64_t needed = uint64_t{segments} * static_cast<uint64_t>(int64_t{columns} * rows);
-    if (segments == 0 || (stream.size() - kHeaderBytes) * kMostBytesPerByte < needed)
+    if ((stream.size() - kHeaderBytes) * kMostBytesPerByte < needed)
         return Status::Failure(StringPrintf("the RLE stream of %zu bytes cannot hold %u segments of %d x %d samples",
                                             stream.size(), segments, columns, rows));
     return Status::Ok();

@@ -88,6 +88,7 @@ private:
     bool ReadHeaders();
     int32_t FirstFileOfAnotherSize() const;
     void ChooseOrder(int32_t refused);
+    void Warn(const std::string& warning) const;
     Status CheckFirstFileHoldsItsSize() const;
     Status ReadFiles(int32_t count, Destination& destination);
     void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
@@ -102,6 +103,7 @@ private:
     std::vector<int32_t> order_;        // the load's slice k is the file names_[order_[k]]
     double pitchZ_ = 0.0;
     ValueRange range_;
+    int32_t unread_ = 0;  // slices whose values could not be read
 };
 
 // Every header, read on the workers; false when the load was cancelled meanwhile.
@@ -141,11 +143,15 @@ void SeriesLoad::ChooseOrder(int32_t refused)
         placements.push_back(header.placement);
     SliceOrdering ordering = OrderSlices(names_, placements, refused >= 0 ? SliceOrder::Name : options_.order);
     order_ = std::move(ordering.order);
-    for (const std::string& warning : ordering.warnings) {
-        DiagPrintf("%s\n", warning.c_str());
-        if (warnings_ != nullptr)
-            warnings_->push_back(warning);
-    }
+    for (const std::string& warning : ordering.warnings)
+        Warn(warning);
+}
+
+void SeriesLoad::Warn(const std::string& warning) const
+{
+    DiagPrintf("%s\n", warning.c_str());
+    if (warnings_ != nullptr)
+        warnings_->push_back(warning);
 }
 
 // Opened once more, its console text left unprinted: the load prints it when it reads the file.
@@ -221,6 +227,8 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination)
             } else if (values > 0) {
                 range_.Widen(0.0f);
             }
+            if (!outcome.read)
+                ++unread_;
             if (slice % 100 == 0)
                 DiagPrintf("[%d/%d]done...", slice, total);
             progress_.Report(slice + 1, total);
@@ -267,7 +275,13 @@ Status SeriesLoad::Run()
         Print(first.openingText);
         return Status::Failure(StatusCode::Refused, kDifferentResolution);
     }
-    if (values > 0) {
+    const bool hasPixels = width > 0 && height > 0;
+    if (refused < 0 && !hasPixels)
+        return Status::Failure(StatusCode::Unreadable,
+                               StringPrintf("cannot load the series: its files hold no pixels (the first file, %s, "
+                                            "declares %d x %d values)",
+                                            names_[static_cast<size_t>(order_[0])].c_str(), width, height));
+    if (hasPixels) {
         const Status holds = CheckFirstFileHoldsItsSize();
         if (!holds.ok())
             return holds;
@@ -296,10 +310,15 @@ Status SeriesLoad::Run()
     if (!read.ok())
         return read;
 
+    DiagPrintf("%f %f\n", static_cast<double>(range_.lowest), static_cast<double>(range_.highest));
+    if (unread_ > 0)
+        Warn(StringPrintf("warning: %d of %d slices could not be read and hold zeros", unread_, count));
+    if (unread_ == count)
+        return Status::Failure(StatusCode::Unreadable,
+                               StringPrintf("cannot load the series: none of its %d slices could be read", count));
     volume_.TakeSlices(std::move(table));
     volume_.minValue = range_.lowest;
     volume_.maxValue = range_.highest;
-    DiagPrintf("%f %f\n", static_cast<double>(volume_.minValue), static_cast<double>(volume_.maxValue));
     return Status::Ok();
 }
 }  // namespace

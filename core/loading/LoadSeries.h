@@ -32,7 +32,9 @@ struct LoadOptions {
 // one after the other prints it.
 //
 // Ends with:
-// - Ok: depth >= 2, every slice filled, value range computed and printed;
+// - Ok: depth >= 2, every slice filled, value range computed and printed. A slice whose file
+//   could not be read holds zeros; when there is one, a last line "warning: <n> of <count>
+//   slices could not be read and hold zeros" follows the value range (also in warnings);
 // - NoInput: fewer than two slice files ("no file exist" printed); no other field changes;
 // - OutOfMemory: the table or a slice could not be had (the line saying which is printed
 //   and is the message); width, height, pitchX and pitchY already hold the first file's;
@@ -41,9 +43,12 @@ struct LoadOptions {
 //   files before it and its own opening text are printed, no slice memory is taken; the
 //   message ("Format Error, one or some dicom file(s) have a different resolution") is the
 //   host's to tell.
-// - Unreadable: the first file's pixel data cannot hold the size it declares (too short, or a
-//   compressed frame of another size), found before any slice memory is taken. The message
-//   says which file and why; it is the host's to tell.
+// - Unreadable: the series has no pixels to load, and the volume stays empty. Its files
+//   declare none (the first is not DICOM, empty, or has no Rows or Columns), or the first
+//   file's pixel data cannot hold the size it declares (too short, or a compressed frame of
+//   another size): both found before any slice memory is taken, after the "resolution" line.
+//   Or no slice could be read at all: found after the load's lines. The message says which
+//   and why; it is the host's to tell.
 // - Cancelled: progress.cancel was set; checked before each file is read.
 // progress hears of every file read (done, count), on the calling thread.
 Status LoadSeries(TVolume& volume, const std::string& folder, const Progress& progress = {});

@@ -99,3 +99,29 @@ TEST(InfoCommand, OrderTakesNameOrPositionOnEveryCommand)
     EXPECT_EQ(RunCli({"info", folder.path(), "--order", "name"}).out,
               "{\"width\":2,\"height\":1,\"depth\":4,\"pitch\":[0.5,0.5,4],\"min\":0,\"max\":3}\n");
 }
+
+TEST(InfoCommand, ASeriesWithoutPixelsFailsEveryCommandWithStatusOne)
+{
+    TempFolder folder;
+    TempFolder out;
+    for (const char* name : {"1.dcm", "2.dcm"}) {
+        DicomSliceFields noRows;
+        noRows.rows = std::nullopt;
+        noRows.writePixelData = false;
+        WriteSlice(folder.path(), name, noRows);
+    }
+    const std::string err = "resolution 4 0 2\ncannot load the series: its files hold no pixels (the first file, "
+                            "1.dcm, declares 4 x 0 values)\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", folder.path()},
+        {"render", folder.path(), out.file("p.png")},
+        {"convert", folder.path(), out.file("v")},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const CliRun run = RunCli(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.out, "");
+    }
+}

@@ -107,9 +107,8 @@ TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolume)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-// No file can be read: the value range keeps its start values, about +-3.4e38, which no
-// 32-bit slider can hold; they are held at the ends of the int32 range.
-TEST_F(DropTest, UnreadableFilesGiveWindowSlidersAtTheEndsOfTheIntRange)
+// No file holds pixels: the load fails (StatusCode::Unreadable) and leaves the volume empty.
+TEST_F(DropTest, FilesWithoutPixelsLeaveTheVolumeEmpty)
 {
     TempFolder folder;
     std::ofstream(folder.file("1.dcm")) << "not DICOM";
@@ -117,13 +116,8 @@ TEST_F(DropTest, UnreadableFilesGiveWindowSlidersAtTheEndsOfTheIntRange)
     Show();
     StderrCapture console;
     Drop({folder.path()});
-    EXPECT_EQ(GetVolume()->depth, 2);
-    EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 2");
-    EXPECT_EQ(slider(WindowMinSliderId)->minimum(), 2147483647);
-    EXPECT_EQ(text(WindowMinEditId), "2147483647");
-    EXPECT_EQ(text(WindowMaxEditId), "2147483647");
-    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 0);
-    EXPECT_EQ(spin(ClipZMaxEditId)->Position32(), 1);
+    EXPECT_EQ(GetVolume()->depth, 0);
+    EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 0");
 }
 
 TEST_F(DropTest, ARefusedSeriesShowsItsBoxAndEndsTheProcessWithStatusZero)

@@ -73,6 +73,8 @@ TEST(FrameSize, BoundsRleByWhatItsBytesCanHold)
               "the RLE stream of " + std::to_string(stream.size()) +
                   " bytes cannot hold 2 segments of 30000 x 30000 samples");
     EXPECT_FALSE(CheckFrameSize(std::vector<uint8_t>(63, 0), EXS_RLELossless, 1, 1).ok());
+    EXPECT_EQ(CheckFrameSize(std::vector<uint8_t>(100, 0), EXS_RLELossless, 1, 1).message(),
+              "the RLE header names 0 segments");
 }
 
 TEST(FrameSize, FindsTheCodestreamOfAJp2FileAndRefusesWhatHasNoSize)
