@@ -41,8 +41,8 @@ struct FileOutcome {
     ValueRange range;          // of the values it wrote
 };
 
-// Where a file's values go: its slice of the volume, or a buffer of the worker that reads it
-// when the load only goes through files that a refusal follows.
+// Where a file's values go: its slice of the volume, or, when the load only goes through the
+// files before a refused one for their lines, a buffer of the worker that reads it.
 class Destination {
 public:
     // Into the table's slices of values floats, slice k of the load into table[k].
@@ -90,6 +90,7 @@ private:
     void ChooseOrder(int32_t refused);
     void Warn(const std::string& warning) const;
     Status CheckFirstFileHoldsItsSize() const;
+    Status CheckBeforeMemory(int32_t refused);
     Status ReadFiles(int32_t count, Destination& destination);
     void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
 
@@ -208,6 +209,7 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination)
                 return false;
             }
             Print(outcome.text);
+            outcome.text = std::string();
             if (outcome.refused) {
                 ended = Status::Failure(StatusCode::Refused, kDifferentResolution);
                 return false;
@@ -237,6 +239,39 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination)
     return ended;
 }
 
+// What stops a load before any slice memory is taken, after the "resolution" line: a file of
+// another size (the files before it are read for their lines, into buffers of the workers), no
+// pixels at all, a first file whose pixel data cannot hold its size.
+Status SeriesLoad::CheckBeforeMemory(int32_t refused)
+{
+    if (refused == 0) {
+        // Refused when it is opened again, as every file is.
+        Print(HeaderOf(0).openingText);
+        return Status::Failure(StatusCode::Refused, kDifferentResolution);
+    }
+    const bool hasPixels = volume_.width > 0 && volume_.height > 0;
+    if (refused < 0 && !hasPixels)
+        return Status::Failure(StatusCode::Unreadable,
+                               StringPrintf("cannot load the series: its files hold no pixels (the first file, %s, "
+                                            "declares %d x %d values)",
+                                            names_[static_cast<size_t>(order_[0])].c_str(), volume_.width,
+                                            volume_.height));
+    if (hasPixels) {
+        const Status holds = CheckFirstFileHoldsItsSize();
+        if (!holds.ok())
+            return holds;
+    }
+    if (refused > 0) {
+        Destination buffers(WorkerCount(refused, options_.workers), int64_t{volume_.width} * volume_.height);
+        const Status before = ReadFiles(refused, buffers);
+        if (!before.ok())
+            return before;
+        Print(headers_[static_cast<size_t>(refused)].openingText);
+        return Status::Failure(StatusCode::Refused, kDifferentResolution);
+    }
+    return Status::Ok();
+}
+
 Status SeriesLoad::Run()
 {
     RouteToolkitLogThroughConsole();
@@ -253,57 +288,31 @@ Status SeriesLoad::Run()
     const int32_t refused = FirstFileOfAnotherSize();
     ChooseOrder(refused);
 
-    const SliceHeader& first = HeaderOf(0);
     // The geometry and the z pitch come from the first two slices of the order used.
+    const SliceHeader& first = HeaderOf(0);
     Print(first.openingText);
     volume_.width = first.columns;
     volume_.height = first.rows;
     volume_.pitchX = first.pixelSpacing[1];
     volume_.pitchY = first.pixelSpacing[0];
     pitchZ_ = std::fabs(first.imagePosition[2] - HeaderOf(1).imagePosition[2]);
-    const int32_t width = volume_.width;
-    const int32_t height = volume_.height;
-    const int64_t values = int64_t{width} * int64_t{height};
+    const int64_t values = int64_t{volume_.width} * int64_t{volume_.height};
 
     SliceTable table;
     if (!table.Reserve(count))
         return OutOfMemory(StringPrintf("not enough memory for a table of %d slices", count));
-    DiagPrintf("resolution %d %d %d\n", width, height, count);
-
-    if (refused == 0) {
-        // Refused when it is opened again, as every file is.
-        Print(first.openingText);
-        return Status::Failure(StatusCode::Refused, kDifferentResolution);
-    }
-    const bool hasPixels = width > 0 && height > 0;
-    if (refused < 0 && !hasPixels)
-        return Status::Failure(StatusCode::Unreadable,
-                               StringPrintf("cannot load the series: its files hold no pixels (the first file, %s, "
-                                            "declares %d x %d values)",
-                                            names_[static_cast<size_t>(order_[0])].c_str(), width, height));
-    if (hasPixels) {
-        const Status holds = CheckFirstFileHoldsItsSize();
-        if (!holds.ok())
-            return holds;
-    }
-    if (refused > 0) {
-        // The files before the refused one are read as always, for their lines, into buffers
-        // of the workers: no slice is taken for a series that is refused.
-        Destination buffers(WorkerCount(refused, options_.workers), values);
-        const Status before = ReadFiles(refused, buffers);
-        if (!before.ok())
-            return before;
-        Print(headers_[static_cast<size_t>(refused)].openingText);
-        return Status::Failure(StatusCode::Refused, kDifferentResolution);
-    }
+    DiagPrintf("resolution %d %d %d\n", volume_.width, volume_.height, count);
+    const Status checked = CheckBeforeMemory(refused);
+    if (!checked.ok())
+        return checked;
 
     // Every file has passed the size check. The slices are had now, so that a volume that
     // does not fit is told before any file is read; their pages are mapped by the workers,
     // each before it writes one.
     for (int32_t slice = 0; slice < count; ++slice) {
         if (!table.Add(values, false))
-            return OutOfMemory(
-                StringPrintf("not enough memory for slice %d of %d (%d x %d values)", slice, count, width, height));
+            return OutOfMemory(StringPrintf("not enough memory for slice %d of %d (%d x %d values)", slice, count,
+                                            volume_.width, volume_.height));
     }
     Destination slices(table, values);
     const Status read = ReadFiles(count, slices);

@@ -7,6 +7,8 @@
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 
@@ -46,11 +48,17 @@ Status CheckPixelDataHoldsSize(const TDicomSlice& slice)
         if (DcmXfer(syntax).isEncapsulated())
             return CheckFirstFrame(slice, pixelData, syntax, parameter);
     }
+    // DCMTK reads a dataset in a syntax it does not know as best it can: its length says nothing.
+    OFString uid;
+    if (slice.fileFormat->getMetaInfo()->findAndGetOFString(DCM_TransferSyntaxUID, uid).good() && !uid.empty() &&
+        DcmXfer(uid.c_str()).getXfer() == EXS_Unknown)
+        return Status::Failure(StatusCode::Unreadable,
+                               StringPrintf("its pixel data is in a transfer syntax that cannot be read (%s)", uid.c_str()));
     const Uint32 bytes = element->getLength();
     const uint64_t bits = static_cast<uint64_t>(slice.bitsAllocated > 0 ? slice.bitsAllocated : 1);
     const uint64_t needed = (static_cast<uint64_t>(int64_t{slice.columns} * slice.rows) * bits + 7) / 8;
     if (bytes == DCM_UndefinedLength)
-        return Status::Failure(StatusCode::Unreadable, "its pixel data is in a transfer syntax that cannot be read");
+        return Status::Failure(StatusCode::Unreadable, "its uncompressed pixel data has no length");
     if (bytes < needed)
         return Status::Failure(StatusCode::Unreadable,
                                StringPrintf("its pixel data holds %u bytes, %llu needed", bytes,

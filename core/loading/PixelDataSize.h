@@ -9,5 +9,6 @@ struct TDicomSlice;
 // element's length must cover columns x rows samples of Bits Allocated bits (at least one);
 // compressed, the first frame's stream must declare that size (CheckFrameSize). Fails, with
 // what the pixel data holds for the message, when it is missing, shorter, of another size, or
-// in a transfer syntax whose frames cannot be sized. columns and rows must be positive.
+// in a transfer syntax that DCMTK does not know or whose frames cannot be sized. The slice
+// must be open, its columns and rows positive.
 Status CheckPixelDataHoldsSize(const TDicomSlice& slice);

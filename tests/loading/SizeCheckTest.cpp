@@ -54,6 +54,25 @@ TEST(LoadSizeCheck, ARefusedSeriesPrintsTheLinesOfTheFilesBeforeTheRefusedOne)
     EXPECT_EQ(volume.pitchZ, 1.0);  // taken from the second file, as a load that read it did
 }
 
+TEST(LoadSizeCheck, AFirstFileInATransferSyntaxDcmtkDoesNotKnowIsRefusedBeforeMemory)
+{
+    // DCMTK reads its Pixel Data as best it can, and no length can be trusted.
+    RegisterDecoders();
+    TempFolder folder;
+    DicomSliceFields jpegXl;
+    jpegXl.encoding = DicomEncoding::JpegXl;
+    WriteSlice(folder.path(), "1.dcm", jpegXl);
+    WriteSlice(folder.path(), "2.dcm", jpegXl);
+    TVolume volume;
+    StderrCapture console;
+    const Status loaded = LoadSeries(volume, folder.path());
+    EXPECT_EQ(loaded.code(), StatusCode::Unreadable);
+    EXPECT_EQ(loaded.message(), "cannot load the series: the first file, 1.dcm, declares 4 x 4 values, but its pixel "
+                                "data is in a transfer syntax that cannot be read (1.2.840.10008.1.2.4.110)");
+    EXPECT_EQ(WithoutToolkitLog(console.text()), "resolution 4 4 2\n");
+    EXPECT_EQ(volume.depth, 0);
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 namespace {
 // Runs in a child process with a 4 GiB address space; exits 0 when the load ended with code
