@@ -11,6 +11,8 @@
 #include "report/StringPrintf.h"
 #include "volume/SliceMemory.h"
 
+#include <dcmtk/dcmdata/dcdict.h>
+
 #include <cmath>
 #include <memory>
 #include <new>
@@ -282,6 +284,10 @@ Status SeriesLoad::Run()
         DiagPrintf("no file exist\n");
         return Status::Failure(StatusCode::NoInput, "no file exist");
     }
+    // DCMTK loads its data dictionary on first use and may say something then: on this thread,
+    // where the first file's opening would have said it, not in some file's captured text.
+    dcmDataDict.rdlock();
+    dcmDataDict.rdunlock();
     const int32_t count = Count();
     if (!ReadHeaders())
         return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
