@@ -81,15 +81,15 @@ void WriteTroubledSeries(const std::string& folder, double pitch, int refusedFil
     eightBit.bitsAllocated = 8;
     eightBit.pixels = std::vector<uint16_t>(kSide * kSide, 1);
     odd(101, eightBit);
-    DicomSliceFields lossy;
-    lossy.columns = kSide;
-    lossy.rows = kSide;
-    lossy.pixels = std::vector<uint16_t>(kSide * kSide, 40000);
-    lossy.pixelRepresentation = 0;
-    lossy.extra = {{0x0028, 0x2110, "01"}};
-    odd(200, lossy);
+    DicomSliceFields notInteger;  // Lossy Image Compression "01": "... is not integer value"
+    notInteger.columns = kSide;
+    notInteger.rows = kSide;
+    notInteger.pixels = std::vector<uint16_t>(kSide * kSide, 40000);
+    notInteger.pixelRepresentation = 0;
+    notInteger.extra = {{0x0028, 0x2110, "01"}};
+    odd(200, notInteger);
     if (refusedFile > 0) {
-        DicomSliceFields narrow = lossy;
+        DicomSliceFields narrow = notInteger;
         narrow.columns = kSide / 2;
         odd(refusedFile, narrow);
     }
