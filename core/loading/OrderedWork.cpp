@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -47,8 +48,19 @@ void RunInOrder(int32_t count, int32_t workers, const std::function<void(int32_t
         }
     };
     std::vector<std::thread> pool;
-    for (int32_t self = 0; self < threads; ++self)
-        pool.emplace_back(worker, self);
+    for (int32_t self = 0; self < threads; ++self) {
+        // A thread the system refuses (no memory for its stack, a process limit) is done
+        // without: the others, or this thread alone, take its items.
+        try {
+            pool.emplace_back(worker, self);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    if (pool.empty()) {
+        RunInOrder(count, 1, work, consume);
+        return;
+    }
 
     for (int32_t item = 0; item < count; ++item) {
         {

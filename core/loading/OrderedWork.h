@@ -16,7 +16,8 @@ int32_t WorkerCount(int32_t count, int32_t workers = 0);
 // apart. Meanwhile the calling thread runs consume(i) for every i in ascending order, each as
 // soon as work(., i) is done. When consume returns false no further item is started; the
 // workers finish the items they are on, and RunInOrder returns when they have. With one worker
-// everything runs on the calling thread: work(0, i) then consume(i), item after item.
+// everything runs on the calling thread: work(0, i) then consume(i), item after item; so it
+// does when the system refuses every thread, and with fewer when it refuses some.
 // What work(., i) wrote is visible to consume(i); work must not throw.
 void RunInOrder(int32_t count, int32_t workers, const std::function<void(int32_t worker, int32_t item)>& work,
                 const std::function<bool(int32_t item)>& consume);

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 TEST(OrderedWork, EveryItemIsWorkedOnceAndConsumedInOrderAfterItsWork)
@@ -60,3 +64,40 @@ TEST(OrderedWork, CountsWorkers)
     EXPECT_EQ(WorkerCount(0, 4), 1);
     EXPECT_GE(WorkerCount(100), 1);
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+// In a child whose address space has no room for another thread's stack: every item is still
+// worked on and consumed in order, on the calling thread.
+void RunWithoutRoomForThreads()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    unsigned long kib = 0;
+    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmSize: %lu kB", &kib) == 1)
+            break;
+    if (status != nullptr)
+        std::fclose(status);
+    const rlim_t bytes = (kib + 2048) * 1024;  // 2 MiB more: less than one thread stack
+    const rlimit limit = {bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+    std::vector<int32_t> consumed;
+    RunInOrder(
+        50, 4, [](int32_t, int32_t) {},
+        [&consumed](int32_t item) {
+            consumed.push_back(item);
+            return true;
+        });
+    bool inOrder = consumed.size() == 50;
+    for (int32_t item = 0; inOrder && item < 50; ++item)
+        inOrder = consumed[static_cast<size_t>(item)] == item;
+    std::exit(inOrder ? 0 : 1);
+}
+}  // namespace
+
+TEST(OrderedWork, GoesOnWithoutTheThreadsTheSystemRefuses)
+{
+    EXPECT_EXIT(RunWithoutRoomForThreads(), ::testing::ExitedWithCode(0), "");
+}
+#endif
