@@ -1,13 +1,14 @@
 // LoadSeries on a 300-slice 512 x 512 signed series against the bare DCMTK work on the
 // same files in the same run (open each file, fetch the pixel words, convert to float
-// into a preallocated volume), plus the peak memory of a load in a fresh process.
+// into a preallocated volume, on one thread), plus the peak memory of a load in a fresh
+// process. LoadSeries runs with every core (argument 0) and with one worker (argument 1).
 // The same for a JPEG Lossless (selection value 1) copy of the series, encoded here with
 // DCMTK, where the bare work decodes each frame with DCMTK; and, in whole processes,
-// `quarnel-cli info` on that copy against dcm2niix converting it (when dcm2niix is installed),
-// alternating, as the ratio of their wall times.
+// `quarnel-cli info` on each series against dcm2niix converting it (when dcm2niix is
+// installed), alternating, as the ratio of their wall times.
 //
-// `load_bench --write-jpeg-series DIR` writes the compressed copy into DIR and exits, for
-// timing other programs on it by hand.
+// `load_bench --write-series DIR` and `load_bench --write-jpeg-series DIR` write a series into
+// DIR and exit, for timing other programs on it by hand.
 //
 // Both sides start from memory that no one has touched yet, as a real load does: the
 // bare work's volume is allocated and freed outside the timing, and so is the release of
@@ -67,6 +68,8 @@ std::vector<std::string> WriteSeries(const std::string& folder, DicomEncoding en
         fields.rows = kSide;
         fields.pixelSpacing = "0.7\\0.7";
         fields.imagePosition = "0\\0\\" + std::to_string(k * 1.25);
+        // What a scanner writes and dcm2niix needs to take the series as evenly spaced.
+        fields.extra = {{0x0020, 0x0013, std::to_string(k + 1)}, {0x0020, 0x0037, "1\\0\\0\\0\\1\\0"}};
         fields.pixels = SliceWords(k, encoding != DicomEncoding::ExplicitLittle);
         fields.encoding = encoding;
         const std::string path = folder + "/" + std::to_string(k + 1) + ".dcm";
@@ -127,15 +130,18 @@ private:
     int saved_;
 };
 
+// The benchmark's argument is the number of workers (0: every core).
 void LoadSeriesOf(benchmark::State& state, const BenchSeries& series)
 {
     TVolume volume;
+    LoadOptions options;
+    options.workers = static_cast<int32_t>(state.range(0));
     QuietStderr quiet;
     for (auto _ : state) {
         state.PauseTiming();
         volume.ReleaseSlices();
         state.ResumeTiming();
-        if (!LoadSeries(volume, series.folder()).ok())
+        if (!LoadSeries(volume, series.folder(), options).ok())
             state.SkipWithError("load failed");
         benchmark::ClobberMemory();
     }
@@ -223,11 +229,11 @@ double ProcessSeconds(const std::vector<std::string>& command)
     return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed.count() : -1.0;
 }
 
-// quarnel-cli info on the JPEG Lossless series against dcm2niix converting it to NIfTI,
-// whole processes, alternating; the ratio of the summed wall times.
-void BM_CliInfoAgainstDcm2niix(benchmark::State& state)
+// quarnel-cli info on a series against dcm2niix converting it to NIfTI, whole processes,
+// alternating; the ratio of the summed wall times. dcm2niix's output is removed after each run.
+void CliInfoAgainstDcm2niixOf(benchmark::State& state, const BenchSeries& series)
 {
-    const std::string folder = JpegSeries().folder();
+    const std::string& folder = series.folder();
     char pattern[] = "/tmp/quarnel-bench-nifti-XXXXXX";
     const std::string outFolder = mkdtemp(pattern);
     double cliSeconds = 0.0;
@@ -235,6 +241,8 @@ void BM_CliInfoAgainstDcm2niix(benchmark::State& state)
     for (auto _ : state) {
         const double cli = ProcessSeconds({QUARNEL_CLI, "info", folder});
         const double dcm2niix = ProcessSeconds({"dcm2niix", "-o", outFolder, "-f", "out", folder});
+        for (const auto& entry : std::filesystem::directory_iterator(outFolder))
+            std::filesystem::remove(entry.path());
         if (cli < 0.0 || dcm2niix < 0.0) {
             state.SkipWithError("quarnel-cli or dcm2niix did not run (is dcm2niix installed?)");
             break;
@@ -246,6 +254,16 @@ void BM_CliInfoAgainstDcm2niix(benchmark::State& state)
     state.counters["quarnel_cli_s"] = benchmark::Counter(cliSeconds, benchmark::Counter::kAvgIterations);
     state.counters["dcm2niix_s"] = benchmark::Counter(dcm2niixSeconds, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = dcm2niixSeconds > 0.0 ? cliSeconds / dcm2niixSeconds : 0.0;
+}
+
+void BM_CliInfoAgainstDcm2niix(benchmark::State& state)
+{
+    CliInfoAgainstDcm2niixOf(state, Series());
+}
+
+void BM_CliInfoAgainstDcm2niixJpegLossless(benchmark::State& state)
+{
+    CliInfoAgainstDcm2niixOf(state, JpegSeries());
 }
 
 // The high-water mark of this process's resident memory, in MiB.
@@ -297,23 +315,26 @@ void BM_LoadPeakMemory(benchmark::State& state)
 }  // namespace
 
 // Interleaved twice, so that a burst of load on the shared machine shows as disagreement.
-BENCHMARK(BM_LoadSeries)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_BareDcmtk)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_LoadSeries)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_BareDcmtk)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// The loads are timed in wall time: their workers' processor time is not the caller's.
+BENCHMARK(BM_LoadSeries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BareDcmtk)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LoadSeries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BareDcmtk)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_LoadPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadSeriesJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_BareDcmtkJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_LoadSeriesJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_BareDcmtkJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_CliInfoAgainstDcm2niix)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadSeriesJpegLossless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BareDcmtkJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_LoadSeriesJpegLossless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_BareDcmtkJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
+BENCHMARK(BM_CliInfoAgainstDcm2niix)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliInfoAgainstDcm2niixJpegLossless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     RegisterDecoders();
-    if (argc == 3 && std::strcmp(argv[1], "--write-jpeg-series") == 0) {
+    const bool plain = argc == 3 && std::strcmp(argv[1], "--write-series") == 0;
+    if (plain || (argc == 3 && std::strcmp(argv[1], "--write-jpeg-series") == 0)) {
         std::filesystem::create_directories(argv[2]);
-        WriteSeries(argv[2], DicomEncoding::JpegLosslessSV1);
+        WriteSeries(argv[2], plain ? DicomEncoding::ExplicitLittle : DicomEncoding::JpegLosslessSV1);
         return 0;
     }
     // The peak-memory children: load the folder (or only start), print the peak, exit.

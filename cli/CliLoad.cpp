@@ -5,11 +5,13 @@
 
 #include <cstdio>
 
-bool LoadFolderForCli(const std::string& folder)
+bool LoadFolderForCli(const std::string& folder, SliceOrder order)
 {
-    const Status loaded = LoadSeries(*GetVolume(), folder);
+    LoadOptions options;
+    options.order = order;
+    const Status loaded = LoadSeries(*GetVolume(), folder, options);
     // The loader has printed every other failure itself.
-    if (loaded.code() == StatusCode::Refused)
+    if (loaded.code() == StatusCode::Refused || loaded.code() == StatusCode::Unreadable)
         std::fprintf(stderr, "%s\n", loaded.message().c_str());
     return loaded.ok();
 }

@@ -98,6 +98,19 @@ CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target)
     return Reader(target, ParseClipBox, "X0:X1,Y0:Y1,Z0:Z1 as whole numbers");
 }
 
+CommandLine::ValueReader SliceOrderName(SliceOrder& target)
+{
+    return [&target](const std::string& option, const std::string& text) {
+        if (text == "name")
+            target = SliceOrder::Name;
+        else if (text == "position")
+            target = SliceOrder::Position;
+        else
+            return Refusal(option, "name or position, not " + text);
+        return Status::Ok();
+    };
+}
+
 ClipBox WholeClipBox(const TVolume& volume)
 {
     return ClipBox{0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "loading/SliceOrder.h"
 #include "volume/ClipBox.h"
 #include "volume/TVolume.h"
 
@@ -22,6 +23,8 @@ CommandLine::ValueReader WholeNumberIn(int& target, int lowest, int highest, con
 CommandLine::ValueReader NumberPair(std::optional<std::pair<int, int>>& target);
 // "X0:X1,Y0:Y1,Z0:Z1", three pairs of whole numbers; CheckClipBox judges the values.
 CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target);
+// "name" or "position": "<option> takes name or position, not <text>".
+CommandLine::ValueReader SliceOrderName(SliceOrder& target);
 
 // The box of the whole volume, the default of every command.
 ClipBox WholeClipBox(const TVolume& volume);

@@ -23,11 +23,14 @@ ConvertCommand::ConvertCommand()
                 WholeNumber(size_));
     line_.Flag("--flip", "reverses the slice order", flip_);
     line_.Flag("--nrrd", "also writes OUT.traw3D_ss.nhdr, a detached NRRD header", nrrd_);
+    line_.Value("--order", "name|position",
+                "name: the file-name order; position: ascending slice position (default: the file-name order while it runs along the positions)",
+                SliceOrderName(order_));
 }
 
 int ConvertCommand::Run()
 {
-    if (!LoadFolderForCli(folder_))
+    if (!LoadFolderForCli(folder_, order_))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
 

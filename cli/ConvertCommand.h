@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "loading/SliceOrder.h"
 #include "volume/ClipBox.h"
 
 #include <optional>
@@ -13,6 +14,7 @@ public:
 
 private:
     std::string folder_;
+    SliceOrder order_ = SliceOrder::Automatic;
     std::string out_;
     std::optional<ClipBox> clip_;
     std::optional<int> size_;

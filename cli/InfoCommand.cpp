@@ -1,6 +1,7 @@
 #include "InfoCommand.h"
 
 #include "CliLoad.h"
+#include "CliOptions.h"
 #include "Commands.h"
 #include "InfoLines.h"
 #include "volume/TVolume.h"
@@ -11,11 +12,14 @@ InfoCommand::InfoCommand()
     : CliCommand("info", "Loads the series in FOLDER and prints its size, voxel pitch (mm) and value range as JSON.")
 {
     line_.Positional("FOLDER", folder_);
+    line_.Value("--order", "name|position",
+                "name: the file-name order; position: ascending slice position (default: the file-name order while it runs along the positions)",
+                SliceOrderName(order_));
 }
 
 int InfoCommand::Run()
 {
-    if (!LoadFolderForCli(folder_))
+    if (!LoadFolderForCli(folder_, order_))
         return kExitFailure;
     const InfoLines lines = DescribeVolume(*GetVolume());
     for (const std::string& warning : lines.warnings)

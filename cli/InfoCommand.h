@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "loading/SliceOrder.h"
 
 // info FOLDER: loads the series and prints the volume's size, pitch and value range as one
 // JSON line on standard output.
@@ -11,4 +12,5 @@ public:
 
 private:
     std::string folder_;
+    SliceOrder order_ = SliceOrder::Automatic;
 };

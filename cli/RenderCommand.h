@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "loading/SliceOrder.h"
 #include "volume/ClipBox.h"
 
 #include <optional>
@@ -14,6 +15,7 @@ public:
 
 private:
     std::string folder_;
+    SliceOrder order_ = SliceOrder::Automatic;
     std::string output_;
     std::optional<int> slice_;
     std::optional<std::pair<int, int>> window_;

@@ -1,6 +1,7 @@
 #include "loading/DecodeFirstFrame.h"
 
 #include "loading/FirstFrameStream.h"
+#include "loading/FrameSize.h"
 #include "loading/Jpeg2000Decoder.h"
 #include "loading/RleHeader.h"
 #include "loading/TDicomSlice.h"
@@ -95,18 +96,19 @@ Status DecodeFirstFrame(const TDicomSlice& slice, DcmPixelData& pixelData, E_Tra
         return Status::Failure("no compressed fragments");
     std::vector<uint8_t> stream;
     Status status = ReadFirstFrameStream(*sequence, slice.numberOfFrames, stream);
+    // DCMTK's RLE decoder trusts the header's offsets and reads past the stream otherwise.
+    if (status.ok() && syntax == EXS_RLELossless)
+        status = CheckRleHeader(stream, kRleSegments);
+    // The decoders fill only what the stream holds: a smaller frame would leave words unwritten.
+    if (status.ok())
+        status = CheckFrameSize(stream, syntax, slice.columns, slice.rows);
     if (!status.ok())
         return status;
 
-    if (jpeg2000) {
+    if (jpeg2000)
         status = DecodeJpeg2000(stream, slice.columns, slice.rows, words);
-    } else {
-        // DCMTK's RLE decoder trusts the header's offsets and reads past the stream otherwise.
-        if (syntax == EXS_RLELossless)
-            status = CheckRleHeader(stream, kRleSegments);
-        if (status.ok())
-            status = DecodeWithDcmtk(slice, syntax, parameter, stream, words, frameBytes);
-    }
+    else
+        status = DecodeWithDcmtk(slice, syntax, parameter, stream, words, frameBytes);
     if (status.ok() && syntax != EXS_RLELossless)
         ExtendSign(slice, words, count);
     return status;

@@ -17,5 +17,6 @@ struct TDicomSlice;
 // (except from RLE, which keeps whole words as they were). words must hold columns * rows
 // words and is left undefined on failure.
 // Fails, with a reason for the console, for colour or multi-sample images, a syntax without a
-// decoder, a frame whose size does not match the attributes, and a stream the decoder refuses.
+// decoder, a frame whose size (in the attributes or in the stream's own header, CheckFrameSize)
+// does not match rows and columns, and a stream the decoder refuses.
 Status DecodeFirstFrame(const TDicomSlice& slice, DcmPixelData& pixelData, E_TransferSyntax syntax, uint16_t* words);

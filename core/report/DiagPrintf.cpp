@@ -1,7 +1,10 @@
 #include "report/DiagPrintf.h"
 
+#include "report/ConsoleCapture.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 void DiagPrintf(const char* format, ...)
 {
@@ -10,5 +13,5 @@ void DiagPrintf(const char* format, ...)
     va_start(arguments, format);
     std::vsnprintf(buffer, sizeof buffer, format, arguments);
     va_end(arguments);
-    std::fprintf(stderr, "%s", buffer);
+    WriteConsole(buffer, std::strlen(buffer));
 }

@@ -10,6 +10,7 @@ enum class StatusCode {
     Ok,
     NoInput,      // nothing to work on: fewer than two slice files, no volume loaded
     Refused,      // the input breaks a rule: slices of different sizes, a pitch that is not positive
+    Unreadable,   // the input holds no pixels to load: none in its files, or fewer than they declare
     OutOfMemory,  // memory could not be had; nothing half-made is kept
     Failed,       // the system refused: a file could not be opened, written or closed
     Cancelled     // the user asked the step to stop; nothing half-made is kept

@@ -24,13 +24,17 @@ void PrefaultPages(void* block, size_t bytes)
 }
 }  // namespace
 
-float* AllocateSlice(int64_t values)
+float* AllocateSlice(int64_t values, bool mapNow)
 {
-    const size_t count = static_cast<size_t>(values > 0 ? values : 1);
-    float* slice = static_cast<float*>(std::calloc(count, sizeof(float)));
-    if (slice != nullptr)
-        PrefaultPages(slice, count * sizeof(float));
+    float* slice = static_cast<float*>(std::calloc(static_cast<size_t>(values > 0 ? values : 1), sizeof(float)));
+    if (slice != nullptr && mapNow)
+        MapSlicePages(slice, values);
     return slice;
+}
+
+void MapSlicePages(float* slice, int64_t values)
+{
+    PrefaultPages(slice, static_cast<size_t>(values > 0 ? values : 1) * sizeof(float));
 }
 
 void FreeSlice(float* slice)

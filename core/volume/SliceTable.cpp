@@ -35,11 +35,11 @@ bool SliceTable::Reserve(int32_t count)
     return true;
 }
 
-bool SliceTable::Add(int64_t values)
+bool SliceTable::Add(int64_t values, bool mapNow)
 {
     if (size_ >= room_)
         return false;
-    Slice slice(AllocateSlice(values));
+    Slice slice(AllocateSlice(values, mapNow));
     if (!slice)
         return false;
     slices_[size_++] = std::move(slice);

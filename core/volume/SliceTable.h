@@ -20,9 +20,10 @@ public:
     // holding nothing, when the memory for the room cannot be had.
     bool Reserve(int32_t count);
 
-    // Adds the next slice: values floats (at least one), all 0. False, adding nothing, when
-    // the room is full or the memory cannot be had.
-    bool Add(int64_t values);
+    // Adds the next slice: values floats (at least one), all 0, its pages mapped now or left
+    // for MapSlicePages (SliceMemory). False, adding nothing, when the room is full or the
+    // memory cannot be had.
+    bool Add(int64_t values, bool mapNow = true);
 
     // Frees every slice and the room.
     void Reset();

@@ -173,7 +173,8 @@ TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
     WriteSeries(samePosition.path(), 2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.0);
     const CliRun noPitch = RunCli({"convert", samePosition.path(), out.file("v")});
     EXPECT_EQ(noPitch.status, 1);
-    EXPECT_EQ(noPitch.err, "resolution 2 2 2\n[0/2]done...1.000000 8.000000\n"
+    EXPECT_EQ(noPitch.err, "warning: 1.dcm and 2.dcm share one slice position: the slices are loaded in file-name order\n"
+                           "resolution 2 2 2\n[0/2]done...1.000000 8.000000\n"
                            "cannot export: the voxel pitch (0.500000 0.500000 0.000000) is not positive and finite\n");
     EXPECT_FALSE(PathExists(out.file("v.traw3D_ss")));
 

@@ -134,3 +134,77 @@ TEST(InfoCommand, ExitStatusTellsWhatWentWrong)
             EXPECT_EQ(run.err, c.err);
     }
 }
+
+TEST(InfoCommand, OrderTakesNameOrPositionOnEveryCommand)
+{
+    // Named against their positions: slice k (value k) at z = 2 k.
+    TempFolder folder;
+    TempFolder out;
+    const char* names[] = {"b.dcm", "d.dcm", "a.dcm", "c.dcm"};
+    for (int k = 0; k < 4; ++k) {
+        DicomSliceFields fields;
+        fields.columns = 2;
+        fields.rows = 1;
+        fields.pixels = {static_cast<uint16_t>(k), 0};
+        fields.pixelSpacing = "0.5\\0.5";
+        fields.imagePosition = "0\\0\\" + std::to_string(2 * k);
+        WriteSlice(folder.path(), names[k], fields);
+    }
+    const std::string lines = "resolution 2 1 4\n[0/4]done...0.000000 3.000000\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"info", folder.path()},
+         0,
+         "warning: the file names do not follow the slice positions: the slices are loaded in ascending position "
+         "order\n" + lines},
+        {{"info", "--order", "position", folder.path()}, 0, lines},
+        // a.dcm (z 4), b.dcm (z 0), c.dcm (z 6), d.dcm (z 2): as before the rule, without a word.
+        {{"info", folder.path(), "--order", "name"}, 0, lines},
+        {{"info", folder.path(), "--order", "z"}, 2, "quarnel-cli: --order takes name or position, not z\n"},
+        {{"render", folder.path(), out.file("p.png"), "--order", "name"}, 0, lines},
+        {{"convert", folder.path(), out.file("v"), "--order", "position", "--size", "2"}, 0, lines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        const CliRun run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        // The usage line follows a usage error; the export's lines follow a convert's.
+        const bool more = c.status == 2 || c.arguments[0] == "convert";
+        EXPECT_EQ(more ? run.err.substr(0, c.err.size()) : run.err, c.err);
+    }
+    // The z pitch comes from the first two slices of the order used.
+    EXPECT_EQ(RunCli({"info", folder.path(), "--order", "position"}).out,
+              "{\"width\":2,\"height\":1,\"depth\":4,\"pitch\":[0.5,0.5,2],\"min\":0,\"max\":3}\n");
+    EXPECT_EQ(RunCli({"info", folder.path(), "--order", "name"}).out,
+              "{\"width\":2,\"height\":1,\"depth\":4,\"pitch\":[0.5,0.5,4],\"min\":0,\"max\":3}\n");
+}
+
+TEST(InfoCommand, ASeriesWithoutPixelsFailsEveryCommandWithStatusOne)
+{
+    TempFolder folder;
+    TempFolder out;
+    for (const char* name : {"1.dcm", "2.dcm"}) {
+        DicomSliceFields noRows;
+        noRows.rows = std::nullopt;
+        noRows.writePixelData = false;
+        WriteSlice(folder.path(), name, noRows);
+    }
+    const std::string err = "resolution 4 0 2\ncannot load the series: its files hold no pixels (the first file, "
+                            "1.dcm, declares 4 x 0 values)\n";
+    const std::vector<std::vector<std::string>> commands = {
+        {"info", folder.path()},
+        {"render", folder.path(), out.file("p.png")},
+        {"convert", folder.path(), out.file("v")},
+    };
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        const CliRun run = RunCli(command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.out, "");
+    }
+}

@@ -7,9 +7,9 @@
 
 namespace {
 const char kUsageLine[] =
-    "usage: quarnel-cli info FOLDER"
-    " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd]"
-    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1]"
+    "usage: quarnel-cli info FOLDER [--order name|position]"
+    " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--order name|position]"
+    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
     " | phantom DIR [--n N] [--size S]\n";
 
 std::string Joined(const std::vector<std::string>& arguments)
@@ -70,15 +70,15 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
     };
     const Case cases[] = {
         {{"--help"}, "usage: quarnel-cli COMMAND ARGUMENTS [OPTIONS], the options anywhere on the line\n"
-                     "  info FOLDER\n"},
+                     "  info FOLDER [--order name|position]\n"},
         {{"frobnicate", "--help"}, "usage: quarnel-cli COMMAND "},
         {{"--version"}, version},
         {{"--version", "--help"}, version},
         // info used to load a folder named "--help".
-        {{"info", "--help"}, "usage: quarnel-cli info FOLDER\n"},
+        {{"info", "--help"}, "usage: quarnel-cli info FOLDER [--order name|position]\n"},
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
-                                " [--flip] [--nrrd]\n"},
+                                " [--flip] [--nrrd] [--order name|position]\n"},
         {{"convert", "absent", "out", "--version"}, version},
         {{"render", "--window", "1:2", "--help"}, "usage: quarnel-cli render FOLDER OUT.png [--slice K]"},
         // The answer wins over the problems around it.

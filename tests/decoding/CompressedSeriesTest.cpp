@@ -120,9 +120,14 @@ TEST_F(CompressedSeriesTest, ACorruptStreamInTheMiddleGivesOneLineAndAZeroSliceA
         LoadFolder(compressed.path(), loaded);
         LoadFolder(twin.path(), reference);
         ExpectSameVolume(loaded.volume, reference.volume);
-        // The reference's lines with one line of ours after the first progress text.
+        // The reference's lines with one line of ours after the first progress text, and the
+        // count of slices left as zeros after the last.
         const std::string head = "resolution 13 7 5\n[0/5]done...";
-        const std::string console = WithoutToolkitLog(loaded.console);
+        const std::string tail = "warning: 1 of 5 slices could not be read and hold zeros\n";
+        std::string console = WithoutToolkitLog(loaded.console);
+        ASSERT_GT(console.size(), tail.size());
+        EXPECT_EQ(console.substr(console.size() - tail.size()), tail);
+        console.resize(console.size() - tail.size());
         ASSERT_EQ(reference.console.substr(0, head.size()), head);
         ASSERT_EQ(console.substr(0, head.size()), head);
         ASSERT_GT(console.size(), reference.console.size());

@@ -140,11 +140,8 @@ TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolume)
     EXPECT_EQ(spin(ClipXMaxEditId)->text(), "3");
 }
 
-// No file can be read: the value range keeps its start values, about +-3.4e38, which no
-// 32-bit slider can hold; they are held at the ends of the int32 range. That range,
-// [2147483647, -2147483648], is reversed, so both sliders stand at its maximum; the X axis of
-// no voxels has the range [0, -1], whose maximum holds -1.
-TEST_F(DropTest, UnreadableFilesGiveWindowSlidersAtTheEndsOfTheIntRange)
+// No file holds pixels: the load fails (StatusCode::Unreadable) and leaves the volume empty.
+TEST_F(DropTest, FilesWithoutPixelsLeaveTheVolumeEmpty)
 {
     TempFolder folder;
     std::ofstream(folder.file("1.dcm")) << "not DICOM";
@@ -152,15 +149,8 @@ TEST_F(DropTest, UnreadableFilesGiveWindowSlidersAtTheEndsOfTheIntRange)
     Show();
     StderrCapture console;
     Drop({folder.path()});
-    EXPECT_EQ(GetVolume()->depth, 2);
-    EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 2");
-    EXPECT_EQ(slider(WindowMinSliderId)->Position(), -2147483647 - 1);
-    EXPECT_EQ(slider(WindowMaxSliderId)->Position(), -2147483647 - 1);
-    EXPECT_EQ(text(WindowMinEditId), "-2147483648");
-    EXPECT_EQ(text(WindowMaxEditId), "-2147483648");
-    EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 0);
-    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), -1);
-    EXPECT_EQ(spin(ClipZMaxEditId)->Position32(), 1);
+    EXPECT_EQ(GetVolume()->depth, 0);
+    EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 0");
 }
 
 TEST_F(DropTest, ARefusedSeriesShowsItsBoxAndEndsTheProcessWithStatusZero)

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 // A fresh volume per test; GetVolume()'s instance is the program's, these are the tests'.
@@ -14,8 +18,6 @@ struct LoadSeriesTest : ::testing::Test {
     TVolume volume;
 };
 
-const char kStartValues[] =
-    "340282346638528859811704183484516925440.000000 -340282346638528859811704183484516925440.000000\n";
 }  // namespace
 
 TEST(GetVolume, IsOneEmptyInstance)
@@ -151,20 +153,70 @@ TEST_F(LoadSeriesTest, PrintsProgressEveryHundredthFile)
     EXPECT_EQ(console.text(), "resolution 1 1 250\n[0/250]done...[100/250]done...[200/250]done...3.000000 3.000000\n");
 }
 
-TEST_F(LoadSeriesTest, UnreadableFilesGiveAnEmptyVolumeWithTheStartValues)
+TEST_F(LoadSeriesTest, FilesWithoutPixelsAreALoadFailureBeforeAnySliceIsTaken)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> write;
+        const char* console;
+        const char* declares;
+    };
+    auto fields = [](std::optional<int> columns, std::optional<int> rows) {
+        return [columns, rows](const std::string& path) {
+            DicomSliceFields slice;
+            slice.columns = columns;
+            slice.rows = rows;
+            slice.pixels = {};
+            slice.writePixelData = false;
+            ASSERT_TRUE(WriteDicomSlice(path, slice).ok());
+        };
+    };
+    const Case cases[] = {
+        {"not DICOM", [](const std::string& path) { std::ofstream(path) << "not DICOM"; },
+         "cannot open the file!!!resolution 0 0 2\n", "0 x 0"},
+        {"empty", [](const std::string& path) { std::ofstream{path}; }, "cannot open the file!!!resolution 0 0 2\n",
+         "0 x 0"},
+        {"no rows", fields(4, 0), "resolution 4 0 2\n", "4 x 0"},
+        {"no columns", fields(std::nullopt, 4), "resolution 0 4 2\n", "0 x 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.write(folder.file("1.dcm"));
+        c.write(folder.file("2.dcm"));
+        StderrCapture console;
+        const Status loaded = LoadSeries(volume, folder.path());
+        EXPECT_EQ(loaded.code(), StatusCode::Unreadable);
+        EXPECT_EQ(loaded.message(), std::string("cannot load the series: its files hold no pixels (the first file, "
+                                                "1.dcm, declares ") +
+                                        c.declares + " values)");
+        EXPECT_EQ(WithoutToolkitLog(console.text()), c.console);
+        EXPECT_EQ(volume.depth, 0);
+        EXPECT_TRUE(volume.slices.empty());
+    }
+}
+
+TEST_F(LoadSeriesTest, ASeriesOfWhichNoSliceCanBeReadIsALoadFailure)
 {
     TempFolder folder;
-    std::ofstream(folder.file("1.dcm")) << "not DICOM";
-    std::ofstream(folder.file("2.dcm")) << "not DICOM either";
+    for (const char* name : {"1.dcm", "2.dcm"}) {
+        DicomSliceFields eightBit;
+        eightBit.bitsAllocated = 8;
+        eightBit.pixels = std::vector<uint16_t>(16, 1);
+        WriteSlice(folder.path(), name, eightBit);
+    }
     StderrCapture console;
-    EXPECT_TRUE(LoadSeries(volume, folder.path()).ok());
-    EXPECT_EQ(WithoutToolkitLog(console.text()), std::string("cannot open the file!!!resolution 0 0 2\n"
-                                          "cannot open the file!!!fails to open the file[0/2]done..."
-                                          "cannot open the file!!!fails to open the file") +
-                                  kStartValues);
-    EXPECT_EQ(volume.width, 0);
-    EXPECT_EQ(volume.height, 0);
-    EXPECT_EQ(volume.depth, 2);
+    std::vector<std::string> warnings;
+    const Status loaded = LoadSeries(volume, folder.path(), LoadOptions(), {}, &warnings);
+    EXPECT_EQ(loaded.code(), StatusCode::Unreadable);
+    EXPECT_EQ(loaded.message(), "cannot load the series: none of its 2 slices could be read");
+    const char kWarning[] = "warning: 2 of 2 slices could not be read and hold zeros";
+    EXPECT_EQ(console.text(), std::string("resolution 4 4 2\nthis file type is not implemeted yet\n[0/2]done..."
+                                          "this file type is not implemeted yet\n0.000000 0.000000\n") +
+                                  kWarning + "\n");
+    EXPECT_EQ(warnings, std::vector<std::string>{kWarning});
+    EXPECT_EQ(volume.depth, 0);
+    EXPECT_TRUE(volume.slices.empty());
 }
 
 TEST_F(LoadSeriesTest, KeepsZerosForASliceWhosePixelsCannotBeRead)
@@ -175,11 +227,17 @@ TEST_F(LoadSeriesTest, KeepsZerosForASliceWhosePixelsCannotBeRead)
     shortPixels.columns = 2;
     shortPixels.rows = 1;
     shortPixels.pixels = {9};
+    shortPixels.imagePosition = "0\\0\\2";
     WriteSlice(folder.path(), "3.dcm", shortPixels);
 
     StderrCapture console;
-    ASSERT_TRUE(LoadSeries(volume, folder.path()).ok());
-    EXPECT_EQ(console.text(), "resolution 2 1 3\n[0/3]done...pixel data holds 1 words, 2 needed\n0.000000 8.000000\n");
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(LoadSeries(volume, folder.path(), LoadOptions(), {}, &warnings).ok());
+    const char kWarning[] = "warning: 1 of 3 slices could not be read and hold zeros";
+    EXPECT_EQ(console.text(), std::string("resolution 2 1 3\n[0/3]done...pixel data holds 1 words, 2 needed\n"
+                                          "0.000000 8.000000\n") +
+                                  kWarning + "\n");
+    EXPECT_EQ(warnings, std::vector<std::string>{kWarning});
     EXPECT_EQ(volume.slices[2][0], 0.0f);
     EXPECT_EQ(volume.slices[2][1], 0.0f);
 }

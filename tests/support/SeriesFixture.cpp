@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
 #include <sys/resource.h>
 
 #include <cstdio>
@@ -29,15 +32,33 @@ void WriteSeries(const std::string& folder, int columns, int rows, const std::ve
     }
 }
 
+void DeclareSize(const std::string& path, int columns, int rows)
+{
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.c_str()).good());
+    ASSERT_TRUE(file.loadAllDataIntoMemory().good());
+    ASSERT_TRUE(file.getDataset()->putAndInsertUint16(DCM_Columns, static_cast<Uint16>(columns)).good());
+    ASSERT_TRUE(file.getDataset()->putAndInsertUint16(DCM_Rows, static_cast<Uint16>(rows)).good());
+    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_Unknown).good());
+}
+
 void WriteOversizedSeries(const std::string& folder)
 {
-    for (int k = 1; k <= 2; ++k) {
-        DicomSliceFields huge;
-        huge.columns = 65535;
-        huge.rows = 65535;
-        huge.pixels = {1};
-        WriteSlice(folder, std::to_string(k) + ".dcm", huge);
-    }
+    DicomSliceFields header;
+    header.columns = 1;
+    header.rows = 1;
+    header.encoding = DicomEncoding::JpegLosslessSV1;
+    // SOI, then a lossless frame header (SOF3): 16 bits, 65535 lines of 65535 samples, one component.
+    header.editStream = [](std::vector<uint8_t>& stream) {
+        stream = {0xFF, 0xD8, 0xFF, 0xC3, 0x00, 0x0B, 0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0x11, 0x00, 0x00};
+    };
+    WriteSlice(folder, "1.dcm", header);
+    DeclareSize(folder + "/1.dcm", 65535, 65535);
+    DicomSliceFields huge;
+    huge.columns = 65535;
+    huge.rows = 65535;
+    huge.pixels = {1};
+    WriteSlice(folder, "2.dcm", huge);
 }
 
 void LimitAddressSpace()

@@ -19,8 +19,14 @@ void WriteSeries(const std::string& folder, int columns, int rows, const std::ve
 // ends included (every slice's first value is -32768 or 32767).
 std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int depth);
 
-// Two slices of 65535 x 65535 values (16 GiB each as floats) that hold a single word each:
-// a series whose memory cannot be had under LimitAddressSpace.
+// Rewrites the Rows and Columns of the file at path, its pixel data left as it is: a file
+// whose attributes say another size than its pixel data holds.
+void DeclareSize(const std::string& path, int columns, int rows);
+
+// Two slices of 65535 x 65535 values (16 GiB each as floats): the first holds a JPEG Lossless
+// frame header of that size (the stream ends there), so its pixel data passes the size check
+// before memory; the second holds a single word. A series whose memory cannot be had under
+// LimitAddressSpace.
 void WriteOversizedSeries(const std::string& folder);
 
 // Limits this process's address space to 4 GiB; for a child process that must run out of

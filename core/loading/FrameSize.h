@@ -1,0 +1,21 @@
+#pragma once
+
+#include "report/Status.h"
+
+#include <cstdint>
+#include <vector>
+
+#include <dcmtk/dcmdata/dcxfer.h>
+
+// Checks, without decoding, that the compressed stream of one frame in syntax can give
+// columns x rows samples, as its file's attributes declare. A decoder handed a smaller frame
+// leaves the rest of its buffer as it was; a file declaring far more than its stream holds
+// would have that much memory taken for nothing.
+// - JPEG (every process) and JPEG-LS: the frame header (SOF) must name columns x rows.
+// - JPEG 2000: the image size (SIZ) of the codestream, bare or in a JP2 file, must be
+//   columns x rows (image offset taken off).
+// - RLE: the stream names no size, but a PackBits byte pair gives at most 128 bytes, so its
+//   segments must be at least segments x columns x rows / 64 bytes long.
+// Fails, with the reason for the console, for a frame of another size, a header that cannot be
+// found, or a syntax none of these covers.
+Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows);

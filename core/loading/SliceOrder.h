@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The order a load puts its files' slices in.
+enum class SliceOrder {
+    Automatic,  // file-name order, unless the names do not run along the slice positions
+    Name,       // file-name order, whatever the positions
+    Position    // ascending position along the slice normal
+};
+
+// Where a file's slice lies, as the file says.
+struct SlicePlacement {
+    bool hasPosition = false;  // all three values of Image Position (Patient) read
+    double position[3] = {0.0, 0.0, 0.0};  // x, y, z of the first pixel's centre, mm
+    bool hasOrientation = false;  // all six values of Image Orientation (Patient) read
+    double orientation[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // row direction, then column direction
+};
+
+// The load's order of files and what it has to warn of.
+struct SliceOrdering {
+    std::vector<int32_t> order;         // slice k of the volume comes from file order[k] (name order)
+    std::vector<std::string> warnings;  // "warning: ..." lines, without their line end
+};
+
+// Orders the files of a series, given in file-name order with their names. The slice normal
+// is the cross product of the first file's row and column directions, the z axis when that
+// file has no (usable) orientation; a position's place is its projection on the normal.
+// - Name: file-name order, no warning.
+// - Any file without a position: file-name order, with a warning, unless no file has one and
+//   the rule is Automatic (a series without positions has nothing to be told about).
+// - Two files at the same place: file-name order, with a warning.
+// - Otherwise Automatic keeps file-name order when the places run strictly up or strictly down
+//   along it, and takes ascending place order with a warning when they do not; Position takes
+//   ascending place order. Then a gap between neighbours that differs from the first gap by
+//   more than 1 % of it and more than 0.001 mm gives one warning naming the largest such
+//   difference: the export assumes even spacing.
+SliceOrdering OrderSlices(const std::vector<std::string>& names, const std::vector<SlicePlacement>& placements,
+                          SliceOrder rule);
