@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -204,46 +205,46 @@ public:
     LeasedFile(const LeasedFile&) = delete;
     LeasedFile& operator=(const LeasedFile&) = delete;
     bool held() const { return held_; }
+    // True once another process waits to open the file: the lease is then being broken, which
+    // turns it into a read lease.
+    bool wanted() const { return fcntl(fd_, F_GETLEASE) != F_WRLCK; }
 
 private:
     int fd_ = -1;
     bool held_ = false;
 };
 
-// A load that cannot go on: the last slice file cannot be opened while the test holds it.
-// Escape or Enter still ends the program at once with status 0; the console shows the load's
-// lines up to there and never its value range.
+// A load that cannot go on: the last slice file cannot be opened while the test holds it, and
+// the loader looks at every file's header before it reads any slice. Escape or Enter still
+// ends the program at once with status 0, and nothing of the load is printed.
 TEST(XServerSmoke, EscapeOrEnterEndsTheProgramDuringALoadStuckInAFile)
 {
     if (!OnPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed";
     TempFolder folder;
     WriteSeries(folder.path(), 64, 48, Pattern(64, 48, 251));
-    const LeasedFile held(folder.file("251.dcm"));
-    ASSERT_TRUE(held.held());
     const OnScreen screen;
     ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
     for (const char* key : {"Escape", "Return"}) {
         SCOPED_TRACE(key);
+        const LeasedFile held(folder.file("251.dcm"));
+        ASSERT_TRUE(held.held());
         ChildProcess quarnel({QUARNEL_EXE, folder.path()}, screen.environment());
         ASSERT_TRUE(quarnel.started());
-        const std::string lines = "resolution 64 48 251\n[0/251]done...[100/251]done...[200/251]done...";
-        ASSERT_TRUE(WaitForText(quarnel.errPath(), lines, std::chrono::steady_clock::now() + kPatience))
-            << quarnel.err();
-        // Held at the last file: the bar shows 250 of 251 slices read.
-        const QRect inside = ProgressBarPlace(QRect(1, 1, kPictureSide - 2, kPictureSide - 2)).adjusted(1, 1, -1, -1);
-        const int heldFill = ProgressFill(inside.width(), 250, 251);
-        std::optional<int> fill;
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (fill != heldFill && std::chrono::steady_clock::now() < deadline)
+        while (!held.wanted() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_TRUE(held.wanted()) << "the program never opened the last file";
+        // Held before the first slice is read: the bar is empty.
+        std::optional<int> fill;
+        while (fill != 0 && std::chrono::steady_clock::now() < deadline)
             fill = ShownProgressFill(screen.View());
-        EXPECT_EQ(fill, heldFill);
+        EXPECT_EQ(fill, 0);
 
         ASSERT_TRUE(screen.Press(key));
         EXPECT_EQ(quarnel.Wait(kPatience), 0);
         const std::string console = quarnel.err();
         EXPECT_EQ(console.substr(0, 6), "start\n");
-        ASSERT_NE(console.find(lines), std::string::npos) << console;
-        EXPECT_EQ(console.substr(console.find(lines)), lines);
+        EXPECT_EQ(console.find("resolution"), std::string::npos) << console;
     }
 }
