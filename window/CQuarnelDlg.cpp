@@ -44,9 +44,9 @@ bool IsWayOut(const QKeyEvent& event)
 }
 }  // namespace
 
-Status LoadIntoProgramVolume(const std::string& folder, const Progress& progress)
+Status LoadIntoProgramVolume(const std::string& folder, const Progress& progress, std::vector<std::string>& warnings)
 {
-    return LoadSeries(*GetVolume(), folder, progress);
+    return LoadSeries(*GetVolume(), folder, LoadOptions{}, progress, &warnings);
 }
 
 CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
@@ -218,7 +218,10 @@ void CQuarnelDlg::StartLoad(const std::string& folder)
     // Until the load ends only the ways out act: Enter, Escape, the quit button, the close box.
     m_loadInputBlock = std::make_unique<InputBlock>(*this, std::vector<QWidget*>{control(QuitButtonId)}, IsWayOut);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    m_loadTask.Start([loader = m_loader, folder](const Progress& progress) { return loader(folder, progress); });
+    m_loadWarnings.clear();
+    m_loadTask.Start([loader = m_loader, folder, warnings = &m_loadWarnings](const Progress& progress) {
+        return loader(folder, progress, *warnings);
+    });
     control(SliceViewId)->update();
 }
 
@@ -236,6 +239,15 @@ void CQuarnelDlg::OnLoadFinished()
     UpdateViewControls();
     if (loaded.code() == StatusCode::OutOfMemory)
         m_prompts.ShowMessageBox(this, kOutOfMemory);
+    if (loaded.code() == StatusCode::Unreadable)
+        m_prompts.ShowMessageBox(this, loaded.message());
+    // What the console warned of before the load's lines is told once more, in one box.
+    if (!m_loadWarnings.empty()) {
+        std::string text;
+        for (const std::string& warning : m_loadWarnings)
+            text += (text.empty() ? "" : "\n") + warning;
+        m_prompts.ShowMessageBox(this, text);
+    }
     emit loadFinished();
 }
 

@@ -20,9 +20,11 @@ class SliderControl;
 class SpinEditControl;
 
 // How a dropped folder is read into the program's volume (GetVolume()): LoadSeries, on a
-// worker thread. Tests hand the dialog one of their own.
-using SeriesLoader = std::function<Status(const std::string& folder, const Progress& progress)>;
-Status LoadIntoProgramVolume(const std::string& folder, const Progress& progress);
+// worker thread, adding what it warns of (the slice order, uneven gaps, unreadable slices) to
+// warnings. Tests hand the dialog one of their own.
+using SeriesLoader =
+    std::function<Status(const std::string& folder, const Progress& progress, std::vector<std::string>& warnings)>;
+Status LoadIntoProgramVolume(const std::string& folder, const Progress& progress, std::vector<std::string>& warnings);
 
 // The program's only window, built from template 102: the slice view, the controls that
 // steer it, the export and quit buttons. It takes one folder dropped from the file manager
@@ -102,6 +104,7 @@ private:
     ModalPrompts& m_prompts;
     SeriesLoader m_loader;
     BackgroundTask m_loadTask;
+    std::vector<std::string> m_loadWarnings;  // the running load's; read once it has ended
     std::unique_ptr<InputBlock> m_loadInputBlock;
     bool m_exporting = false;
     QSize m_templateSize;

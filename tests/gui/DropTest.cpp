@@ -9,6 +9,7 @@
 
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -151,6 +152,27 @@ TEST_F(DropTest, FilesWithoutPixelsLeaveTheVolumeEmpty)
     Drop({folder.path()});
     EXPECT_EQ(GetVolume()->depth, 0);
     EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 0");
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"cannot load the series: its files hold no pixels (the first "
+                                                         "file, 1.dcm, declares 0 x 0 values)"});
+    EXPECT_TRUE(dialog->isVisible());
+}
+
+// File names that do not follow the slice positions: the slices come in position order, and
+// the console's warning is told once more in a box after the load, which goes on.
+TEST_F(DropTest, AWarningOfTheLoadIsToldInABoxAfterIt)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 4, 4, {std::vector<int16_t>(16, 0), std::vector<int16_t>(16, 1), std::vector<int16_t>(16, 2)});
+    std::filesystem::rename(folder.file("2.dcm"), folder.file("4.dcm"));
+    Show();
+    StderrCapture console;
+    Drop({folder.path()});
+    EXPECT_EQ(GetVolume()->depth, 3);
+    const std::string warning =
+        "warning: the file names do not follow the slice positions: the slices are loaded in ascending position order";
+    EXPECT_EQ(console.text().substr(0, warning.size() + 1), warning + "\n");
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{warning});
+    EXPECT_EQ(GetVolume()->slices[1][0], 1.0f);
 }
 
 TEST_F(DropTest, ARefusedSeriesShowsItsBoxAndEndsTheProcessWithStatusZero)

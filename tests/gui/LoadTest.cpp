@@ -36,7 +36,7 @@ class HeldLoads {
 public:
     SeriesLoader Loader()
     {
-        return [this](const std::string& folder, const Progress& progress) {
+        return [this](const std::string& folder, const Progress& progress, std::vector<std::string>& warnings) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 if (held_) {
@@ -45,7 +45,7 @@ public:
                     released_.wait(lock, [this] { return !held_; });
                 }
             }
-            return LoadIntoProgramVolume(folder, progress);
+            return LoadIntoProgramVolume(folder, progress, warnings);
         };
     }
     void Hold(int64_t done, int64_t total)
@@ -75,7 +75,7 @@ private:
 // A load that never ends on its own: it stops when cancelled, saying so, or never.
 SeriesLoader EndlessLoad(bool stopsWhenCancelled)
 {
-    return [stopsWhenCancelled](const std::string&, const Progress& progress) {
+    return [stopsWhenCancelled](const std::string&, const Progress& progress, std::vector<std::string>&) {
         if (!stopsWhenCancelled) {
             std::mutex never;
             std::condition_variable nothing;
