@@ -113,5 +113,5 @@ CommandLine::ValueReader SliceOrderName(SliceOrder& target)
 
 ClipBox WholeClipBox(const TVolume& volume)
 {
-    return ClipBox{0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1};
+    return WholeClipBox(volume.width, volume.height, volume.depth);
 }

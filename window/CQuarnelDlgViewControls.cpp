@@ -42,19 +42,20 @@ void CQuarnelDlg::UpdateViewControls()
                                     StringPrintf("reso :%d %d %d", width, height, depth);
     SetControlText(InformationTextId, QString::fromLocal8Bit(information.c_str()));
 
-    m_spinClipXMin->SetRange32(0, width - 1);
-    m_spinClipXMax->SetRange32(0, width - 1);
-    m_spinClipYMin->SetRange32(0, height - 1);
-    m_spinClipYMax->SetRange32(0, height - 1);
-    m_spinClipZMin->SetRange32(0, depth - 1);
-    m_spinClipZMax->SetRange32(0, depth - 1);
+    const ClipBox whole = WholeClipBox(width, height, depth);
+    m_spinClipXMin->SetRange32(0, whole.xmax);
+    m_spinClipXMax->SetRange32(0, whole.xmax);
+    m_spinClipYMin->SetRange32(0, whole.ymax);
+    m_spinClipYMax->SetRange32(0, whole.ymax);
+    m_spinClipZMin->SetRange32(0, whole.zmax);
+    m_spinClipZMax->SetRange32(0, whole.zmax);
     // Minimum before maximum: each axis ends whole, whatever the positions were before.
     m_spinClipXMin->SetPosition32(0);
-    m_spinClipXMax->SetPosition32(width - 1);
+    m_spinClipXMax->SetPosition32(whole.xmax);
     m_spinClipYMin->SetPosition32(0);
-    m_spinClipYMax->SetPosition32(height - 1);
+    m_spinClipYMax->SetPosition32(whole.ymax);
     m_spinClipZMin->SetPosition32(0);
-    m_spinClipZMax->SetPosition32(depth - 1);
+    m_spinClipZMax->SetPosition32(whole.zmax);
 
     const int32_t lowest = SaturatingTruncate(volume.minValue);
     const int32_t highest = SaturatingTruncate(volume.maxValue);

@@ -19,15 +19,15 @@ Status CheckAxis(char axis, int32_t minimum, int32_t maximum, int32_t axisCount)
         return Status::Ok();
     char text[160];
     std::snprintf(text, sizeof text, "cannot export: clipping box %c %d:%d is not an ordered range within 0:%d",
-                  axis, minimum, maximum, axisCount - 1);
+                  axis, minimum, maximum, LastIndex(axisCount));
     return Status::Failure(StatusCode::Refused, text);
 }
 }  // namespace
 
 int32_t LimitClipBound(int32_t position, int32_t axisCount)
 {
-    if (position > axisCount - 1)
-        position = axisCount - 1;
+    if (position > LastIndex(axisCount))
+        position = LastIndex(axisCount);
     if (position < 0)
         position = 0;
     return position;

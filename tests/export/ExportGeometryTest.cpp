@@ -135,3 +135,19 @@ TEST(ExportGeometry, RatesAndOutputPitches)
     // Divided, not multiplied by a reciprocal: 3 / 7 exactly as division rounds it.
     EXPECT_EQ(SamplingRates({0, 2, 0, 2, 0, 2}, {7, 7, 7}).x, 3.0 / 7);
 }
+
+// A file may declare a size of INT32_MIN (Rows 0x80000000 stored as UL): the last index of
+// such an axis must not overflow, and every other count keeps count - 1.
+TEST(ExportGeometry, TheLastIndexOfAnAxisNeverOverflows)
+{
+    const int32_t lowest = std::numeric_limits<int32_t>::min();
+    for (const int32_t count : {512, 1, 0, -5, std::numeric_limits<int32_t>::max()})
+        EXPECT_EQ(LastIndex(count), count - 1) << count;
+    EXPECT_EQ(LastIndex(lowest), lowest);
+    const ClipBox whole = WholeClipBox(lowest, 4, lowest);
+    EXPECT_EQ(whole.xmax, lowest);
+    EXPECT_EQ(whole.ymax, 3);
+    EXPECT_EQ(whole.zmax, lowest);
+    EXPECT_EQ(LimitClipBound(7, lowest), 0);
+    EXPECT_FALSE(CheckClipBox({0, 0, 0, 0, 0, 0}, {lowest, 1, 1}).ok());
+}
