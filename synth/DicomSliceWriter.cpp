@@ -2,6 +2,14 @@
 
 #include "EncapsulatedPixelData.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
@@ -31,6 +39,14 @@ E_TransferSyntax TransferSyntaxOf(DicomEncoding encoding)
 }
 
 const char kJpegXlLosslessUid[] = "1.2.840.10008.1.2.4.110";
+
+// A name for a file beside path, hidden, ending in the XXXXXX that mkstemp fills in.
+std::string TemporaryBeside(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".XXXXXX";
+}
 
 // Writes the file with a meta header naming uid as its transfer syntax while the dataset is
 // encoded in syntax. DCMTK's saveFile would put the UID of syntax back (or warn that it kept
@@ -145,13 +161,28 @@ Status WriteDicomSlice(const std::string& path, const DicomSliceFields& fields)
         if (!encapsulated.ok())
             return encapsulated;
     }
+    // Written under a hidden name beside path and renamed over it once whole: a full disk
+    // leaves no truncated slice behind, and an old file stays as it was.
+    std::string temporary = TemporaryBeside(path);
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0)
+        return Status::Failure("cannot write " + path + ": " + std::strerror(errno));
+    // mkstemp makes the file private; a slice gets the mode any new file gets.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(descriptor, 0666 & ~mask);
+    close(descriptor);
     if (fields.encoding == DicomEncoding::NoMetaHeader)
-        status = dataset.saveFile(path.c_str(), syntax);
+        status = dataset.saveFile(temporary.c_str(), syntax);
     else if (fields.encoding == DicomEncoding::JpegXl)
-        status = SaveNamingSyntax(file, path, syntax, kJpegXlLosslessUid);
+        status = SaveNamingSyntax(file, temporary, syntax, kJpegXlLosslessUid);
     else
-        status = file.saveFile(path.c_str(), syntax);
-    if (status.bad())
+        status = file.saveFile(temporary.c_str(), syntax);
+    if (status.good() && std::rename(temporary.c_str(), path.c_str()) != 0)
+        status = makeOFCondition(0, 1, OF_error, std::strerror(errno));
+    if (status.bad()) {
+        std::remove(temporary.c_str());
         return Status::Failure("cannot write " + path + ": " + status.text());
+    }
     return Status::Ok();
 }

@@ -1,10 +1,14 @@
 #include "loading/TDicomSlice.h"
+#include "DicomSliceWriter.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -217,4 +221,30 @@ TEST(DicomSlice, MissingColumnsReadsAsZeroAndConvertsNothing)
     float untouched = 42.0f;
     EXPECT_TRUE(slice.ReadPixels(&untouched));
     EXPECT_EQ(untouched, 42.0f);
+}
+
+// The slice writer (fixtures, the demo series) on a full disk: it fails, and neither a
+// truncated slice nor a temporary is left; an old slice of that name stays whole.
+TEST(DicomSliceWriter, AFailedWriteLeavesTheOldFileAndNothingElse)
+{
+    TempFolder folder;
+    const std::string path = folder.file("1.dcm");
+    ASSERT_TRUE(WriteDicomSlice(path, TwoWordFields(1, DicomEncoding::ExplicitLittle)).ok());
+    const std::string old = FileText(path);
+    DicomSliceFields large = TwoWordFields(1, DicomEncoding::ExplicitLittle);
+    large.columns = 64;
+    large.rows = 64;
+    large.pixels.assign(64 * 64, 7);
+    {
+        const FileSizeLimit limit(old.size() + 100);
+        ASSERT_TRUE(limit.applied());
+        EXPECT_FALSE(WriteDicomSlice(path, large).ok());
+    }
+    EXPECT_EQ(FileText(path), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"1.dcm"});
+    ASSERT_TRUE(WriteDicomSlice(path, large).ok());
+    EXPECT_GT(FileText(path).size(), old.size());
 }
