@@ -62,7 +62,6 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent, const Di
     QWidget* widget = MakeWidget(control, parent);
     if (widget == nullptr)
         return nullptr;
-    widget->setObjectName(QStringLiteral("control%1").arg(control.id));
     // Drops are the dialog's: an edit would take a dropped folder's path as text.
     widget->setAcceptDrops(false);
     for (QWidget* part : widget->findChildren<QWidget*>())
