@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loading/SeriesScan.h"
 #include "loading/SliceOrder.h"
 
 #include <string>
@@ -9,3 +10,7 @@
 // error. Returns true when the volume holds the series; a command that gets false exits with
 // status 1.
 bool LoadFolderForCli(const std::string& folder, SliceOrder order);
+
+// Reads folder through once as LoadFolderForCli loads it, with the same lines and messages,
+// keeping no values (ScanSeries); true when scan describes the series.
+bool ScanFolderForCli(const std::string& folder, SliceOrder order, SeriesScan& scan);

@@ -7,6 +7,8 @@
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
 #include "export/Traw3DFileName.h"
+#include "export/VolumeSliceSource.h"
+#include "stream/ScannedSliceSource.h"
 #include "volume/TVolume.h"
 
 #include <cstdio>
@@ -23,6 +25,10 @@ ConvertCommand::ConvertCommand()
                 WholeNumber(size_));
     line_.Flag("--flip", "reverses the slice order", flip_);
     line_.Flag("--nrrd", "also writes OUT.traw3D_ss.nhdr, a detached NRRD header", nrrd_);
+    line_.Flag("--stream",
+               "never holds the volume: reads the series once for its value range, then again a few slices at a time"
+               " (same file, same lines)",
+               stream_);
     line_.Value("--order", "name|position",
                 "name: the file-name order; position: ascending slice position (default: the file-name order while it runs along the positions)",
                 SliceOrderName(order_));
@@ -30,12 +36,23 @@ ConvertCommand::ConvertCommand()
 
 int ConvertCommand::Run()
 {
-    if (!LoadFolderForCli(folder_, order_))
+    if (!stream_) {
+        if (!LoadFolderForCli(folder_, order_))
+            return kExitFailure;
+        VolumeSliceSource volume(*GetVolume());
+        return Export(volume);
+    }
+    SeriesScan scan;
+    if (!ScanFolderForCli(folder_, order_, scan))
         return kExitFailure;
-    const TVolume& volume = *GetVolume();
+    ScannedSliceSource files(scan);
+    return Export(files);
+}
 
-    const ClipBox box = clip_.value_or(WholeClipBox(volume));
-    const VolumeGeometry geometry = GeometryOf(volume);
+int ConvertCommand::Export(SliceSource& source)
+{
+    const VolumeGeometry geometry = source.geometry();
+    const ClipBox box = clip_.value_or(WholeClipBox(geometry.counts.x, geometry.counts.y, geometry.counts.z));
     const Status clip = CheckClipBox(box, geometry.counts);
     if (!clip.ok())
         return UsageError(clip.message());
@@ -58,7 +75,7 @@ int ConvertCommand::Run()
     const std::string path = WithTraw3DExtension(out_);
     ExportOptions options;
     options.nrrdHeader = nrrd_;
-    if (!ExportVolume(volume, box, outputCounts, flip_, path, options).ok())
+    if (!ExportVolume(source, box, outputCounts, flip_, path, options).ok())
         return kExitFailure;
     return kExitSuccess;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "export/SliceSource.h"
 #include "loading/SliceOrder.h"
 #include "volume/ClipBox.h"
 
@@ -13,6 +14,8 @@ public:
     int Run() override;
 
 private:
+    int Export(SliceSource& source);
+
     std::string folder_;
     SliceOrder order_ = SliceOrder::Automatic;
     std::string out_;
@@ -20,4 +23,5 @@ private:
     std::optional<int> size_;
     bool flip_ = false;
     bool nrrd_ = false;
+    bool stream_ = false;
 };

@@ -76,10 +76,11 @@ Status CheckOutputCounts(const AxisCounts& counts)
 Status ExportVolume(const TVolume& volume, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
                     const std::string& path, const ExportOptions& options)
 {
-    return ExportVolume(VolumeSliceSource(volume), box, outputCounts, flipStackOrder, path, options);
+    VolumeSliceSource source(volume);
+    return ExportVolume(source, box, outputCounts, flipStackOrder, path, options);
 }
 
-Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
+Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
                     const std::string& path, const ExportOptions& options)
 {
     const VolumeGeometry geometry = source.geometry();
@@ -128,7 +129,11 @@ Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCou
     for (int32_t i = 0; i < outputCounts.z; ++i) {
         if (options.progress.Cancelled())
             return Report(CancelStatus(), i > 0);
-        result = writer.WriteSamples(pipeline.Wait(i), sliceSamples);
+        const unsigned char* samples = pipeline.Wait(i);
+        // A slice that could not be computed has left the source's failure.
+        result = source.failure();
+        if (result.ok())
+            result = writer.WriteSamples(samples, sliceSamples);
         pipeline.Release(i);
         if (!result.ok())
             return Report(result, i > 0);

@@ -38,15 +38,15 @@ struct ExportOptions {
 // is not positive and finite, a box outside the axes or reversed, a negative count, a file
 // beyond the largest file size, a NRRD header that cannot name the file (a line break in its
 // name), a file (with its header) larger than the free space of its file system
-// (CheckFreeSpace). Failures after the lines (memory, open, any write, the
-// close, the NRRD header) and a cancel end the export and remove the incomplete files.
+// (CheckFreeSpace). Failures after the lines (memory, open, a source slice that cannot
+// be had, any write, the close, the NRRD header) and a cancel end the export and remove the incomplete files.
 // Every failure, a cancel too, is printed as one console line (on a new line after
 // progress text) and returned with the same message.
 //
 // The output slices are resampled on as many threads as the machine has cores while this
 // thread writes them, a few slices ahead (SlicePipeline); bytes and lines are those of a
 // single thread, and the console lines are printed from this thread.
-Status ExportVolume(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
+Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
                     const std::string& path, const ExportOptions& options = {});
 
 // The same for a loaded volume.

@@ -1,21 +1,29 @@
 #pragma once
 
 #include "export/VolumeGeometry.h"
+#include "report/Status.h"
 
 #include <cstdint>
 
-// Where an export reads its source: the volume's counts and pitches, and its slices one at a
-// time. Slice k (0 <= k < counts.z) is counts.x * counts.y floats, row 0 first, the value at
-// column x, row y at element y * counts.x + x.
+// Where an export reads its source: the volume's counts and pitches, and its slices a few at
+// a time. Slice k (0 <= k < counts.z) is counts.x * counts.y floats, row 0 first, the value
+// at column x, row y at element y * counts.x + x.
 //
-// The export calls slice() from several worker threads at once, each output slice asking for
-// the two neighbours along z that it lies between; output slices are asked for in file order
-// (give or take the few that are in flight). A returned slice must stay readable until the
-// output slice that asked for it has been written, so a source may hold only a few slices.
+// The export acquires the two neighbours along z of each output slice, from several worker
+// threads at once, and releases them once that output slice is computed. Output slices come
+// in file order, give or take the few in flight, so a source that reads its slices on demand
+// needs to hold only the ones acquired and not yet released. The same slice may be acquired
+// by several threads at once, each acquisition released once.
 class SliceSource {
 public:
     virtual ~SliceSource() = default;
 
     virtual VolumeGeometry geometry() const = 0;
-    virtual const float* slice(int32_t k) const = 0;
+    // Slice k's values, readable until the matching Release(k); null when they cannot be
+    // had, and failure() then says why. Called on several threads at once.
+    virtual const float* Acquire(int32_t k) = 0;
+    virtual void Release(int32_t k) = 0;
+    // Why an Acquire gave null, as one console line's text; Ok while none has, and never Ok
+    // again once one has.
+    virtual Status failure() const = 0;
 };

@@ -38,7 +38,7 @@ int16_t ToSample(double v)
 }
 }  // namespace
 
-bool TrilinearResampler::Prepare(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts,
+bool TrilinearResampler::Prepare(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts,
                                  const AxisValues& rates)
 {
     const VolumeGeometry geometry = source.geometry();
@@ -84,11 +84,10 @@ std::unique_ptr<double[]> TrilinearResampler::NewScratch() const
 
 // The answer depends on the slice alone, so two threads racing here store the same value:
 // relaxed order is enough.
-TrilinearResampler::SliceValues TrilinearResampler::ValuesOf(int32_t slice) const
+TrilinearResampler::SliceValues TrilinearResampler::ValuesOf(int32_t slice, const float* values) const
 {
     SliceValues known = sliceValues_[slice].load(std::memory_order_relaxed);
     if (known == SliceValues::NotKnown) {
-        const float* values = source_->slice(slice);
         ValueCounts counts;
         for (int32_t y = box_.ymin; y <= box_.ymax; ++y) {
             const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width_) + box_.xmin;
@@ -108,12 +107,20 @@ TrilinearResampler::SliceValues TrilinearResampler::ValuesOf(int32_t slice) cons
 void TrilinearResampler::ResampleSlice(int32_t slice, double* scratch, unsigned char* samples) const
 {
     const AxisSample z = SampleAlongAxis(slice, rateZ_, box_.zmin, box_.zmax);
-    const float* lower = source_->slice(z.lower);
-    const float* upper = source_->slice(z.upper);
-    const SliceValues values = std::min(ValuesOf(z.lower), ValuesOf(z.upper));
+    const float* lower = source_->Acquire(z.lower);
+    if (lower == nullptr)
+        return;
+    const float* upper = source_->Acquire(z.upper);
+    if (upper == nullptr) {
+        source_->Release(z.lower);
+        return;
+    }
+    const SliceValues values = std::min(ValuesOf(z.lower, lower), ValuesOf(z.upper, upper));
     const size_t rowBytes = 2 * static_cast<size_t>(outputColumns_);
     for (int32_t row = 0; row < outputRows_; ++row)
         ResampleRow(lower, upper, z, values, row, scratch, samples + row * rowBytes);
+    source_->Release(z.upper);
+    source_->Release(z.lower);
 }
 
 // Built twice, for the x86-64 baseline and for AVX2, and chosen once at start by the

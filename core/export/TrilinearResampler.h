@@ -38,7 +38,7 @@ public:
     // Works out the column and row tables. box is a checked clipping box of source's
     // volume; rates are extent / output count per axis. Returns false when the memory for
     // the tables cannot be had. source must outlive the resampler.
-    bool Prepare(const SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts,
+    bool Prepare(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts,
                  const AxisValues& rates);
 
     // Working memory for one thread's ResampleSlice calls; null when it cannot be had.
@@ -47,17 +47,19 @@ public:
     // Writes output slice `slice` (counted from zmin's end: its centre along z is
     // (slice + 0.5) * rate z + zmin) as output count x * y samples in file form (PutSample),
     // 2 bytes each, row 0 first. scratch comes from NewScratch and serves one call at a time.
+    // The two source slices it lies between are acquired for the call; when one cannot be
+    // had, samples are left unwritten (the source's failure() says why).
     void ResampleSlice(int32_t slice, double* scratch, unsigned char* samples) const;
 
 private:
     // What the values of a source slice (in the box) allow; ordered from least to most.
     enum class SliceValues : signed char { NotKnown, Any, Finite, In16BitRange };
 
-    SliceValues ValuesOf(int32_t slice) const;
+    SliceValues ValuesOf(int32_t slice, const float* values) const;
     void ResampleRow(const float* lower, const float* upper, const AxisSample& z, SliceValues values, int32_t row,
                      double* u, unsigned char* samples) const;
 
-    const SliceSource* source_ = nullptr;
+    SliceSource* source_ = nullptr;
     int32_t width_ = 0;  // source columns of a slice
     ClipBox box_;
     double rateZ_ = 0.0;

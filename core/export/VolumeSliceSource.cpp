@@ -7,7 +7,7 @@ VolumeGeometry VolumeSliceSource::geometry() const
     return GeometryOf(volume_);
 }
 
-const float* VolumeSliceSource::slice(int32_t k) const
+const float* VolumeSliceSource::Acquire(int32_t k)
 {
     return volume_.slices[k];
 }

@@ -11,7 +11,9 @@ public:
     explicit VolumeSliceSource(const TVolume& volume) : volume_(volume) {}
 
     VolumeGeometry geometry() const override;
-    const float* slice(int32_t k) const override;
+    const float* Acquire(int32_t k) override;
+    void Release(int32_t) override {}
+    Status failure() const override { return Status::Ok(); }
 
 private:
     const TVolume& volume_;

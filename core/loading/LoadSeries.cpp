@@ -3,6 +3,7 @@
 #include "loading/ListSliceFiles.h"
 #include "loading/OrderedWork.h"
 #include "loading/PixelDataSize.h"
+#include "loading/SeriesScan.h"
 #include "loading/SliceHeader.h"
 #include "loading/TDicomSlice.h"
 #include "loading/ToolkitLog.h"
@@ -71,12 +72,13 @@ private:
     int64_t values_ = 0;
 };
 
-// One run of LoadSeries.
+// One run of LoadSeries, or of ScanSeries when given a scan to fill: then the volume gets only
+// the series' geometry and value range, and no slices.
 class SeriesLoad {
 public:
     SeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
-               std::vector<std::string>* warnings)
-        : volume_(volume), folder_(folder), options_(options), progress_(progress), warnings_(warnings)
+               std::vector<std::string>* warnings, SeriesScan* scan = nullptr)
+        : volume_(volume), folder_(folder), options_(options), progress_(progress), warnings_(warnings), scan_(scan)
     {
     }
 
@@ -95,15 +97,20 @@ private:
     Status CheckBeforeMemory(int32_t refused);
     Status ReadFiles(int32_t count, Destination& destination);
     void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
+    Status ReadSlices();
+    Status ScanSlices();
+    Status EndWithValueRange();
 
     TVolume& volume_;
     const std::string& folder_;
     const LoadOptions& options_;
     const Progress& progress_;
     std::vector<std::string>* warnings_;
+    SeriesScan* scan_;
     std::vector<std::string> names_;    // sorted
     std::vector<SliceHeader> headers_;  // in name order
     std::vector<int32_t> order_;        // the load's slice k is the file names_[order_[k]]
+    int32_t refused_ = -1;  // FirstFileOfAnotherSize
     double pitchZ_ = 0.0;
     ValueRange range_;
     int32_t unread_ = 0;  // slices whose values could not be read
@@ -233,6 +240,8 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination)
             }
             if (!outcome.read)
                 ++unread_;
+            if (scan_ != nullptr)
+                scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range};
             if (slice % 100 == 0)
                 DiagPrintf("[%d/%d]done...", slice, total);
             progress_.Report(slice + 1, total);
@@ -288,11 +297,10 @@ Status SeriesLoad::Run()
     // where the first file's opening would have said it, not in some file's captured text.
     dcmDataDict.rdlock();
     dcmDataDict.rdunlock();
-    const int32_t count = Count();
     if (!ReadHeaders())
         return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
-    const int32_t refused = FirstFileOfAnotherSize();
-    ChooseOrder(refused);
+    refused_ = FirstFileOfAnotherSize();
+    ChooseOrder(refused_);
 
     // The geometry and the z pitch come from the first two slices of the order used.
     const SliceHeader& first = HeaderOf(0);
@@ -302,13 +310,19 @@ Status SeriesLoad::Run()
     volume_.pitchX = first.pixelSpacing[1];
     volume_.pitchY = first.pixelSpacing[0];
     pitchZ_ = std::fabs(first.imagePosition[2] - HeaderOf(1).imagePosition[2]);
-    const int64_t values = int64_t{volume_.width} * int64_t{volume_.height};
+    return scan_ == nullptr ? ReadSlices() : ScanSlices();
+}
 
+// The load's own part: every slice kept, in a table had before the "resolution" line.
+Status SeriesLoad::ReadSlices()
+{
+    const int32_t count = Count();
+    const int64_t values = int64_t{volume_.width} * int64_t{volume_.height};
     SliceTable table;
     if (!table.Reserve(count))
         return OutOfMemory(StringPrintf("not enough memory for a table of %d slices", count));
     DiagPrintf("resolution %d %d %d\n", volume_.width, volume_.height, count);
-    const Status checked = CheckBeforeMemory(refused);
+    const Status checked = CheckBeforeMemory(refused_);
     if (!checked.ok())
         return checked;
 
@@ -322,16 +336,41 @@ Status SeriesLoad::Run()
     }
     Destination slices(table, values);
     const Status read = ReadFiles(count, slices);
-    if (!read.ok())
-        return read;
+    const Status ended = read.ok() ? EndWithValueRange() : read;
+    if (ended.ok())
+        volume_.TakeSlices(std::move(table));
+    return ended;
+}
 
+// The scan's: each file read into a buffer of its worker, and what it gave noted in scan_.
+Status SeriesLoad::ScanSlices()
+{
+    const int32_t count = Count();
+    DiagPrintf("resolution %d %d %d\n", volume_.width, volume_.height, count);
+    const Status checked = CheckBeforeMemory(refused_);
+    if (!checked.ok())
+        return checked;
+    scan_->slices.assign(static_cast<size_t>(count), ScannedSlice());
+    Destination buffers(WorkerCount(count, options_.workers), int64_t{volume_.width} * volume_.height);
+    const Status read = ReadFiles(count, buffers);
+    const Status ended = read.ok() ? EndWithValueRange() : read;
+    if (!ended.ok())
+        return ended;
+    for (int32_t slice = 0; slice < count; ++slice)
+        scan_->paths.push_back(PathOf(slice));
+    return ended;
+}
+
+// Once every file was read: the value range line and the unread slices' warning.
+Status SeriesLoad::EndWithValueRange()
+{
+    const int32_t count = Count();
     DiagPrintf("%f %f\n", static_cast<double>(range_.lowest), static_cast<double>(range_.highest));
     if (unread_ > 0)
         Warn(StringPrintf("warning: %d of %d slices could not be read and hold zeros", unread_, count));
     if (unread_ == count)
         return Status::Failure(StatusCode::Unreadable,
                                StringPrintf("cannot load the series: none of its %d slices could be read", count));
-    volume_.TakeSlices(std::move(table));
     volume_.minValue = range_.lowest;
     volume_.maxValue = range_.highest;
     return Status::Ok();
@@ -347,4 +386,24 @@ Status LoadSeries(TVolume& volume, const std::string& folder, const LoadOptions&
                   std::vector<std::string>* warnings)
 {
     return SeriesLoad(volume, folder, options, progress, warnings).Run();
+}
+
+Status ScanSeries(SeriesScan& scan, const std::string& folder, const LoadOptions& options, const Progress& progress,
+                  std::vector<std::string>* warnings)
+{
+    scan = SeriesScan();
+    TVolume geometry;
+    const Status scanned = SeriesLoad(geometry, folder, options, progress, warnings, &scan).Run();
+    if (!scanned.ok()) {
+        scan = SeriesScan();
+        return scanned;
+    }
+    scan.width = geometry.width;
+    scan.height = geometry.height;
+    scan.pitchX = geometry.pitchX;
+    scan.pitchY = geometry.pitchY;
+    scan.pitchZ = geometry.pitchZ;
+    scan.minValue = geometry.minValue;
+    scan.maxValue = geometry.maxValue;
+    return scanned;
 }

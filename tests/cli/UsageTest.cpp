@@ -8,7 +8,7 @@
 namespace {
 const char kUsageLine[] =
     "usage: quarnel-cli info FOLDER [--order name|position]"
-    " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--order name|position]"
+    " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--stream] [--order name|position]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
     " | phantom DIR [--n N] [--size S]\n";
 
@@ -78,7 +78,7 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
         {{"info", "--help"}, "usage: quarnel-cli info FOLDER [--order name|position]\n"},
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
-                                " [--flip] [--nrrd] [--order name|position]\n"},
+                                " [--flip] [--nrrd] [--stream] [--order name|position]\n"},
         {{"convert", "absent", "out", "--version"}, version},
         {{"render", "--window", "1:2", "--help"}, "usage: quarnel-cli render FOLDER OUT.png [--slice K]"},
         // The answer wins over the problems around it.

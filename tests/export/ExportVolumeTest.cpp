@@ -139,20 +139,28 @@ TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmOnAnAnisotropicSeries)
 
 TEST_F(ExportVolumeTest, ReadsAnySliceSourceAndOnlyTheBoxsSlices)
 {
-    // A source that is not a loaded volume, as a streaming convert will have: it notes every
-    // slice asked for, from whichever worker asks.
+    // A source that is not a loaded volume: it notes every slice asked for, from whichever
+    // worker asks, and that each acquisition is released.
     struct NotingSource : SliceSource {
         const TVolume& volume;
-        mutable std::mutex mutex;
-        mutable std::set<int32_t> asked;
+        std::mutex mutex;
+        std::set<int32_t> asked;
+        int32_t held = 0;
         explicit NotingSource(const TVolume& v) : volume(v) {}
         VolumeGeometry geometry() const override { return GeometryOf(volume); }
-        const float* slice(int32_t k) const override
+        const float* Acquire(int32_t k) override
         {
             std::lock_guard<std::mutex> lock(mutex);
             asked.insert(k);
+            ++held;
             return volume.slices[k];
         }
+        void Release(int32_t) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            --held;
+        }
+        Status failure() const override { return Status::Ok(); }
     };
     LoadSignedSeries(7, 5, ScatteredSlices(7, 5, 6), "0.5\\0.8", 1.25);
     for (bool flip : {false, true}) {
@@ -164,6 +172,7 @@ TEST_F(ExportVolumeTest, ReadsAnySliceSourceAndOnlyTheBoxsSlices)
         ASSERT_TRUE(ExportVolume(source, inner, counts, flip, path).ok());
         EXPECT_EQ(FileBytes(path), ReferenceExportBytes(volume, inner, counts, flip)) << flip;
         EXPECT_EQ(source.asked, (std::set<int32_t>{2, 3, 4})) << flip;
+        EXPECT_EQ(source.held, 0) << flip;
     }
 }
 

@@ -1,0 +1,129 @@
+#include "stream/ScannedSliceSource.h"
+
+#include "loading/TDicomSlice.h"
+#include "report/ConsoleCapture.h"
+
+#include <algorithm>
+#include <new>
+
+VolumeGeometry ScannedSliceSource::geometry() const
+{
+    VolumeGeometry geometry;
+    geometry.counts = {scan_.width, scan_.height, static_cast<int32_t>(scan_.paths.size())};
+    geometry.pitches = {scan_.pitchX, scan_.pitchY, scan_.pitchZ};
+    return geometry;
+}
+
+const float* ScannedSliceSource::Acquire(int32_t k)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (Buffer* held = Find(k)) {
+        // Read already, or being read by another thread.
+        ++held->users;
+        held->lastUse = ++uses_;
+        filled_.wait(lock, [&] { return held->filled || !failure_.ok(); });
+        if (held->filled)
+            return held->values.get();
+        --held->users;
+        return nullptr;
+    }
+    if (!failure_.ok())
+        return nullptr;
+    Buffer* buffer = Spare();
+    if (buffer == nullptr) {
+        failure_ = Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory for another slice");
+        filled_.notify_all();
+        return nullptr;
+    }
+    buffer->slice = k;
+    buffer->users = 1;
+    buffer->filled = false;
+    buffer->lastUse = ++uses_;
+    // Read without the lock, so that the other threads read their slices meanwhile.
+    lock.unlock();
+    const Status read = Read(k, buffer->values.get());
+    lock.lock();
+    buffer->filled = read.ok();
+    if (!read.ok()) {
+        --buffer->users;
+        if (failure_.ok())
+            failure_ = read;
+    }
+    filled_.notify_all();
+    return buffer->filled ? buffer->values.get() : nullptr;
+}
+
+void ScannedSliceSource::Release(int32_t k)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (Buffer* held = Find(k))
+        --held->users;
+}
+
+Status ScannedSliceSource::failure() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_;
+}
+
+int32_t ScannedSliceSource::buffersTaken() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int32_t>(buffers_.size());
+}
+
+// A slice has at most one buffer: Acquire looks for it before it takes a spare.
+ScannedSliceSource::Buffer* ScannedSliceSource::Find(int32_t slice)
+{
+    for (const std::unique_ptr<Buffer>& buffer : buffers_)
+        if (buffer->slice == slice)
+            return buffer.get();
+    return nullptr;
+}
+
+// The buffer no one uses that was used longest ago (the export moves on along z, so it is the
+// one least likely to be wanted again), or a new one when every buffer is in use; null when
+// a new one cannot be had.
+ScannedSliceSource::Buffer* ScannedSliceSource::Spare()
+{
+    Buffer* spare = nullptr;
+    for (const std::unique_ptr<Buffer>& buffer : buffers_)
+        if (buffer->users == 0 && (spare == nullptr || buffer->lastUse < spare->lastUse))
+            spare = buffer.get();
+    if (spare != nullptr)
+        return spare;
+    const size_t values = static_cast<size_t>(scan_.width) * static_cast<size_t>(scan_.height);
+    std::unique_ptr<Buffer> added(new (std::nothrow) Buffer);
+    if (!added)
+        return nullptr;
+    added->values.reset(new (std::nothrow) float[values]);
+    if (!added->values)
+        return nullptr;
+    try {
+        buffers_.push_back(std::move(added));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return buffers_.back().get();
+}
+
+// Slice k's values as the load gives them; its file's console text is dropped (the scan
+// printed it).
+Status ScannedSliceSource::Read(int32_t slice, float* values) const
+{
+    const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
+    if (!scanned.read) {
+        std::fill(values, values + static_cast<size_t>(scan_.width) * static_cast<size_t>(scan_.height), 0.0f);
+        return Status::Ok();
+    }
+    const std::string& path = scan_.paths[static_cast<size_t>(slice)];
+    ConsoleCapture unprinted;
+    const TDicomSlice file(path);
+    ValueRange range;
+    const bool same = file.numberOfFrames <= 1 && file.columns == scan_.width && file.rows == scan_.height &&
+                      file.ReadPixels(values, &range) && range.lowest == scanned.range.lowest &&
+                      range.highest == scanned.range.highest;
+    if (same)
+        return Status::Ok();
+    return Status::Failure(StatusCode::Failed, "cannot export: " + path + " has changed since the series was read");
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "export/SliceSource.h"
+#include "loading/SeriesScan.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// A scanned series as an export's source: each slice is read from its file again when the
+// export first acquires it, into one of a few buffers, and gives exactly the values a loaded
+// volume would hold (zeros for a file the scan could not read). Memory stays the slices in use
+// at once (the few output slices in flight need two each, mostly shared) plus the reading of
+// one file per thread, whatever the series' size.
+//
+// The files' console text is not printed again: the scan printed it. A file that no longer
+// gives what the scan read (another size, unreadable, other values as far as their range
+// tells) fails the source, as does a buffer that cannot be had.
+class ScannedSliceSource : public SliceSource {
+public:
+    // scan must outlive the source.
+    explicit ScannedSliceSource(const SeriesScan& scan) : scan_(scan) {}
+
+    VolumeGeometry geometry() const override;
+    const float* Acquire(int32_t k) override;
+    void Release(int32_t k) override;
+    Status failure() const override;
+
+    // How many slices' buffers the source has taken so far (its memory, in slices).
+    int32_t buffersTaken() const;
+
+private:
+    struct Buffer {
+        int32_t slice = -1;  // the slice it holds or is being read into; -1 none
+        int32_t users = 0;   // acquisitions not yet released
+        bool filled = false;
+        uint64_t lastUse = 0;
+        std::unique_ptr<float[]> values;
+    };
+
+    Buffer* Find(int32_t slice);
+    Buffer* Spare();
+    Status Read(int32_t slice, float* values) const;
+
+    const SeriesScan& scan_;
+    mutable std::mutex mutex_;
+    std::condition_variable filled_;
+    std::vector<std::unique_ptr<Buffer>> buffers_;
+    uint64_t uses_ = 0;
+    Status failure_;
+};
