@@ -346,11 +346,11 @@ Status SeriesLoad::ReadSlices()
 Status SeriesLoad::ScanSlices()
 {
     const int32_t count = Count();
+    scan_->slices.assign(static_cast<size_t>(count), ScannedSlice());
     DiagPrintf("resolution %d %d %d\n", volume_.width, volume_.height, count);
     const Status checked = CheckBeforeMemory(refused_);
     if (!checked.ok())
         return checked;
-    scan_->slices.assign(static_cast<size_t>(count), ScannedSlice());
     Destination buffers(WorkerCount(count, options_.workers), int64_t{volume_.width} * volume_.height);
     const Status read = ReadFiles(count, buffers);
     const Status ended = read.ok() ? EndWithValueRange() : read;

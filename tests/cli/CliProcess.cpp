@@ -2,10 +2,9 @@
 
 #include "tests/support/ChildProcess.h"
 
-CliRun RunCli(const std::vector<std::string>& arguments)
+namespace {
+CliRun Run(const std::vector<std::string>& command)
 {
-    std::vector<std::string> command = {QUARNEL_CLI};
-    command.insert(command.end(), arguments.begin(), arguments.end());
     ChildProcess child(command, {});
     CliRun run;
     // Generous: a sanitized build on a loaded machine is slow, and a hang still ends.
@@ -13,4 +12,19 @@ CliRun RunCli(const std::vector<std::string>& arguments)
     run.out = child.out();
     run.err = child.err();
     return run;
+}
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {QUARNEL_CLI};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run(command);
+}
+
+CliRun RunCliWithin(size_t addressSpaceBytes, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {"prlimit", "--as=" + std::to_string(addressSpaceBytes), QUARNEL_CLI};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run(command);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,3 +13,7 @@ struct CliRun {
 
 // Runs the built quarnel-cli with arguments and waits for it.
 CliRun RunCli(const std::vector<std::string>& arguments);
+
+// The same with the process's address space limited to addressSpaceBytes (by util-linux's
+// prlimit), so that what does not fit fails as it would on a smaller machine.
+CliRun RunCliWithin(size_t addressSpaceBytes, const std::vector<std::string>& arguments);
