@@ -5,7 +5,8 @@
 // The same for a JPEG Lossless (selection value 1) copy of the series, encoded here with
 // DCMTK, where the bare work decodes each frame with DCMTK; and, in whole processes,
 // `quarnel-cli info` on each series against dcm2niix converting it (when dcm2niix is
-// installed), alternating, as the ratio of their wall times.
+// installed), alternating, as the ratio of their wall times; and `quarnel-cli convert` of the
+// series with --stream against without, with each one's peak resident memory.
 //
 // `load_bench --write-series DIR` and `load_bench --write-jpeg-series DIR` write a series into
 // DIR and exit, for timing other programs on it by hand.
@@ -27,11 +28,12 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,9 +209,15 @@ void BM_BareDcmtkJpegLossless(benchmark::State& state)
     BareDcmtkOf(state, JpegSeries(), true);
 }
 
-// Runs command with its output thrown away; its wall time in seconds, or a negative value
-// when it could not be started or did not exit with status 0.
-double ProcessSeconds(const std::vector<std::string>& command)
+// What a child process took: its wall time in seconds (negative when it could not be
+// started or did not exit with status 0) and its peak resident memory in MiB.
+struct ProcessRun {
+    double seconds = -1.0;
+    double peakMiB = 0.0;
+};
+
+// Runs command with its output thrown away.
+ProcessRun RunProcess(const std::vector<std::string>& command)
 {
     std::vector<char*> arguments;
     for (const std::string& argument : command)
@@ -222,11 +230,22 @@ double ProcessSeconds(const std::vector<std::string>& command)
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
     int status = -1;
+    struct rusage usage = {};
     const bool ran = posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0 &&
-                     waitpid(child, &status, 0) == child;
+                     wait4(child, &status, 0, &usage) == child;
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     posix_spawn_file_actions_destroy(&actions);
-    return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed.count() : -1.0;
+    ProcessRun run;
+    if (ran && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        run.seconds = elapsed.count();
+        run.peakMiB = usage.ru_maxrss / 1024.0;  // ru_maxrss is in KiB
+    }
+    return run;
+}
+
+double ProcessSeconds(const std::vector<std::string>& command)
+{
+    return RunProcess(command).seconds;
 }
 
 // quarnel-cli info on a series against dcm2niix converting it to NIfTI, whole processes,
@@ -264,6 +283,43 @@ void BM_CliInfoAgainstDcm2niix(benchmark::State& state)
 void BM_CliInfoAgainstDcm2niixJpegLossless(benchmark::State& state)
 {
     CliInfoAgainstDcm2niixOf(state, JpegSeries());
+}
+
+// quarnel-cli convert of the series at full resolution (512 x 512 x 535), in memory and with
+// --stream, whole processes, alternating: the ratio of the summed wall times (stream /
+// in memory), and each one's peak resident memory against the target of 64 MiB plus three
+// input slices for the stream.
+void BM_CliConvertStreamAgainstInMemory(benchmark::State& state)
+{
+    const std::string& folder = Series().folder();
+    char pattern[] = "/tmp/quarnel-bench-convert-XXXXXX";
+    const std::string outFolder = mkdtemp(pattern);
+    double memorySeconds = 0.0;
+    double streamSeconds = 0.0;
+    double memoryPeak = 0.0;
+    double streamPeak = 0.0;
+    for (auto _ : state) {
+        const ProcessRun memory = RunProcess({QUARNEL_CLI, "convert", folder, outFolder + "/memory"});
+        const ProcessRun stream = RunProcess({QUARNEL_CLI, "convert", folder, outFolder + "/stream", "--stream"});
+        for (const auto& entry : std::filesystem::directory_iterator(outFolder))
+            std::filesystem::remove(entry.path());
+        if (memory.seconds < 0.0 || stream.seconds < 0.0) {
+            state.SkipWithError("quarnel-cli convert failed");
+            break;
+        }
+        memorySeconds += memory.seconds;
+        streamSeconds += stream.seconds;
+        memoryPeak = std::max(memoryPeak, memory.peakMiB);
+        streamPeak = std::max(streamPeak, stream.peakMiB);
+    }
+    std::filesystem::remove_all(outFolder);
+    const double sliceMiB = double{kSide} * kSide * sizeof(float) / (1024.0 * 1024.0);
+    state.counters["in_memory_s"] = benchmark::Counter(memorySeconds, benchmark::Counter::kAvgIterations);
+    state.counters["stream_s"] = benchmark::Counter(streamSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = memorySeconds > 0.0 ? streamSeconds / memorySeconds : 0.0;
+    state.counters["in_memory_peak_MiB"] = memoryPeak;
+    state.counters["stream_peak_MiB"] = streamPeak;
+    state.counters["stream_target_MiB"] = 64.0 + 3.0 * sliceMiB;
 }
 
 // The high-water mark of this process's resident memory, in MiB.
@@ -327,6 +383,7 @@ BENCHMARK(BM_LoadSeriesJpegLossless)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_BareDcmtkJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_CliInfoAgainstDcm2niix)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliInfoAgainstDcm2niixJpegLossless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliConvertStreamAgainstInMemory)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
