@@ -1,5 +1,6 @@
 #include "loading/TDicomSlice.h"
 
+#include "cpu/Avx2Clone.h"
 #include "loading/DecodeFirstFrame.h"
 #include "loading/ScreenSliceFile.h"
 #include "loading/UntypedInteger.h"
@@ -18,7 +19,7 @@ namespace {
 // Every 16-bit integer is exact as a float, and the conversion keeps order, so the range
 // of the words is the range of the floats; integers make the loop vectorise.
 template <typename Sample>
-void ConvertWords(const Uint16* words, int64_t count, float* out, ValueRange* range)
+WITH_AVX2_CLONE void ConvertWords(const Uint16* words, int64_t count, float* out, ValueRange* range)
 {
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
