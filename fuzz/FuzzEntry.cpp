@@ -4,9 +4,11 @@
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
 #include "loading/LoadSeries.h"
+#include "loading/SeriesScan.h"
 #include "loading/RegisterDecoders.h"
 #include "loading/TDicomSlice.h"
 #include "view/RenderSlice.h"
+#include "stream/ScannedSliceSource.h"
 #include "view/SaturatingTruncate.h"
 #include "volume/TVolume.h"
 
@@ -77,9 +79,24 @@ void CheckVolume(const TVolume& volume)
     CheckRange(reported, actual);
 }
 
+// The bytes of the file at path; empty when there is none.
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 // What a user does next with a loaded series: look at its middle slice and export it, small.
-// Whatever the files held, neither may crash; a refused export is an answer too.
-void ViewAndExport(const TVolume& volume, const std::string& exportPath)
+// Whatever the files held, neither may crash; a refused export is an answer too. The export
+// convert --stream makes of the same folder (scanned, then read again slice by slice) must
+// end the same way with the same bytes.
+void ViewAndExport(const TVolume& volume, const std::string& folder, const ScratchFolder& scratch)
 {
     if (volume.depth == 0)
         return;
@@ -93,7 +110,20 @@ void ViewAndExport(const TVolume& volume, const std::string& exportPath)
     if (!FullResolutionCounts(GeometryOf(volume), box, full).ok())
         return;
     const AxisCounts small{std::min(full.x, 8), std::min(full.y, 8), std::min(full.z, 8)};
-    (void)ExportVolume(volume, box, small, volume.depth % 2 == 0, exportPath);
+    const bool flip = volume.depth % 2 == 0;
+    const std::string inMemoryPath = scratch.WriteFile("export.traw3D_ss", "");
+    const Status inMemory = ExportVolume(volume, box, small, flip, inMemoryPath);
+
+    SeriesScan scan;
+    if (!ScanSeries(scan, folder, LoadOptions()).ok())
+        Fail("a series that loads does not scan", 0);
+    ScannedSliceSource source(scan);
+    const std::string streamedPath = scratch.WriteFile("streamed.traw3D_ss", "");
+    const Status streamed = ExportVolume(source, box, small, flip, streamedPath);
+    if (streamed.code() != inMemory.code())
+        Fail("the streamed export ends otherwise than the in-memory one", static_cast<double>(streamed.code()));
+    if (inMemory.ok() && FileBytes(streamedPath) != FileBytes(inMemoryPath))
+        Fail("the streamed export writes other bytes than the in-memory one", 0);
 }
 
 bool TooLarge(const TDicomSlice& slice)
@@ -125,7 +155,7 @@ void LoadAsSeries(const ScratchFolder& scratch, const std::vector<std::string_vi
     TVolume volume;
     LoadSeriesFolder(folder, volume);
     CheckVolume(volume);
-    ViewAndExport(volume, scratch.WriteFile("export.traw3D_ss", ""));
+    ViewAndExport(volume, folder, scratch);
 }
 
 std::vector<std::string_view> SplitFiles(std::string_view input)
