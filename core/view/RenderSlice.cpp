@@ -1,5 +1,7 @@
 #include "view/RenderSlice.h"
 
+#include "cpu/Avx2Clone.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -19,9 +21,10 @@ int32_t NearestSample(int i, double scale)
 
 // Grey levels of t = (v - lo) / (hi - lo) for a row of values: single precision, one division
 // per value, t clamped to [0, 1], a t that is not a number gives 0, then 255 t in double,
-// truncated. Written without branches so that the compiler divides several values at once;
-// each lane does the same IEEE operations as the scalar formula, so every level is the same.
-void GreyLevels(const float* values, int count, float lo, float hi, uint32_t* levels)
+// truncated. Written without branches so that the compiler divides several values at once
+// (eight with AVX2); each lane does the same IEEE operations as the scalar formula, so every
+// level is the same.
+WITH_AVX2_CLONE void GreyLevels(const float* values, int count, float lo, float hi, uint32_t* levels)
 {
     for (int i = 0; i < count; ++i) {
         float t = (values[i] - lo) / (hi - lo);
