@@ -148,6 +148,19 @@ void TrilinearResampler::ResampleRow(const float* lower, const float* upper, con
     const int32_t columnCount = columnCount_;
     const int32_t outputColumns = outputColumns_;
 
+    if (finite && fy == 0.0 && columnsUnweighted_) {
+        // The common case (full resolution along x and y): each sample is its u, formed and
+        // converted in one pass, the same operations as below without storing u between them.
+        if (values == SliceValues::In16BitRange) {
+            for (int32_t k = 0; k < outputColumns; ++k)
+                PutSample(static_cast<int16_t>(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz),
+                          samples + 2 * k);
+        } else {
+            for (int32_t k = 0; k < outputColumns; ++k)
+                PutSample(ToSample(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz), samples + 2 * k);
+        }
+        return;
+    }
     if (finite && fy == 0.0) {
         for (int32_t c = 0; c < columnCount; ++c)
             u[c] = static_cast<double>(b0[c]) * fz + static_cast<double>(a0[c]) * gz;
