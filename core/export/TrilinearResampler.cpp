@@ -17,6 +17,10 @@
 #endif
 
 namespace {
+// How many output rows ahead the source rows are prefetched: far enough for memory to
+// answer, near enough that the rows stay in the cache until used.
+const int32_t kPrefetchRows = 4;
+
 template <typename T>
 std::unique_ptr<T[]> TryAllocate(int64_t count)
 {
@@ -39,6 +43,17 @@ ValueCounts CountValues(const float* values, int32_t count)
         counts.in16BitRange += (values[i] >= -32768.0f) & (values[i] <= 32767.0f);
     }
     return counts;
+}
+
+// Asks the processor to bring count floats into the cache ahead of use, one 64-byte line at a
+// time. The first use of a source slice reads it from memory, and the processor's own
+// prefetching starts afresh at every 4 KiB page (two rows of 512 values); without the hint
+// the resampler would mostly wait.
+void PrefetchValues(const float* values, int32_t count)
+{
+    const int32_t valuesPerLine = 64 / sizeof(float);
+    for (int32_t i = 0; i < count; i += valuesPerLine)
+        __builtin_prefetch(values + i);
 }
 
 // v raised to -32768 if smaller, lowered to 32767 if larger, truncated toward zero; NaN,
@@ -122,6 +137,11 @@ void TrilinearResampler::ResampleSlice(int32_t slice, double* scratch, unsigned 
     const size_t rowBytes = 2 * static_cast<size_t>(outputColumns_);
     for (int32_t row = 0; row < outputRows_; ++row) {
         const AxisSample& y = rows_[row];
+        if (row + kPrefetchRows < outputRows_) {
+            const size_t ahead = static_cast<size_t>(rows_[row + kPrefetchRows].upper) * width_ + box_.xmin;
+            PrefetchValues(lower + ahead, columnCount_);
+            PrefetchValues(upper + ahead, columnCount_);
+        }
         const RowValues values = std::min({ValuesOf(z.lower, lower, y.lower), ValuesOf(z.lower, lower, y.upper),
                                            ValuesOf(z.upper, upper, y.lower), ValuesOf(z.upper, upper, y.upper)});
         ResampleRow(lower, upper, z, values, row, scratch, samples + row * rowBytes);
