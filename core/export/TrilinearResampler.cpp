@@ -45,15 +45,16 @@ ValueCounts CountValues(const float* values, int32_t count)
     return counts;
 }
 
-// Asks the processor to bring count floats into the cache ahead of use, one 64-byte line at a
-// time. The first use of a source slice reads it from memory, and the processor's own
-// prefetching starts afresh at every 4 KiB page (two rows of 512 values); without the hint
-// the resampler would mostly wait.
+// Asks the processor to bring count floats into its second-level cache ahead of use, one
+// 64-byte line at a time (a hint: no value changes). The first use of a source slice reads it
+// from memory, and the processor's own prefetching starts afresh at every 4 KiB page (two rows
+// of 512 values); without the hint the resampler would mostly wait. The second level, not the
+// first, so that the hints do not queue behind the first level's few outstanding misses.
 void PrefetchValues(const float* values, int32_t count)
 {
     const int32_t valuesPerLine = 64 / sizeof(float);
     for (int32_t i = 0; i < count; i += valuesPerLine)
-        __builtin_prefetch(values + i);
+        __builtin_prefetch(values + i, 0, 1);
 }
 
 // v raised to -32768 if smaller, lowered to 32767 if larger, truncated toward zero; NaN,
