@@ -1,7 +1,30 @@
 #include "export/SlicePipeline.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <new>
 #include <system_error>
+
+namespace {
+// The writing, on the consuming thread, is the one part no other thread can share; with a
+// worker per core, the workers would take the consumer's core from it in turns and the file
+// would be written at a fraction of its pace. Less priority for the workers lets the consumer
+// run whenever it can, the workers filling the rest. Linux gives each thread a nice value of
+// its own; where it cannot be had the worker simply keeps its priority.
+void LowerThisThreadsPriority()
+{
+    const int kNiceIncrease = 10;
+    const int kLowestPriority = 19;
+    const id_t thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        (void)setpriority(PRIO_PROCESS, thread, std::min(nice + kNiceIncrease, kLowestPriority));
+}
+}  // namespace
 
 int SlicePipeline::DefaultWorkerCount()
 {
@@ -76,6 +99,7 @@ void SlicePipeline::Stop()
 
 void SlicePipeline::Work(int worker)
 {
+    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         placeFreed_.wait(lock, [&] { return stopping_ || nextToCompute_ >= count_ || CanStartNext(); });

@@ -13,7 +13,8 @@
 // thread that made the pipeline consumes them in order: it writes slice i while the workers
 // compute the next ones. It computes none itself: with a worker per core it would only take
 // slices from workers just woken for them, and the writing, which no other thread can share,
-// would wait meanwhile. Memory is bounded:
+// would wait meanwhile. For the same reason the workers run at a lower priority than the
+// consumer (nice + 10). Memory is bounded:
 // at most workers + 2 slices exist at once (one being consumed, the others computed or being
 // computed), each of sliceBytes bytes.
 //
