@@ -101,14 +101,13 @@ Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& o
     DiagPrintf("pitch      (%f %f %f)\n", pitches.x, pitches.y, pitches.z);
 
     // Output slices are computed on the workers, a few ahead of this thread, which writes
-    // them in file order as they come (and computes too while it waits). Scratch for each
-    // worker and for this thread.
+    // them in file order as they come. Scratch for each worker.
     const size_t sliceSamples = static_cast<size_t>(outputCounts.x) * static_cast<size_t>(outputCounts.y);
     const int workers = outputCounts.z > 0 ? SlicePipeline::DefaultWorkerCount() : 0;
     TrilinearResampler resampler;
     std::vector<std::unique_ptr<double[]>> scratch;
     bool prepared = resampler.Prepare(source, box, outputCounts, rates);
-    for (int worker = 0; prepared && worker <= workers; ++worker) {
+    for (int worker = 0; prepared && worker < workers; ++worker) {
         scratch.push_back(resampler.NewScratch());
         prepared = scratch.back() != nullptr;
     }

@@ -1,7 +1,30 @@
 #include "export/SlicePipeline.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <new>
 #include <system_error>
+
+namespace {
+// The writing, on the consuming thread, is the one part no other thread can share; with a
+// worker per core, the workers would take the consumer's core from it in turns and the file
+// would be written at a fraction of its pace. Less priority for the workers lets the consumer
+// run whenever it can, the workers filling the rest. Linux gives each thread a nice value of
+// its own; where it cannot be had the worker simply keeps its priority.
+void LowerThisThreadsPriority()
+{
+    const int kNiceIncrease = 10;
+    const int kLowestPriority = 19;
+    const id_t thread = static_cast<id_t>(gettid());
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, thread);
+    if (errno == 0)
+        (void)setpriority(PRIO_PROCESS, thread, std::min(nice + kNiceIncrease, kLowestPriority));
+}
+}  // namespace
 
 int SlicePipeline::DefaultWorkerCount()
 {
@@ -46,14 +69,7 @@ const unsigned char* SlicePipeline::Wait(int32_t slice)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     const size_t place = static_cast<size_t>(slice % ringSize_);
-    while (readySlice_[place] != slice) {
-        // Rather than idle, this thread computes a slice that is free to start.
-        if (CanStartNext()) {
-            ComputeNext(workers_, lock);
-            continue;
-        }
-        sliceReady_.wait(lock);
-    }
+    sliceReady_.wait(lock, [&] { return readySlice_[place] == slice; });
     return BufferOf(slice);
 }
 
@@ -64,7 +80,9 @@ void SlicePipeline::Release(int32_t slice)
         readySlice_[static_cast<size_t>(slice % ringSize_)] = -1;
         released_ = slice + 1;
     }
-    placeFreed_.notify_all();
+    // One place is free, so one slice more may start: one worker is enough (a worker not
+    // waiting takes it anyway, as each looks before it waits).
+    placeFreed_.notify_one();
 }
 
 void SlicePipeline::Stop()
@@ -81,12 +99,18 @@ void SlicePipeline::Stop()
 
 void SlicePipeline::Work(int worker)
 {
+    LowerThisThreadsPriority();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         placeFreed_.wait(lock, [&] { return stopping_ || nextToCompute_ >= count_ || CanStartNext(); });
         if (stopping_ || nextToCompute_ >= count_)
             return;
-        ComputeNext(worker, lock);
+        const int32_t slice = nextToCompute_++;
+        lock.unlock();
+        compute_(worker, slice, BufferOf(slice));
+        lock.lock();
+        readySlice_[static_cast<size_t>(slice % ringSize_)] = slice;
+        sliceReady_.notify_one();
     }
 }
 
@@ -94,16 +118,6 @@ bool SlicePipeline::CanStartNext() const
 {
     // A slice may start once the one ringSize_ places before it has been released.
     return nextToCompute_ < count_ && nextToCompute_ < released_ + ringSize_;
-}
-
-void SlicePipeline::ComputeNext(int worker, std::unique_lock<std::mutex>& lock)
-{
-    const int32_t slice = nextToCompute_++;
-    lock.unlock();
-    compute_(worker, slice, BufferOf(slice));
-    lock.lock();
-    readySlice_[static_cast<size_t>(slice % ringSize_)] = slice;
-    sliceReady_.notify_all();
 }
 
 unsigned char* SlicePipeline::BufferOf(int32_t slice) const

@@ -11,7 +11,10 @@
 
 // Computes the slices 0 .. count - 1 of an output on a small pool of threads while the
 // thread that made the pipeline consumes them in order: it writes slice i while the workers
-// compute the next ones, and computes one itself rather than wait idle. Memory is bounded:
+// compute the next ones. It computes none itself: with a worker per core it would only take
+// slices from workers just woken for them, and the writing, which no other thread can share,
+// would wait meanwhile. For the same reason the workers run at a lower priority than the
+// consumer (nice + 10). Memory is bounded:
 // at most workers + 2 slices exist at once (one being consumed, the others computed or being
 // computed), each of sliceBytes bytes.
 //
@@ -20,10 +23,9 @@
 // them, so a consumer that fails or is cancelled ends the work within one slice.
 class SlicePipeline {
 public:
-    // Fills the sliceBytes bytes of one slice. worker names the thread, so that each can use
-    // scratch memory of its own: 0 .. workers - 1 the pool's threads, workers the consumer's
-    // (inside Wait). Called on several threads at once, each slice exactly once, in no fixed
-    // order.
+    // Fills the sliceBytes bytes of one slice. worker names the pool's thread (0 .. workers -
+    // 1), so that each can use scratch memory of its own. Called on several threads at once,
+    // each slice exactly once, in no fixed order.
     using Compute = std::function<void(int worker, int32_t slice, unsigned char* bytes)>;
 
     // As many workers as the machine has cores, at least 1.
@@ -46,8 +48,6 @@ public:
 private:
     void Work(int worker);
     bool CanStartNext() const;  // with mutex_ held
-    // Computes the next slice on this thread as worker; takes lock, held, and holds it again.
-    void ComputeNext(int worker, std::unique_lock<std::mutex>& lock);
     unsigned char* BufferOf(int32_t slice) const;
 
     const int32_t count_;

@@ -1,13 +1,18 @@
 #include "export/TrilinearResampler.h"
 
+#include "cpu/Avx2Clone.h"
 #include "export/Traw3DWriter.h"
 
 #include <algorithm>
 #include <new>
 
 namespace {
+// How many output rows ahead the source rows are prefetched: far enough for memory to
+// answer, near enough that the rows stay in the cache until used.
+const int32_t kPrefetchRows = 4;
+
 template <typename T>
-std::unique_ptr<T[]> TryAllocate(int32_t count)
+std::unique_ptr<T[]> TryAllocate(int64_t count)
 {
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]);
 }
@@ -19,6 +24,7 @@ struct ValueCounts {
     int32_t in16BitRange = 0;
 };
 
+WITH_AVX2_CLONE
 ValueCounts CountValues(const float* values, int32_t count)
 {
     ValueCounts counts;
@@ -27,6 +33,18 @@ ValueCounts CountValues(const float* values, int32_t count)
         counts.in16BitRange += (values[i] >= -32768.0f) & (values[i] <= 32767.0f);
     }
     return counts;
+}
+
+// Asks the processor to bring count floats into its second-level cache ahead of use, one
+// 64-byte line at a time (a hint: no value changes). The first use of a source slice reads it
+// from memory, and the processor's own prefetching starts afresh at every 4 KiB page (two rows
+// of 512 values); without the hint the resampler would mostly wait. The second level, not the
+// first, so that the hints do not queue behind the first level's few outstanding misses.
+void PrefetchValues(const float* values, int32_t count)
+{
+    const int32_t valuesPerLine = 64 / sizeof(float);
+    for (int32_t i = 0; i < count; i += valuesPerLine)
+        __builtin_prefetch(values + i, 0, 1);
 }
 
 // v raised to -32768 if smaller, lowered to 32767 if larger, truncated toward zero; NaN,
@@ -54,11 +72,13 @@ bool TrilinearResampler::Prepare(SliceSource& source, const ClipBox& box, const 
     lowerColumnWeights_ = TryAllocate<double>(outputCounts.x);
     upperColumnWeights_ = TryAllocate<double>(outputCounts.x);
     rows_ = TryAllocate<AxisSample>(outputCounts.y);
-    sliceValues_ = TryAllocate<std::atomic<SliceValues>>(geometry.counts.z);
-    if (!lowerColumns_ || !upperColumns_ || !lowerColumnWeights_ || !upperColumnWeights_ || !rows_ || !sliceValues_)
+    boxRows_ = box.ymax - box.ymin + 1;
+    const int64_t boxSourceRows = int64_t{boxRows_} * (box.zmax - box.zmin + 1);
+    rowValues_ = TryAllocate<std::atomic<RowValues>>(boxSourceRows);
+    if (!lowerColumns_ || !upperColumns_ || !lowerColumnWeights_ || !upperColumnWeights_ || !rows_ || !rowValues_)
         return false;
-    for (int32_t k = 0; k < geometry.counts.z; ++k)
-        sliceValues_[k].store(SliceValues::NotKnown, std::memory_order_relaxed);
+    for (int64_t k = 0; k < boxSourceRows; ++k)
+        rowValues_[k].store(RowValues::NotKnown, std::memory_order_relaxed);
     columnPerColumn_ = outputColumns_ == columnCount_;
     columnsUnweighted_ = columnPerColumn_;
     for (int32_t k = 0; k < outputCounts.x; ++k) {
@@ -82,24 +102,20 @@ std::unique_ptr<double[]> TrilinearResampler::NewScratch() const
     return TryAllocate<double>(columnCount_);
 }
 
-// The answer depends on the slice alone, so two threads racing here store the same value:
-// relaxed order is enough.
-TrilinearResampler::SliceValues TrilinearResampler::ValuesOf(int32_t slice, const float* values) const
+// The answer depends on the row alone, so two threads racing here store the same value:
+// relaxed order is enough. A row is looked at just before its first use, which then finds
+// it in the cache rather than in memory.
+TrilinearResampler::RowValues TrilinearResampler::ValuesOf(int32_t slice, const float* values, int32_t row) const
 {
-    SliceValues known = sliceValues_[slice].load(std::memory_order_relaxed);
-    if (known == SliceValues::NotKnown) {
-        ValueCounts counts;
-        for (int32_t y = box_.ymin; y <= box_.ymax; ++y) {
-            const size_t rowStart = static_cast<size_t>(y) * static_cast<size_t>(width_) + box_.xmin;
-            const ValueCounts row = CountValues(values + rowStart, columnCount_);
-            counts.finite += row.finite == columnCount_;
-            counts.in16BitRange += row.in16BitRange == columnCount_;
-        }
-        const int32_t rows = box_.ymax - box_.ymin + 1;
-        known = counts.in16BitRange == rows ? SliceValues::In16BitRange
-                : counts.finite == rows     ? SliceValues::Finite
-                                            : SliceValues::Any;
-        sliceValues_[slice].store(known, std::memory_order_relaxed);
+    std::atomic<RowValues>& place = rowValues_[int64_t{slice - box_.zmin} * boxRows_ + (row - box_.ymin)];
+    RowValues known = place.load(std::memory_order_relaxed);
+    if (known == RowValues::NotKnown) {
+        const size_t rowStart = static_cast<size_t>(row) * static_cast<size_t>(width_) + box_.xmin;
+        const ValueCounts counts = CountValues(values + rowStart, columnCount_);
+        known = counts.in16BitRange == columnCount_ ? RowValues::In16BitRange
+                : counts.finite == columnCount_     ? RowValues::Finite
+                                                    : RowValues::Any;
+        place.store(known, std::memory_order_relaxed);
     }
     return known;
 }
@@ -115,26 +131,24 @@ void TrilinearResampler::ResampleSlice(int32_t slice, double* scratch, unsigned 
         source_->Release(z.lower);
         return;
     }
-    const SliceValues values = std::min(ValuesOf(z.lower, lower), ValuesOf(z.upper, upper));
     const size_t rowBytes = 2 * static_cast<size_t>(outputColumns_);
-    for (int32_t row = 0; row < outputRows_; ++row)
+    for (int32_t row = 0; row < outputRows_; ++row) {
+        const AxisSample& y = rows_[row];
+        if (row + kPrefetchRows < outputRows_) {
+            const size_t ahead = static_cast<size_t>(rows_[row + kPrefetchRows].upper) * width_ + box_.xmin;
+            PrefetchValues(lower + ahead, columnCount_);
+            PrefetchValues(upper + ahead, columnCount_);
+        }
+        const RowValues values = std::min({ValuesOf(z.lower, lower, y.lower), ValuesOf(z.lower, lower, y.upper),
+                                           ValuesOf(z.upper, upper, y.lower), ValuesOf(z.upper, upper, y.upper)});
         ResampleRow(lower, upper, z, values, row, scratch, samples + row * rowBytes);
+    }
     source_->Release(z.upper);
     source_->Release(z.lower);
 }
 
-// Built twice, for the x86-64 baseline and for AVX2, and chosen once at start by the
-// processor: the wider registers take twice the samples per instruction. The operations and
-// their order are the same (AVX2 brings no fused multiply-add, and contraction is off), so
-// are the bytes. Other processors, and clang (which cannot clone a member function used before
-// its definition), build the one loop.
-#if defined(__x86_64__) && !defined(__clang__)
-#define WITH_AVX2_CLONE __attribute__((target_clones("avx2", "default")))
-#else
-#define WITH_AVX2_CLONE
-#endif
 WITH_AVX2_CLONE
-void TrilinearResampler::ResampleRow(const float* lower, const float* upper, const AxisSample& z, SliceValues values,
+void TrilinearResampler::ResampleRow(const float* lower, const float* upper, const AxisSample& z, RowValues values,
                                      int32_t row, double* u, unsigned char* samples) const
 {
     const AxisSample& y = rows_[row];
@@ -149,12 +163,25 @@ void TrilinearResampler::ResampleRow(const float* lower, const float* upper, con
     const double gz = z.lowerWeight;
     const double fy = y.weight;
     const double gy = y.lowerWeight;
-    const bool finite = values >= SliceValues::Finite;
+    const bool finite = values >= RowValues::Finite;
     // Locals, not members: a byte store could alias a member, which would keep the loops
     // below from vectorising.
     const int32_t columnCount = columnCount_;
     const int32_t outputColumns = outputColumns_;
 
+    if (finite && fy == 0.0 && columnsUnweighted_) {
+        // The common case (full resolution along x and y): each sample is its u, formed and
+        // converted in one pass, the same operations as below without storing u between them.
+        if (values == RowValues::In16BitRange) {
+            for (int32_t k = 0; k < outputColumns; ++k)
+                PutSample(static_cast<int16_t>(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz),
+                          samples + 2 * k);
+        } else {
+            for (int32_t k = 0; k < outputColumns; ++k)
+                PutSample(ToSample(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz), samples + 2 * k);
+        }
+        return;
+    }
     if (finite && fy == 0.0) {
         for (int32_t c = 0; c < columnCount; ++c)
             u[c] = static_cast<double>(b0[c]) * fz + static_cast<double>(a0[c]) * gz;
@@ -167,7 +194,7 @@ void TrilinearResampler::ResampleRow(const float* lower, const float* upper, con
     }
 
     if (finite && columnsUnweighted_) {
-        if (values == SliceValues::In16BitRange) {
+        if (values == RowValues::In16BitRange) {
             for (int32_t k = 0; k < outputColumns; ++k)
                 PutSample(static_cast<int16_t>(u[k]), samples + 2 * k);
         } else {

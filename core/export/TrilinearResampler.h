@@ -22,17 +22,20 @@
 // - each row's u values are formed once per source column, in the same operations;
 // - at rate 1 along x, output column k lies between source columns k and k + 1, so v reads
 //   u without an index table, in a loop the compiler vectorises;
-// - when the two source slices hold only finite values (in the box), a term whose weight
-//   is exactly 0 is left out: it would add a zero of either sign, and truncation cannot
-//   tell those apart (with an infinity or NaN, 0 times it is NaN: every term is taken);
+// - when the four source rows an output row reads (rows y0 and y1 of both slices, within
+//   the box) hold only finite values, a term whose weight is exactly 0 is left out: it
+//   would add a zero of either sign, and truncation cannot tell those apart (with an
+//   infinity or NaN, 0 times it is NaN: every term is taken);
 // - when they hold only values within [-32768, 32767] and every column weight is 0 (rate
 //   1 along x), the limits to the 16-bit range are left out too: each stage combines its
 //   inputs with weights in [0, 1], or one input with itself, so v lies within a hair (far
-//   below 1) of that range and truncates into it.
+//   below 1) of that range and truncates into it;
+// - when besides the row weight is 0 (rate 1 along x and y), each sample is formed and
+//   converted in one pass, the same operations without u between them.
 //
 // After Prepare the resampler is shared by several threads: ResampleSlice only reads the
-// tables, and what it learns about a source slice's values is kept in atomics (two threads
-// that look at the same slice find the same answer). Each thread brings its own scratch.
+// tables, and what it learns about a source row's values is kept in atomics (two threads
+// that look at the same row find the same answer). Each thread brings its own scratch.
 class TrilinearResampler {
 public:
     // Works out the column and row tables. box is a checked clipping box of source's
@@ -52,11 +55,12 @@ public:
     void ResampleSlice(int32_t slice, double* scratch, unsigned char* samples) const;
 
 private:
-    // What the values of a source slice (in the box) allow; ordered from least to most.
-    enum class SliceValues : signed char { NotKnown, Any, Finite, In16BitRange };
+    // What the values of a source row (in the box) allow; ordered from least to most.
+    enum class RowValues : signed char { NotKnown, Any, Finite, In16BitRange };
 
-    SliceValues ValuesOf(int32_t slice, const float* values) const;
-    void ResampleRow(const float* lower, const float* upper, const AxisSample& z, SliceValues values, int32_t row,
+    // Of row `row` of source slice `slice`, whose values are `values`.
+    RowValues ValuesOf(int32_t slice, const float* values, int32_t row) const;
+    void ResampleRow(const float* lower, const float* upper, const AxisSample& z, RowValues values, int32_t row,
                      double* u, unsigned char* samples) const;
 
     SliceSource* source_ = nullptr;
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<double[]> upperColumnWeights_;
     int32_t outputRows_ = 0;
     std::unique_ptr<AxisSample[]> rows_;  // per output row, absolute row indices
-    // Per source slice, found on first use.
-    mutable std::unique_ptr<std::atomic<SliceValues>[]> sliceValues_;
+    // Per source row of the box, slice zmin's rows first, found on first use.
+    int32_t boxRows_ = 0;
+    mutable std::unique_ptr<std::atomic<RowValues>[]> rowValues_;
 };

@@ -231,6 +231,35 @@ TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmOnValuesNoFileHolds)
     EXPECT_EQ(samples, (std::vector<unsigned char>{12, 0, 0xF4, 0xFF, 0xFF, 0x7F, 0x00, 0x80}));
 }
 
+TEST_F(ExportVolumeTest, MatchesTheLiteralAlgorithmOnWideRowsOfEachKind)
+{
+    // Rows wide enough for the vectorised loops to run whole passes and a remainder, and
+    // rows of every kind side by side: within the 16-bit range, beyond it, with NaN or an
+    // infinity in one slice only, and fractional values near zero.
+    FillVolume(volume, 37, 5, 3, [](int x, int y, int z) {
+        switch (y) {
+        case 0:
+            return static_cast<float>((x * 997 + z * 311) % 60000 - 30000);
+        case 1:
+            return static_cast<float>(x * 2000.5 - 40000.0 + z);
+        case 2:
+            return z == 1 && x == 20 ? kNaN : z == 2 && x == 33 ? -kInfinity : x * 10.25f - z;
+        default:
+            return x * 0.7f - 12.9f + y - z;
+        }
+    });
+    volume.pitchX = 0.5;
+    volume.pitchY = 0.5;
+    volume.pitchZ = 1.25;
+    const ClipBox inner{3, 35, 1, 3, 1, 2};
+    ExpectSameBytesAsReference(*this, {
+        {"full resolution", WholeBox(), FullResolution(WholeBox()), false},
+        {"full resolution, flipped", WholeBox(), FullResolution(WholeBox()), true},
+        {"an inner box", inner, FullResolution(inner), false},
+        {"finer along x", WholeBox(), {45, 5, 4}, false},
+    });
+}
+
 TEST_F(ExportVolumeTest, InterpolatesBetweenSlicesAndPrintsItsLines)
 {
     // Pitches (0.5, 0.5, 2.0): rate z 0.25, so output slices 0 and 1 take slice 0 alone,

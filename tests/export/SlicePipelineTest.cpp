@@ -28,7 +28,7 @@ TEST(SlicePipeline, HandsEverySliceOverOnceInOrderWithFewInFlight)
             // workers + 2 places before it is consumed.
             if (slice >= consumed.load() + workers + 2)
                 beyondRing = true;
-            if (worker < 0 || worker > workers)  // workers: the consuming thread
+            if (worker < 0 || worker >= workers)
                 workerOutOfRange = true;
             ++computed[static_cast<size_t>(slice)];
             for (size_t at = 0; at < kSliceBytes; ++at)
