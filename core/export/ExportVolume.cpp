@@ -112,9 +112,12 @@ Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& o
         prepared = scratch.back() != nullptr;
     }
     SlicePipeline pipeline(outputCounts.z, 2 * sliceSamples, workers,
-                           [&](int worker, int32_t i, unsigned char* samples) {
-                               const int32_t s = flipStackOrder ? outputCounts.z - 1 - i : i;
-                               resampler.ResampleSlice(s, scratch[static_cast<size_t>(worker)].get(), samples);
+                           [&](int worker, int32_t first, int32_t count, unsigned char* const* samples) {
+                               int32_t slices[TrilinearResampler::kMaxSlicesAtOnce];
+                               for (int32_t j = 0; j < count; ++j)
+                                   slices[j] = flipStackOrder ? outputCounts.z - 1 - (first + j) : first + j;
+                               resampler.ResampleSlices(slices, count, scratch[static_cast<size_t>(worker)].get(),
+                                                        samples);
                            });
     if (!prepared || (workers > 0 && !pipeline.Start()))
         return Report(Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory"), false);

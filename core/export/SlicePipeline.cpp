@@ -36,7 +36,7 @@ SlicePipeline::SlicePipeline(int32_t count, size_t sliceBytes, int workers, Comp
     : count_(count),
       sliceBytes_(sliceBytes),
       workers_(workers < 1 ? 1 : workers),
-      ringSize_(workers_ + 2),
+      ringSize_(2 * workers_ + 2),
       compute_(std::move(compute))
 {
 }
@@ -102,22 +102,26 @@ void SlicePipeline::Work(int worker)
     LowerThisThreadsPriority();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        placeFreed_.wait(lock, [&] { return stopping_ || nextToCompute_ >= count_ || CanStartNext(); });
+        placeFreed_.wait(lock, [&] { return stopping_ || nextToCompute_ >= count_ || CanStart(nextToCompute_); });
         if (stopping_ || nextToCompute_ >= count_)
             return;
-        const int32_t slice = nextToCompute_++;
+        const int32_t first = nextToCompute_;
+        const int32_t count = CanStart(first + 1) ? 2 : 1;
+        nextToCompute_ += count;
         lock.unlock();
-        compute_(worker, slice, BufferOf(slice));
+        unsigned char* const bytes[2] = {BufferOf(first), BufferOf(first + count - 1)};
+        compute_(worker, first, count, bytes);
         lock.lock();
-        readySlice_[static_cast<size_t>(slice % ringSize_)] = slice;
+        for (int32_t slice = first; slice < first + count; ++slice)
+            readySlice_[static_cast<size_t>(slice % ringSize_)] = slice;
         sliceReady_.notify_one();
     }
 }
 
-bool SlicePipeline::CanStartNext() const
+bool SlicePipeline::CanStart(int32_t slice) const
 {
     // A slice may start once the one ringSize_ places before it has been released.
-    return nextToCompute_ < count_ && nextToCompute_ < released_ + ringSize_;
+    return slice < count_ && slice < released_ + ringSize_;
 }
 
 unsigned char* SlicePipeline::BufferOf(int32_t slice) const

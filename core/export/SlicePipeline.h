@@ -14,19 +14,23 @@
 // compute the next ones. It computes none itself: with a worker per core it would only take
 // slices from workers just woken for them, and the writing, which no other thread can share,
 // would wait meanwhile. For the same reason the workers run at a lower priority than the
-// consumer (nice + 10). Memory is bounded:
-// at most workers + 2 slices exist at once (one being consumed, the others computed or being
-// computed), each of sliceBytes bytes.
+// consumer (nice + 10).
+//
+// A worker takes two consecutive slices at once when both are free to start, so that one
+// computation can make both from what it reads once (neighbouring output slices lie between
+// the same source slices). Memory is bounded: at most 2 workers + 2 slices exist at once (one
+// being consumed, the others computed or being computed), each of sliceBytes bytes.
 //
 // The consumer calls Wait(i) for i = 0, 1, ... in order and Release(i) when done with it.
 // Stop() (also run by the destructor) lets each worker finish the slice it is on and joins
 // them, so a consumer that fails or is cancelled ends the work within one slice.
 class SlicePipeline {
 public:
-    // Fills the sliceBytes bytes of one slice. worker names the pool's thread (0 .. workers -
-    // 1), so that each can use scratch memory of its own. Called on several threads at once,
-    // each slice exactly once, in no fixed order.
-    using Compute = std::function<void(int worker, int32_t slice, unsigned char* bytes)>;
+    // Fills the sliceBytes bytes of count (1 or 2) slices from first on: bytes[j] are slice
+    // first + j's. worker names the pool's thread (0 .. workers - 1), so that each can use
+    // scratch memory of its own. Called on several threads at once, each slice exactly once,
+    // in no fixed order.
+    using Compute = std::function<void(int worker, int32_t first, int32_t count, unsigned char* const* bytes)>;
 
     // As many workers as the machine has cores, at least 1.
     static int DefaultWorkerCount();
@@ -47,7 +51,7 @@ public:
 
 private:
     void Work(int worker);
-    bool CanStartNext() const;  // with mutex_ held
+    bool CanStart(int32_t slice) const;  // with mutex_ held
     unsigned char* BufferOf(int32_t slice) const;
 
     const int32_t count_;

@@ -120,31 +120,45 @@ TrilinearResampler::RowValues TrilinearResampler::ValuesOf(int32_t slice, const 
     return known;
 }
 
-void TrilinearResampler::ResampleSlice(int32_t slice, double* scratch, unsigned char* samples) const
+void TrilinearResampler::ResampleSlices(const int32_t* slices, int32_t count, double* scratch,
+                                        unsigned char* const* samples) const
 {
-    const AxisSample z = SampleAlongAxis(slice, rateZ_, box_.zmin, box_.zmax);
-    const float* lower = source_->Acquire(z.lower);
-    if (lower == nullptr)
-        return;
-    const float* upper = source_->Acquire(z.upper);
-    if (upper == nullptr) {
-        source_->Release(z.lower);
-        return;
+    // Per output slice: where it lies along z and its two source slices.
+    AxisSample z[kMaxSlicesAtOnce];
+    const float* lower[kMaxSlicesAtOnce] = {};
+    const float* upper[kMaxSlicesAtOnce] = {};
+    int32_t acquired = 0;  // output slices whose source slices are held
+    for (; acquired < count; ++acquired) {
+        const int32_t j = acquired;
+        z[j] = SampleAlongAxis(slices[j], rateZ_, box_.zmin, box_.zmax);
+        lower[j] = source_->Acquire(z[j].lower);
+        if (lower[j] == nullptr)
+            break;
+        upper[j] = source_->Acquire(z[j].upper);
+        if (upper[j] == nullptr) {
+            source_->Release(z[j].lower);
+            break;
+        }
     }
     const size_t rowBytes = 2 * static_cast<size_t>(outputColumns_);
-    for (int32_t row = 0; row < outputRows_; ++row) {
+    for (int32_t row = 0; acquired == count && row < outputRows_; ++row) {
         const AxisSample& y = rows_[row];
-        if (row + kPrefetchRows < outputRows_) {
-            const size_t ahead = static_cast<size_t>(rows_[row + kPrefetchRows].upper) * width_ + box_.xmin;
-            PrefetchValues(lower + ahead, columnCount_);
-            PrefetchValues(upper + ahead, columnCount_);
+        for (int32_t j = 0; j < count; ++j) {
+            if (row + kPrefetchRows < outputRows_) {
+                const size_t ahead = static_cast<size_t>(rows_[row + kPrefetchRows].upper) * width_ + box_.xmin;
+                PrefetchValues(lower[j] + ahead, columnCount_);
+                PrefetchValues(upper[j] + ahead, columnCount_);
+            }
+            const RowValues values =
+                std::min({ValuesOf(z[j].lower, lower[j], y.lower), ValuesOf(z[j].lower, lower[j], y.upper),
+                          ValuesOf(z[j].upper, upper[j], y.lower), ValuesOf(z[j].upper, upper[j], y.upper)});
+            ResampleRow(lower[j], upper[j], z[j], values, row, scratch, samples[j] + row * rowBytes);
         }
-        const RowValues values = std::min({ValuesOf(z.lower, lower, y.lower), ValuesOf(z.lower, lower, y.upper),
-                                           ValuesOf(z.upper, upper, y.lower), ValuesOf(z.upper, upper, y.upper)});
-        ResampleRow(lower, upper, z, values, row, scratch, samples + row * rowBytes);
     }
-    source_->Release(z.upper);
-    source_->Release(z.lower);
+    for (int32_t j = 0; j < acquired; ++j) {
+        source_->Release(z[j].upper);
+        source_->Release(z[j].lower);
+    }
 }
 
 WITH_AVX2_CLONE

@@ -33,7 +33,7 @@
 // - when besides the row weight is 0 (rate 1 along x and y), each sample is formed and
 //   converted in one pass, the same operations without u between them.
 //
-// After Prepare the resampler is shared by several threads: ResampleSlice only reads the
+// After Prepare the resampler is shared by several threads: ResampleSlices only reads the
 // tables, and what it learns about a source row's values is kept in atomics (two threads
 // that look at the same row find the same answer). Each thread brings its own scratch.
 class TrilinearResampler {
@@ -44,15 +44,19 @@ public:
     bool Prepare(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts,
                  const AxisValues& rates);
 
-    // Working memory for one thread's ResampleSlice calls; null when it cannot be had.
+    // Working memory for one thread's ResampleSlices calls; null when it cannot be had.
     std::unique_ptr<double[]> NewScratch() const;
 
-    // Writes output slice `slice` (counted from zmin's end: its centre along z is
-    // (slice + 0.5) * rate z + zmin) as output count x * y samples in file form (PutSample),
-    // 2 bytes each, row 0 first. scratch comes from NewScratch and serves one call at a time.
-    // The two source slices it lies between are acquired for the call; when one cannot be
-    // had, samples are left unwritten (the source's failure() says why).
-    void ResampleSlice(int32_t slice, double* scratch, unsigned char* samples) const;
+    // Writes output slices slices[0 .. count - 1] (count at most kMaxSlicesAtOnce; each
+    // counted from zmin's end: its centre along z is (slice + 0.5) * rate z + zmin), slice j
+    // into samples[j] as output count x * y samples in file form (PutSample), 2 bytes each,
+    // row 0 first. Row by row, all of them, so that neighbouring output slices read their
+    // source rows once while the rows are in the cache. scratch comes from NewScratch and
+    // serves one call at a time. The source slices they lie between are acquired for the
+    // call; when one cannot be had, samples are left unwritten (the source's failure() says
+    // why).
+    static const int32_t kMaxSlicesAtOnce = 2;
+    void ResampleSlices(const int32_t* slices, int32_t count, double* scratch, unsigned char* const* samples) const;
 
 private:
     // What the values of a source row (in the box) allow; ordered from least to most.

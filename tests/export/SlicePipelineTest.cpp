@@ -23,17 +23,26 @@ TEST(SlicePipeline, HandsEverySliceOverOnceInOrderWithFewInFlight)
         std::atomic<int32_t> consumed{0};
         std::atomic<bool> beyondRing{false};
         std::atomic<bool> workerOutOfRange{false};
-        SlicePipeline pipeline(count, kSliceBytes, workers, [&](int worker, int32_t slice, unsigned char* bytes) {
-            // At most workers + 2 slices exist: this one may start only once the slice
-            // workers + 2 places before it is consumed.
-            if (slice >= consumed.load() + workers + 2)
-                beyondRing = true;
+        std::atomic<bool> badGroup{false};
+        std::atomic<int> pairs{0};
+        auto compute = [&](int worker, int32_t first, int32_t group, unsigned char* const* bytes) {
+            if (group < 1 || group > 2)
+                badGroup = true;
+            pairs += group == 2;
             if (worker < 0 || worker >= workers)
                 workerOutOfRange = true;
-            ++computed[static_cast<size_t>(slice)];
-            for (size_t at = 0; at < kSliceBytes; ++at)
-                bytes[at] = ByteOf(slice, at);
-        });
+            for (int32_t j = 0; j < group && j < 2; ++j) {
+                const int32_t slice = first + j;
+                // At most 2 workers + 2 slices exist: this one may start only once the slice
+                // that many places before it is consumed.
+                if (slice >= consumed.load() + 2 * workers + 2 || slice >= count)
+                    beyondRing = true;
+                ++computed[static_cast<size_t>(slice)];
+                for (size_t at = 0; at < kSliceBytes; ++at)
+                    bytes[j][at] = ByteOf(slice, at);
+            }
+        };
+        SlicePipeline pipeline(count, kSliceBytes, workers, compute);
         ASSERT_TRUE(pipeline.Start());
         for (int32_t slice = 0; slice < count; ++slice) {
             const unsigned char* bytes = pipeline.Wait(slice);
@@ -47,6 +56,9 @@ TEST(SlicePipeline, HandsEverySliceOverOnceInOrderWithFewInFlight)
             EXPECT_EQ(computed[static_cast<size_t>(slice)].load(), 1) << workers << " workers, slice " << slice;
         EXPECT_FALSE(beyondRing) << workers << " workers";
         EXPECT_FALSE(workerOutOfRange) << workers << " workers";
+        EXPECT_FALSE(badGroup) << workers << " workers";
+        // The ring has room for a pair whenever a worker starts.
+        EXPECT_GT(pairs.load(), 0) << workers << " workers";
     }
 }
 
@@ -55,7 +67,7 @@ TEST(SlicePipeline, StopsWithinTheSlicesInFlight)
     const int workers = 2;
     std::atomic<int> computed{0};
     SlicePipeline pipeline(1000, kSliceBytes, workers,
-                           [&](int, int32_t, unsigned char*) { ++computed; });
+                           [&](int, int32_t, int32_t group, unsigned char* const*) { computed += group; });
     ASSERT_TRUE(pipeline.Start());
     for (int32_t slice = 0; slice < 3; ++slice) {
         pipeline.Wait(slice);
@@ -63,14 +75,14 @@ TEST(SlicePipeline, StopsWithinTheSlicesInFlight)
     }
     pipeline.Stop();
     EXPECT_GE(computed.load(), 3);
-    EXPECT_LE(computed.load(), 3 + workers + 2);
+    EXPECT_LE(computed.load(), 3 + 2 * workers + 2);
 }
 
 TEST(SlicePipeline, SlicesWithoutBytesStillComeInOrder)
 {
     // An output with no rows still has its slices (and their progress lines).
     std::atomic<int> computed{0};
-    SlicePipeline pipeline(4, 0, 2, [&](int, int32_t, unsigned char*) { ++computed; });
+    SlicePipeline pipeline(4, 0, 2, [&](int, int32_t, int32_t group, unsigned char* const*) { computed += group; });
     ASSERT_TRUE(pipeline.Start());
     for (int32_t slice = 0; slice < 4; ++slice) {
         pipeline.Wait(slice);

@@ -83,8 +83,8 @@ TEST_F(ScannedSliceSourceTest, HoldsOnlyTheSlicesOfTheOutputSlicesInFlight)
     ScannedSliceSource source(scan);
     StderrCapture quiet;
     ASSERT_TRUE(ExportVolume(source, WholeClipBox(6, 4, 40), FullResolution(), true, out.file("v.traw3D_ss")).ok());
-    // The pipeline has at most its workers and two more output slices in flight, each between
-    // two source slices.
-    EXPECT_LE(source.buffersTaken(), 2 * (SlicePipeline::DefaultWorkerCount() + 2));
+    // The pipeline has at most two output slices per worker and two more in flight, each
+    // between two source slices.
+    EXPECT_LE(source.buffersTaken(), 2 * (2 * SlicePipeline::DefaultWorkerCount() + 2));
     EXPECT_LT(source.buffersTaken(), 40);
 }
