@@ -145,9 +145,13 @@ void TrilinearResampler::ResampleSlices(const int32_t* slices, int32_t count, do
         const AxisSample& y = rows_[row];
         for (int32_t j = 0; j < count; ++j) {
             if (row + kPrefetchRows < outputRows_) {
+                // Neighbouring output slices mostly share their source slices: each is
+                // fetched once.
                 const size_t ahead = static_cast<size_t>(rows_[row + kPrefetchRows].upper) * width_ + box_.xmin;
-                PrefetchValues(lower[j] + ahead, columnCount_);
-                PrefetchValues(upper[j] + ahead, columnCount_);
+                if (j == 0 || lower[j] != lower[j - 1])
+                    PrefetchValues(lower[j] + ahead, columnCount_);
+                if (upper[j] != lower[j] && (j == 0 || upper[j] != upper[j - 1]))
+                    PrefetchValues(upper[j] + ahead, columnCount_);
             }
             const RowValues values =
                 std::min({ValuesOf(z[j].lower, lower[j], y.lower), ValuesOf(z[j].lower, lower[j], y.upper),
