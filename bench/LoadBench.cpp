@@ -248,6 +248,50 @@ double ProcessSeconds(const std::vector<std::string>& command)
     return RunProcess(command).seconds;
 }
 
+// The path of this program.
+std::string SelfPath()
+{
+    char self[4096] = {};
+    return readlink("/proc/self/exe", self, sizeof self - 1) > 0 ? self : "";
+}
+
+// RunProcess through a fresh copy of this program (`load_bench --measure COMMAND...`), which
+// prints what it took. A child started from this process would report this process's peak
+// when larger than its own: Linux hands the peak of the memory a child was started from on
+// to the program it runs, and this process has held whole volumes.
+ProcessRun MeasuredRun(const std::vector<std::string>& command)
+{
+    std::vector<std::string> measured = {SelfPath(), "--measure"};
+    measured.insert(measured.end(), command.begin(), command.end());
+    std::vector<char*> arguments;
+    for (const std::string& argument : measured)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    int ends[2];
+    ProcessRun run;
+    if (pipe(ends) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    pid_t child = 0;
+    const bool started = posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (FILE* answer = fdopen(ends[0], "r")) {
+        if (!started || std::fscanf(answer, "%lf %lf", &run.seconds, &run.peakMiB) != 2)
+            run = ProcessRun();
+        std::fclose(answer);
+    } else {
+        close(ends[0]);
+    }
+    int status = 0;
+    if (started)
+        waitpid(child, &status, 0);
+    return run;
+}
+
 // quarnel-cli info on a series against dcm2niix converting it to NIfTI, whole processes,
 // alternating; the ratio of the summed wall times. dcm2niix's output is removed after each run.
 void CliInfoAgainstDcm2niixOf(benchmark::State& state, const BenchSeries& series)
@@ -299,8 +343,8 @@ void BM_CliConvertStreamAgainstInMemory(benchmark::State& state)
     double memoryPeak = 0.0;
     double streamPeak = 0.0;
     for (auto _ : state) {
-        const ProcessRun memory = RunProcess({QUARNEL_CLI, "convert", folder, outFolder + "/memory"});
-        const ProcessRun stream = RunProcess({QUARNEL_CLI, "convert", folder, outFolder + "/stream", "--stream"});
+        const ProcessRun memory = MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/memory"});
+        const ProcessRun stream = MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/stream", "--stream"});
         for (const auto& entry : std::filesystem::directory_iterator(outFolder))
             std::filesystem::remove(entry.path());
         if (memory.seconds < 0.0 || stream.seconds < 0.0) {
@@ -339,10 +383,10 @@ double PeakResidentMiB()
 // Runs this program as a child that loads the folder (or only starts) and reports its peak.
 double ChildPeakMiB(const char* mode, const std::string& folder)
 {
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof self - 1) < 0)
+    const std::string self = SelfPath();
+    if (self.empty())
         return 0.0;
-    const std::string command = std::string("'") + self + "' " + mode + " '" + folder + "'";
+    const std::string command = "'" + self + "' " + mode + " '" + folder + "'";
     FILE* child = popen(command.c_str(), "r");
     double mib = 0.0;
     if (child != nullptr) {
@@ -402,6 +446,12 @@ int main(int argc, char** argv)
                 return 1;
         }
         std::printf("%.3f\n", PeakResidentMiB());
+        return 0;
+    }
+    // MeasuredRun's go-between: runs the command, prints its wall seconds and peak MiB.
+    if (argc >= 3 && std::strcmp(argv[1], "--measure") == 0) {
+        const ProcessRun run = RunProcess(std::vector<std::string>(argv + 2, argv + argc));
+        std::printf("%.6f %.3f\n", run.seconds, run.peakMiB);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
