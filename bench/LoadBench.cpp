@@ -216,13 +216,20 @@ struct ProcessRun {
     double peakMiB = 0.0;
 };
 
-// Runs command with its output thrown away.
-ProcessRun RunProcess(const std::vector<std::string>& command)
+// command as posix_spawn takes it: pointers into its strings, null at the end.
+std::vector<char*> ArgumentVector(const std::vector<std::string>& command)
 {
     std::vector<char*> arguments;
     for (const std::string& argument : command)
         arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
+    return arguments;
+}
+
+// Runs command with its output thrown away.
+ProcessRun RunProcess(const std::vector<std::string>& command)
+{
+    std::vector<char*> arguments = ArgumentVector(command);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -263,10 +270,7 @@ ProcessRun MeasuredRun(const std::vector<std::string>& command)
 {
     std::vector<std::string> measured = {SelfPath(), "--measure"};
     measured.insert(measured.end(), command.begin(), command.end());
-    std::vector<char*> arguments;
-    for (const std::string& argument : measured)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
+    std::vector<char*> arguments = ArgumentVector(measured);
     int ends[2];
     ProcessRun run;
     if (pipe(ends) != 0)

@@ -72,6 +72,11 @@ int32_t ScannedSliceSource::buffersTaken() const
     return static_cast<int32_t>(buffers_.size());
 }
 
+size_t ScannedSliceSource::ValuesPerSlice() const
+{
+    return static_cast<size_t>(scan_.width) * static_cast<size_t>(scan_.height);
+}
+
 // A slice has at most one buffer: Acquire looks for it before it takes a spare.
 ScannedSliceSource::Buffer* ScannedSliceSource::Find(int32_t slice)
 {
@@ -92,11 +97,10 @@ ScannedSliceSource::Buffer* ScannedSliceSource::Spare()
             spare = buffer.get();
     if (spare != nullptr)
         return spare;
-    const size_t values = static_cast<size_t>(scan_.width) * static_cast<size_t>(scan_.height);
     std::unique_ptr<Buffer> added(new (std::nothrow) Buffer);
     if (!added)
         return nullptr;
-    added->values.reset(new (std::nothrow) float[values]);
+    added->values.reset(new (std::nothrow) float[ValuesPerSlice()]);
     if (!added->values)
         return nullptr;
     try {
@@ -113,7 +117,7 @@ Status ScannedSliceSource::Read(int32_t slice, float* values) const
 {
     const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
     if (!scanned.read) {
-        std::fill(values, values + static_cast<size_t>(scan_.width) * static_cast<size_t>(scan_.height), 0.0f);
+        std::fill(values, values + ValuesPerSlice(), 0.0f);
         return Status::Ok();
     }
     const std::string& path = scan_.paths[static_cast<size_t>(slice)];

@@ -4,6 +4,7 @@
 #include "loading/SeriesScan.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,7 @@ private:
         std::unique_ptr<float[]> values;
     };
 
+    size_t ValuesPerSlice() const;
     Buffer* Find(int32_t slice);
     Buffer* Spare();
     Status Read(int32_t slice, float* values) const;
