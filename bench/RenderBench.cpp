@@ -27,8 +27,8 @@ ViewSettings Settings()
     ViewSettings settings;
     settings.windowMin = -1024;
     settings.windowMax = 3071;
-    settings.clipXMax = kSide - 1;
-    settings.clipYMax = kSide - 1;
+    settings.clip.xmax = kSide - 1;
+    settings.clip.ymax = kSide - 1;
     return settings;
 }
 

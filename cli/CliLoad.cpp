@@ -1,6 +1,6 @@
 #include "CliLoad.h"
 
-#include "loading/LoadSeries.h"
+#include "series/LoadSeries.h"
 #include "volume/TVolume.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "loading/SeriesScan.h"
-#include "loading/SliceOrder.h"
+#include "series/SeriesScan.h"
+#include "series/SliceOrder.h"
 
 #include <string>
 

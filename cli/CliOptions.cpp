@@ -110,8 +110,3 @@ CommandLine::ValueReader SliceOrderName(SliceOrder& target)
         return Status::Ok();
     };
 }
-
-ClipBox WholeClipBox(const TVolume& volume)
-{
-    return WholeClipBox(volume.width, volume.height, volume.depth);
-}

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "loading/SliceOrder.h"
+#include "series/SliceOrder.h"
 #include "volume/ClipBox.h"
-#include "volume/TVolume.h"
 
 #include <optional>
 #include <string>
@@ -25,6 +24,3 @@ CommandLine::ValueReader NumberPair(std::optional<std::pair<int, int>>& target);
 CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target);
 // "name" or "position": "<option> takes name or position, not <text>".
 CommandLine::ValueReader SliceOrderName(SliceOrder& target);
-
-// The box of the whole volume, the default of every command.
-ClipBox WholeClipBox(const TVolume& volume);

@@ -52,7 +52,7 @@ int ConvertCommand::Run()
 int ConvertCommand::Export(SliceSource& source)
 {
     const VolumeGeometry geometry = source.geometry();
-    const ClipBox box = clip_.value_or(WholeClipBox(geometry.counts.x, geometry.counts.y, geometry.counts.z));
+    const ClipBox box = clip_.value_or(WholeClipBox(geometry.counts));
     const Status clip = CheckClipBox(box, geometry.counts);
     if (!clip.ok())
         return UsageError(clip.message());

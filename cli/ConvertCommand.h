@@ -2,7 +2,7 @@
 
 #include "CliCommand.h"
 #include "export/SliceSource.h"
-#include "loading/SliceOrder.h"
+#include "series/SliceOrder.h"
 #include "volume/ClipBox.h"
 
 #include <optional>

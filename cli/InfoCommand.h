@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
-#include "loading/SliceOrder.h"
+#include "series/SliceOrder.h"
 
 // info FOLDER: loads the series and prints the volume's size, pitch and value range as one
 // JSON line on standard output.

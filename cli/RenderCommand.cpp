@@ -4,10 +4,11 @@
 #include "CliOptions.h"
 #include "Commands.h"
 #include "PngFile.h"
-#include "export/ExportGeometry.h"
-#include "volume/TVolume.h"
 #include "view/RenderSlice.h"
 #include "view/SaturatingTruncate.h"
+#include "volume/ClipBox.h"
+#include "volume/TVolume.h"
+#include "volume/VolumeGeometry.h"
 
 #include <cstdio>
 #include <vector>
@@ -33,7 +34,7 @@ int RenderCommand::Run()
     if (!LoadFolderForCli(folder_, order_))
         return kExitFailure;
     const TVolume& volume = *GetVolume();
-    const ClipBox box = clip_.value_or(WholeClipBox(volume));
+    const ClipBox box = clip_.value_or(WholeClipBox(GeometryOf(volume).counts));
     const Status boxCheck = CheckClipBox(box, GeometryOf(volume).counts);
     if (!boxCheck.ok())
         return UsageError(boxCheck.message());
@@ -41,9 +42,8 @@ int RenderCommand::Run()
     if (index < 0 || index >= volume.depth)
         return UsageError("--slice must lie in [0, " + std::to_string(volume.depth - 1) + "]");
 
-    const ViewSettings settings =
-        MakeViewSettings(-index, window_ ? window_->first : SaturatingTruncate(volume.minValue),
-                         window_ ? window_->second : SaturatingTruncate(volume.maxValue), box);
+    const ViewSettings settings{-index, window_ ? window_->first : SaturatingTruncate(volume.minValue),
+                                window_ ? window_->second : SaturatingTruncate(volume.maxValue), box};
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
     if (!RenderSlice(volume, settings, picture.data())) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
-#include "loading/SliceOrder.h"
+#include "series/SliceOrder.h"
 #include "volume/ClipBox.h"
 
 #include <optional>

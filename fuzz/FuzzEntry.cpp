@@ -1,14 +1,14 @@
 #include "FuzzEntry.h"
 
-#include "ScratchFolder.h"
+#include "decoding/RegisterDecoders.h"
+#include "dicom/TDicomSlice.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
-#include "loading/LoadSeries.h"
-#include "loading/SeriesScan.h"
-#include "loading/RegisterDecoders.h"
-#include "loading/TDicomSlice.h"
-#include "view/RenderSlice.h"
+#include "ScratchFolder.h"
+#include "series/LoadSeries.h"
+#include "series/SeriesScan.h"
 #include "stream/ScannedSliceSource.h"
+#include "view/RenderSlice.h"
 #include "view/SaturatingTruncate.h"
 #include "volume/TVolume.h"
 
@@ -103,8 +103,8 @@ void ViewAndExport(const TVolume& volume, const std::string& folder, const Scrat
     const ClipBox box{0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1};
     std::vector<uint8_t> picture(kPictureBytes);
     RenderSlice(volume,
-                MakeViewSettings(-(volume.depth / 2), SaturatingTruncate(volume.minValue),
-                                 SaturatingTruncate(volume.maxValue), box),
+                ViewSettings{-(volume.depth / 2), SaturatingTruncate(volume.minValue),
+                             SaturatingTruncate(volume.maxValue), box},
                 picture.data());
     AxisCounts full;
     if (!FullResolutionCounts(GeometryOf(volume), box, full).ok())

@@ -1,9 +1,9 @@
 #include "CQuarnelDlg.h"
 
-#include "loading/LoadSeries.h"
 #include "report/StringPrintf.h"
 #include "resources/ApplicationIcon.h"
 #include "resources/MainDialogTemplate.h"
+#include "series/LoadSeries.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DroppedItems.h"
 #include "toolkit/FramedView.h"

@@ -3,13 +3,13 @@
 #include "CQuarnelDlg.h"
 
 #include "report/StringPrintf.h"
-#include "volume/TVolume.h"
 #include "toolkit/ProgressPainter.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 #include "toolkit/WindowRepaint.h"
 #include "view/RenderSlice.h"
 #include "view/SaturatingTruncate.h"
+#include "volume/TVolume.h"
 
 #include <QImage>
 #include <QPainter>
@@ -42,7 +42,7 @@ void CQuarnelDlg::UpdateViewControls()
                                     StringPrintf("reso :%d %d %d", width, height, depth);
     SetControlText(InformationTextId, QString::fromLocal8Bit(information.c_str()));
 
-    const ClipBox whole = WholeClipBox(width, height, depth);
+    const ClipBox whole = WholeClipBox({width, height, depth});
     m_spinClipXMin->SetRange32(0, whole.xmax);
     m_spinClipXMax->SetRange32(0, whole.xmax);
     m_spinClipYMin->SetRange32(0, whole.ymax);
@@ -161,7 +161,7 @@ void CQuarnelDlg::DrawSliceView(QPainter& view)
     const int32_t slicePosition = m_sliderSlice->Position();
     const int32_t windowMax = m_sliderWindowMax->Position();
     const int32_t windowMin = m_sliderWindowMin->Position();
-    const ViewSettings settings = MakeViewSettings(slicePosition, windowMin, windowMax, ClipPositions());
+    const ViewSettings settings = {slicePosition, windowMin, windowMax, ClipPositions()};
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
     if (!RenderSlice(volume, settings, picture.data()))

@@ -1,7 +1,7 @@
 // quarnel: the window. "quarnel [FOLDER]" opens it, loading FOLDER as if it were dropped.
 #include "CQuarnelApp.h"
-#include "loading/LoadDataDictionary.h"
-#include "loading/RegisterDecoders.h"
+#include "decoding/RegisterDecoders.h"
+#include "dicom/LoadDataDictionary.h"
 
 int main(int argc, char** argv)
 {

@@ -1,32 +1,18 @@
 #pragma once
 
-#include "export/AxisTriple.h"
-#include "export/VolumeGeometry.h"
 #include "report/Status.h"
+#include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
+#include "volume/VolumeGeometry.h"
 
 // The grid of an export, as pure arithmetic over the volume's counts and pitches and the
 // clipping box; no slice is read, so none need exist. The full-resolution grid has cubic
 // voxels with an edge of the smallest pitch; the output grid spans exactly the clipping
 // box's voxels at the chosen counts.
 
-// A clipping control's position made an index on an axis of axisCount voxels: lowered to
-// axisCount - 1 if larger, then raised to 0 if negative (so an empty axis gives 0).
-int32_t LimitClipBound(int32_t position, int32_t axisCount);
-
-// Every bound of positions limited to the axes of a volume of counts voxels.
-ClipBox LimitClipBox(const ClipBox& positions, const AxisCounts& counts);
-
 // The smallest of the three pitches, compared in this order: m = the smaller of y and z
 // (z when they are equal), then x if m is larger than x, else m.
 double SmallestPitch(double pitchX, double pitchY, double pitchZ);
-
-// Voxels of the box along each axis: maximum - minimum + 1 (meaningful for a box that
-// CheckExportable accepts).
-AxisCounts ClipExtents(const ClipBox& box);
-
-// Refuses a box with a bound outside its axis (of counts voxels) or a minimum above its maximum.
-Status CheckClipBox(const ClipBox& box, const AxisCounts& counts);
 
 // Refuses what an export cannot be made of: no volume (a z count of 0), a pitch that is not a
 // positive finite number, a box outside the axes or with a minimum above its maximum.

@@ -2,12 +2,13 @@
 
 #include "export/ExportGeometry.h"
 #include "export/NrrdHeader.h"
-#include "export/SlicePipeline.h"
 #include "export/Traw3DWriter.h"
 #include "export/TrilinearResampler.h"
 #include "export/VolumeSliceSource.h"
 #include "output/FreeSpace.h"
 #include "report/DiagPrintf.h"
+#include "work/SlicePipeline.h"
+#include "work/WorkerCount.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +22,7 @@ const double kLargestFileBytes = 9223372036854775807.0;
 Status Report(const Status& failure, bool afterProgress)
 {
     DiagPrintf("%s%s\n", afterProgress ? "\n" : "", failure.message().c_str());
-    return failure;
+    return failure.Printed();
 }
 
 Status CancelStatus()
@@ -103,7 +104,7 @@ Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& o
     // Output slices are computed on the workers, a few ahead of this thread, which writes
     // them in file order as they come. Scratch for each worker.
     const size_t sliceSamples = static_cast<size_t>(outputCounts.x) * static_cast<size_t>(outputCounts.y);
-    const int workers = outputCounts.z > 0 ? SlicePipeline::DefaultWorkerCount() : 0;
+    const int workers = outputCounts.z > 0 ? CoreCount() : 0;
     TrilinearResampler resampler;
     std::vector<std::unique_ptr<double[]>> scratch;
     bool prepared = resampler.Prepare(source, box, outputCounts, rates);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "export/AxisTriple.h"
 #include "export/SliceSource.h"
 #include "report/Progress.h"
 #include "report/Status.h"
+#include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
 #include "volume/TVolume.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/VolumeGeometry.h"
 #include "report/Status.h"
+#include "volume/VolumeGeometry.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "export/AxisTriple.h"
 #include "output/OutputFile.h"
 #include "report/Status.h"
+#include "volume/AxisTriple.h"
 
 #include <array>
 #include <cstdint>

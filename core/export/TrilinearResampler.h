@@ -1,8 +1,8 @@
 #pragma once
 
 #include "export/AxisSampling.h"
-#include "export/AxisTriple.h"
 #include "export/SliceSource.h"
+#include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
 
 #include <atomic>

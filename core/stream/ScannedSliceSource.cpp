@@ -1,6 +1,6 @@
 #include "stream/ScannedSliceSource.h"
 
-#include "loading/TDicomSlice.h"
+#include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 
 #include <algorithm>
@@ -8,10 +8,7 @@
 
 VolumeGeometry ScannedSliceSource::geometry() const
 {
-    VolumeGeometry geometry;
-    geometry.counts = {scan_.width, scan_.height, static_cast<int32_t>(scan_.paths.size())};
-    geometry.pitches = {scan_.pitchX, scan_.pitchY, scan_.pitchZ};
-    return geometry;
+    return scan_.geometry;
 }
 
 const float* ScannedSliceSource::Acquire(int32_t k)
@@ -74,7 +71,7 @@ int32_t ScannedSliceSource::buffersTaken() const
 
 size_t ScannedSliceSource::ValuesPerSlice() const
 {
-    return static_cast<size_t>(scan_.width) * static_cast<size_t>(scan_.height);
+    return static_cast<size_t>(scan_.geometry.counts.x) * static_cast<size_t>(scan_.geometry.counts.y);
 }
 
 // A slice has at most one buffer: Acquire looks for it before it takes a spare.
@@ -124,7 +121,8 @@ Status ScannedSliceSource::Read(int32_t slice, float* values) const
     ConsoleCapture unprinted;
     const TDicomSlice file(path);
     ValueRange range;
-    const bool same = file.numberOfFrames <= 1 && file.columns == scan_.width && file.rows == scan_.height &&
+    const bool same = file.numberOfFrames <= 1 && file.columns == scan_.geometry.counts.x &&
+                      file.rows == scan_.geometry.counts.y &&
                       file.ReadPixels(values, &range) && range.lowest == scanned.range.lowest &&
                       range.highest == scanned.range.highest;
     if (same)

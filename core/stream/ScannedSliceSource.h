@@ -1,7 +1,7 @@
 #pragma once
 
 #include "export/SliceSource.h"
-#include "loading/SeriesScan.h"
+#include "series/SeriesScan.h"
 
 #include <condition_variable>
 #include <cstddef>

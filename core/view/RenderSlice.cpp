@@ -54,9 +54,9 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
     if (depth == 0 || width <= 0 || height <= 0)
         return false;
 
-    const int32_t xMin = std::clamp(settings.clipXMin, 0, width - 1);
-    const int32_t yMin = std::clamp(settings.clipYMin, 0, height - 1);
-    const int32_t zMin = std::clamp(settings.clipZMin, 0, depth - 1);
+    const int32_t xMin = std::clamp(settings.clip.xmin, 0, width - 1);
+    const int32_t yMin = std::clamp(settings.clip.ymin, 0, height - 1);
+    const int32_t zMin = std::clamp(settings.clip.zmin, 0, depth - 1);
     // Negating INT32_MIN would overflow; that position is no slice anyway.
     if (settings.slicePosition == INT32_MIN)
         return false;
@@ -68,7 +68,7 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
     const double scaleY = height / 700.0;
     const float lo = static_cast<float>(settings.windowMin);
     const float hi = static_cast<float>(settings.windowMax);
-    const bool sliceInside = !(zMin > k) && !(k > settings.clipZMax);
+    const bool sliceInside = !(zMin > k) && !(k > settings.clip.zmax);
     const float* const slice = volume.slices[k];
 
     // Columns repeat in every row: their source index and x test are computed once.
@@ -76,7 +76,7 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
     bool columnInside[kPictureSide];
     for (int c = 0; c < kPictureSide; ++c) {
         sourceColumn[c] = NearestSample(c, scaleX);
-        columnInside[c] = !(xMin > sourceColumn[c]) && !(sourceColumn[c] > settings.clipXMax);
+        columnInside[c] = !(xMin > sourceColumn[c]) && !(sourceColumn[c] > settings.clip.xmax);
     }
 
     // Picture rows that sample the same source row get the same colours: each distinct row
@@ -88,7 +88,7 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
         const int32_t sy = NearestSample(r, scaleY);
         if (sy != coloursRow) {
             coloursRow = sy;
-            const bool rowInside = sliceInside && !(yMin > sy) && !(sy > settings.clipYMax);
+            const bool rowInside = sliceInside && !(yMin > sy) && !(sy > settings.clip.ymax);
             if (rowInside) {
                 const float* const sourceRow = slice + static_cast<int64_t>(sy) * width;
                 for (int c = 0; c < kPictureSide; ++c)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "report/Status.h"
+#include "volume/AxisTriple.h"
+
 #include <cstdint>
 
 // The clipping box: inclusive voxel indices on each axis (x columns, y rows, z slices).
@@ -21,8 +24,22 @@ inline int32_t LastIndex(int32_t count)
     return count == INT32_MIN ? INT32_MIN : count - 1;
 }
 
-// The box of every voxel of a volume of the given counts, the default clipping box.
-inline ClipBox WholeClipBox(int32_t width, int32_t height, int32_t depth)
+// The box of every voxel of a volume of counts voxels, the default clipping box.
+inline ClipBox WholeClipBox(const AxisCounts& counts)
 {
-    return ClipBox{0, LastIndex(width), 0, LastIndex(height), 0, LastIndex(depth)};
+    return ClipBox{0, LastIndex(counts.x), 0, LastIndex(counts.y), 0, LastIndex(counts.z)};
 }
+
+// A clipping control's position made an index on an axis of axisCount voxels: lowered to
+// axisCount - 1 if larger, then raised to 0 if negative (so an empty axis gives 0).
+int32_t LimitClipBound(int32_t position, int32_t axisCount);
+
+// Every bound of positions limited to the axes of a volume of counts voxels.
+ClipBox LimitClipBox(const ClipBox& positions, const AxisCounts& counts);
+
+// Voxels of the box along each axis: maximum - minimum + 1 (meaningful for a box that
+// CheckClipBox accepts).
+AxisCounts ClipExtents(const ClipBox& box);
+
+// Refuses a box with a bound outside its axis (of counts voxels) or a minimum above its maximum.
+Status CheckClipBox(const ClipBox& box, const AxisCounts& counts);

@@ -1,12 +1,12 @@
 #include "export/ExportVolume.h"
-#include "loading/LoadSeries.h"
-#include "volume/TVolume.h"
-#include "tests/cli/CliProcess.h"
+#include "series/LoadSeries.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/Files.h"
+#include "volume/TVolume.h"
 
 #include <gtest/gtest.h>
 

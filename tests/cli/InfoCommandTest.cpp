@@ -1,6 +1,6 @@
 #include "InfoLines.h"
-#include "tests/cli/CliProcess.h"
 #include "tests/cli/StrictJson.h"
+#include "tests/support/CliProcess.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/TempFolder.h"
 

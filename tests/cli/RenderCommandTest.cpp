@@ -1,12 +1,12 @@
-#include "loading/LoadSeries.h"
-#include "volume/TVolume.h"
-#include "tests/cli/CliProcess.h"
-#include "tests/support/FileSizeLimit.h"
+#include "series/LoadSeries.h"
+#include "tests/support/CliProcess.h"
 #include "tests/support/Files.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 #include "view/RenderSlice.h"
+#include "volume/TVolume.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -67,19 +67,19 @@ TEST_F(RenderCommand, WritesThePictureTheViewWouldShow)
     middle.slicePosition = -2;
     middle.windowMin = -1000;
     middle.windowMax = 1999;
-    middle.clipXMax = 29;
-    middle.clipYMax = 19;
-    middle.clipZMax = 4;
+    middle.clip.xmax = 29;
+    middle.clip.ymax = 19;
+    middle.clip.zmax = 4;
     ViewSettings chosen = middle;
     chosen.slicePosition = -4;
     chosen.windowMin = 100;
     chosen.windowMax = -50;
-    chosen.clipXMin = 3;
-    chosen.clipXMax = 20;
-    chosen.clipYMin = 0;
-    chosen.clipYMax = 10;
-    chosen.clipZMin = 1;
-    chosen.clipZMax = 4;
+    chosen.clip.xmin = 3;
+    chosen.clip.xmax = 20;
+    chosen.clip.ymin = 0;
+    chosen.clip.ymax = 10;
+    chosen.clip.zmin = 1;
+    chosen.clip.zmax = 4;
 
     struct Case {
         std::vector<std::string> arguments;

@@ -1,6 +1,6 @@
 // convert --stream against the in-memory convert: the same file and the same lines, whatever
 // the series holds, and a series larger than the process's memory still converts.
-#include "tests/cli/CliProcess.h"
+#include "tests/support/CliProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/TempFolder.h"

@@ -1,7 +1,7 @@
 #include "tests/decoding/CompressedFixture.h"
 
-#include "loading/RegisterDecoders.h"
-#include "loading/TDicomSlice.h"
+#include "decoding/RegisterDecoders.h"
+#include "dicom/TDicomSlice.h"
 #include "tests/support/StderrCapture.h"
 
 CompressedFixture::CompressedFixture()

@@ -1,10 +1,10 @@
-#include "tests/cli/CliProcess.h"
+#include "series/LoadSeries.h"
 #include "tests/decoding/CompressedFixture.h"
+#include "tests/support/CliProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
-#include "loading/LoadSeries.h"
 #include "volume/TVolume.h"
 
 #include <gtest/gtest.h>

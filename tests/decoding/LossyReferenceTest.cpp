@@ -1,4 +1,4 @@
-#include "loading/TDicomSlice.h"
+#include "dicom/TDicomSlice.h"
 #include "tests/decoding/CompressedFixture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"

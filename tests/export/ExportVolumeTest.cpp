@@ -1,13 +1,13 @@
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
-#include "loading/LoadSeries.h"
+#include "series/LoadSeries.h"
 #include "tests/export/ReferenceExport.h"
+#include "tests/support/Files.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/VolumeFixture.h"
-#include "tests/support/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/AxisTriple.h"
+#include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
 #include "volume/TVolume.h"
 

@@ -1,16 +1,16 @@
 // The real program on a real X server: `quarnel FOLDER` shows the load's progress in its view,
 // then the folder's middle slice; Escape and Enter end it with status 0, during a load too.
 // Skipped where Xvfb is not installed.
-#include "loading/LoadSeries.h"
-#include "view/RenderSlice.h"
-#include "volume/TVolume.h"
+#include "series/LoadSeries.h"
+#include "tests/gui/ViewPicture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
-#include "tests/gui/ViewPicture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/ProgressPainter.h"
+#include "view/RenderSlice.h"
+#include "volume/TVolume.h"
 
 #include <QImage>
 

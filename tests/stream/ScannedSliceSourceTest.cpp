@@ -2,12 +2,12 @@
 
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
-#include "export/SlicePipeline.h"
-#include "loading/SeriesScan.h"
+#include "series/SeriesScan.h"
 #include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "work/WorkerCount.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ struct ScannedSliceSourceTest : ::testing::Test {
 
     AxisCounts FullResolution() const
     {
-        const ClipBox box = WholeClipBox(scan.width, scan.height, static_cast<int32_t>(scan.paths.size()));
+        const ClipBox box = WholeClipBox(scan.geometry.counts);
         AxisCounts counts;
         EXPECT_TRUE(FullResolutionCounts(ScannedSliceSource(scan).geometry(), box, counts).ok());
         return counts;
@@ -63,7 +63,7 @@ TEST_F(ScannedSliceSourceTest, AFileChangedSinceTheScanFailsTheExportAndLeavesNo
         const std::string changed = series.file("4.dcm");
         c.change(changed);
         ScannedSliceSource source(scan);
-        const ClipBox whole = WholeClipBox(6, 4, 5);
+        const ClipBox whole = WholeClipBox({6, 4, 5});
         const std::string path = out.file("changed.traw3D_ss");
         StderrCapture console;
         const Status exported = ExportVolume(source, whole, FullResolution(), false, path);
@@ -82,9 +82,9 @@ TEST_F(ScannedSliceSourceTest, HoldsOnlyTheSlicesOfTheOutputSlicesInFlight)
     Scan(series.path(), 40);
     ScannedSliceSource source(scan);
     StderrCapture quiet;
-    ASSERT_TRUE(ExportVolume(source, WholeClipBox(6, 4, 40), FullResolution(), true, out.file("v.traw3D_ss")).ok());
+    ASSERT_TRUE(ExportVolume(source, WholeClipBox({6, 4, 40}), FullResolution(), true, out.file("v.traw3D_ss")).ok());
     // The pipeline has at most two output slices per worker and two more in flight, each
     // between two source slices.
-    EXPECT_LE(source.buffersTaken(), 2 * (2 * SlicePipeline::DefaultWorkerCount() + 2));
+    EXPECT_LE(source.buffersTaken(), 2 * (2 * CoreCount() + 2));
     EXPECT_LT(source.buffersTaken(), 40);
 }

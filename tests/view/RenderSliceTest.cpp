@@ -32,9 +32,9 @@ ViewSettings WholeBox(const TVolume& volume, int slice = 0)
     settings.slicePosition = -slice;
     settings.windowMin = 0;
     settings.windowMax = 255;
-    settings.clipXMax = volume.width - 1;
-    settings.clipYMax = volume.height - 1;
-    settings.clipZMax = volume.depth - 1;
+    settings.clip.xmax = volume.width - 1;
+    settings.clip.ymax = volume.height - 1;
+    settings.clip.zmax = volume.depth - 1;
     return settings;
 }
 
@@ -43,8 +43,8 @@ ViewSettings WholeBox(const TVolume& volume, int slice = 0)
 bool Samples(const TVolume& volume, bool alongX, int pictureIndex, int sourceIndex)
 {
     ViewSettings settings = WholeBox(volume);
-    int32_t& minimum = alongX ? settings.clipXMin : settings.clipYMin;
-    int32_t& maximum = alongX ? settings.clipXMax : settings.clipYMax;
+    int32_t& minimum = alongX ? settings.clip.xmin : settings.clip.ymin;
+    int32_t& maximum = alongX ? settings.clip.xmax : settings.clip.ymax;
     minimum = sourceIndex;
     maximum = sourceIndex;
     Picture picture;
@@ -137,10 +137,10 @@ TEST(RenderSlice, PaintsEverythingOutsideTheClipBoxInTheClipColour)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ViewSettings settings = WholeBox(c.volume, c.slice);
-        settings.clipXMin = c.xMin;
-        settings.clipXMax = c.xMax;
-        settings.clipZMin = c.zMin;
-        settings.clipZMax = c.zMax;
+        settings.clip.xmin = c.xMin;
+        settings.clip.xmax = c.xMax;
+        settings.clip.zmin = c.zMin;
+        settings.clip.zmax = c.zMax;
         Picture picture;
         ASSERT_TRUE(RenderSlice(c.volume, settings, picture.bytes.data()));
         for (int column = 0; column < kPictureSide; ++column) {

@@ -1,0 +1,114 @@
+#include "decoding/DecodeFirstFrame.h"
+
+#include "decoding/FirstFrameStream.h"
+#include "decoding/FrameSize.h"
+#include "decoding/Jpeg2000Decoder.h"
+#include "decoding/RleHeader.h"
+#include "report/StringPrintf.h"
+
+#include <dcmtk/dcmdata/dccodec.h>
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+#include <dcmtk/dcmdata/dcpixseq.h>
+#include <dcmtk/dcmdata/dcpxitem.h>
+
+#include <vector>
+
+namespace {
+// 16-bit grey RLE keeps the high bytes and the low bytes in two segments.
+constexpr uint32_t kRleSegments = 2;
+
+bool IsJpeg2000(E_TransferSyntax syntax)
+{
+    return syntax == EXS_JPEG2000LosslessOnly || syntax == EXS_JPEG2000;
+}
+
+// Runs DCMTK's decoder for syntax on the frame's stream as a single-frame image in a single
+// fragment: DCMTK's RLE decoder misreads a frame split over several fragments, and its
+// decoders look for the other frames' fragments when the attributes name several frames.
+Status DecodeWithDcmtk(DcmDataset& dataset, E_TransferSyntax syntax, const DcmRepresentationParameter* parameter,
+                       const std::vector<uint8_t>& stream, uint16_t* words, Uint32 frameBytes)
+{
+    // The Image Pixel attributes the decoders read, without Number of Frames.
+    static const DcmTagKey kImageAttributes[] = {
+        DCM_SamplesPerPixel, DCM_PhotometricInterpretation, DCM_PlanarConfiguration, DCM_Rows, DCM_Columns,
+        DCM_BitsAllocated,   DCM_BitsStored,                DCM_HighBit,             DCM_PixelRepresentation};
+    DcmItem frame;
+    for (const DcmTagKey& key : kImageAttributes) {
+        DcmElement* copy = nullptr;
+        if (dataset.findAndGetElement(key, copy, false, true).good() && copy != nullptr &&
+            frame.insert(copy).bad())
+            delete copy;
+    }
+    DcmPixelSequence sequence(DcmTag(DCM_PixelData, EVR_OB));
+    auto* fragment = new DcmPixelItem(DcmTag(DCM_Item, EVR_OB));
+    sequence.insert(new DcmPixelItem(DcmTag(DCM_Item, EVR_OB)));  // an empty offset table
+    sequence.insert(fragment);
+    if (fragment->putUint8Array(stream.data(), static_cast<unsigned long>(stream.size())).bad())
+        return Status::Failure(StatusCode::OutOfMemory, "not enough memory");
+    Uint32 startFragment = 0;
+    OFString colourModel;
+    const OFCondition decoded = DcmCodecList::decodeFrame(DcmXfer(syntax), parameter, &sequence, &frame, 0,
+                                                          startFragment, words, frameBytes, colourModel);
+    if (decoded.bad())
+        return Status::Failure(decoded.text());
+    return Status::Ok();
+}
+
+// The codecs carry Bits Stored bits per sample. IJG and OpenJPEG give a signed sample its
+// sign in the bits above, CharLS (JPEG-LS) does not: extending it here makes every codec give
+// what an uncompressed file of signed samples holds. RLE carries whole words and is left alone.
+void ExtendSign(DcmDataset& dataset, const ImageShape& shape, uint16_t* words, int64_t count)
+{
+    Uint16 bitsStored = 0;
+    if (shape.pixelRepresentation == 0 || dataset.findAndGetUint16(DCM_BitsStored, bitsStored).bad() ||
+        bitsStored == 0 || bitsStored >= 16)
+        return;
+    const uint32_t mask = (uint32_t{1} << bitsStored) - 1;
+    const uint32_t signBit = uint32_t{1} << (bitsStored - 1);
+    for (int64_t i = 0; i < count; ++i)
+        words[i] = static_cast<uint16_t>(((words[i] & mask) ^ signBit) - signBit);
+}
+}  // namespace
+
+Status DecodeFirstFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& pixelData, E_TransferSyntax syntax, uint16_t* words)
+{
+    if (shape.samplesPerPixel != 1)
+        return Status::Failure(
+            StringPrintf("%d samples per pixel, only grey images are read", shape.samplesPerPixel));
+    const bool jpeg2000 = IsJpeg2000(syntax);
+    if (!jpeg2000 && !DcmCodecList::canChangeCoding(syntax, EXS_LittleEndianExplicit))
+        return Status::Failure("no decoder for this transfer syntax");
+
+    const int64_t count = int64_t{shape.columns} * shape.rows;
+    Uint32 frameBytes = 0;
+    if (pixelData.getUncompressedFrameSize(&dataset, frameBytes).bad() || frameBytes != 2 * uint64_t(count))
+        return Status::Failure("the frame's size does not match its rows and columns");
+
+    E_TransferSyntax original = EXS_Unknown;
+    const DcmRepresentationParameter* parameter = nullptr;
+    pixelData.getOriginalRepresentationKey(original, parameter);
+    DcmPixelSequence* sequence = nullptr;
+    if (original != syntax || pixelData.getEncapsulatedRepresentation(syntax, parameter, sequence).bad() ||
+        sequence == nullptr)
+        return Status::Failure("no compressed fragments");
+    std::vector<uint8_t> stream;
+    Status status = ReadFirstFrameStream(*sequence, shape.numberOfFrames, stream);
+    // DCMTK's RLE decoder trusts the header's offsets and reads past the stream otherwise.
+    if (status.ok() && syntax == EXS_RLELossless)
+        status = CheckRleHeader(stream, kRleSegments);
+    // The decoders fill only what the stream holds: a smaller frame would leave words unwritten.
+    if (status.ok())
+        status = CheckFrameSize(stream, syntax, shape.columns, shape.rows);
+    if (!status.ok())
+        return status;
+
+    if (jpeg2000)
+        status = DecodeJpeg2000(stream, shape.columns, shape.rows, words);
+    else
+        status = DecodeWithDcmtk(dataset, syntax, parameter, stream, words, frameBytes);
+    if (status.ok() && syntax != EXS_RLELossless)
+        ExtendSign(dataset, shape, words, count);
+    return status;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "decoding/ImageShape.h"
+#include "report/Status.h"
+
+#include <cstdint>
+
+#include <dcmtk/dcmdata/dcxfer.h>
+
+class DcmDataset;
+class DcmPixelData;
+
+// Decodes the first frame of a dataset's compressed (encapsulated) Pixel Data, held in syntax,
+// into columns * rows 16-bit words: exactly the words its uncompressed twin holds, signed or
+// unsigned, and for a lossy syntax what the reference decoder gives (DCMTK's own RLE, IJG
+// JPEG and CharLS JPEG-LS decoders, which RegisterDecoders makes known; OpenJPEG for JPEG
+// 2000). Signed samples of fewer than 16 bits come out sign-extended to the whole word
+// (except from RLE, which keeps whole words as they were). words must hold columns * rows
+// words and is left undefined on failure.
+// Fails, with a reason for the console, for colour or multi-sample images, a syntax without a
+// decoder, a frame whose size (in the attributes or in the stream's own header, CheckFrameSize)
+// does not match rows and columns, and a stream the decoder refuses.
+Status DecodeFirstFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& pixelData, E_TransferSyntax syntax, uint16_t* words);

@@ -1,0 +1,32 @@
+#include "decoding/RleHeader.h"
+
+#include <string>
+
+namespace {
+constexpr size_t kHeaderBytes = 64;
+constexpr uint32_t kMostSegments = 15;
+
+uint32_t LittleEndian32(const uint8_t* bytes)
+{
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+}
+}  // namespace
+
+Status CheckRleHeader(const std::vector<uint8_t>& stream, uint32_t segments)
+{
+    if (stream.size() < kHeaderBytes)
+        return Status::Failure("the RLE stream is shorter than its header");
+    const uint32_t count = LittleEndian32(stream.data());
+    if (count != segments || count > kMostSegments)
+        return Status::Failure("the RLE header names " + std::to_string(count) + " segments, " +
+                               std::to_string(segments) + " expected");
+    uint64_t previous = 0;
+    for (uint32_t segment = 0; segment < count; ++segment) {
+        const uint32_t offset = LittleEndian32(stream.data() + 4 + 4 * segment);
+        const bool placed = segment == 0 ? offset == kHeaderBytes : offset > previous;
+        if (!placed || offset >= stream.size())
+            return Status::Failure("the RLE header's segment offsets do not fit the stream");
+        previous = offset;
+    }
+    return Status::Ok();
+}

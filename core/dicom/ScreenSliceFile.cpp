@@ -1,0 +1,85 @@
+#include "dicom/ScreenSliceFile.h"
+
+#include "dicom/SequenceNesting.h"
+
+#include <dcmtk/dcmdata/dcistrmf.h>
+#include <dcmtk/dcmdata/dcvr.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+constexpr size_t kPreambleAndPrefix = 132;
+
+// The first element of a dataset without file meta header, as a reader that knows neither
+// its byte order nor its VR encoding sees it.
+bool StartsLikeDataset(const uint8_t* head, size_t size, uint64_t fileSize)
+{
+    if (size < 8)
+        return false;
+    for (const bool bigEndian : {false, true}) {
+        auto word = [&](size_t at) {
+            return bigEndian ? uint32_t(head[at] << 8 | head[at + 1]) : uint32_t(head[at + 1] << 8 | head[at]);
+        };
+        const uint32_t group = word(0);
+        if (group < 0x0002 || group > 0x0008)
+            continue;
+        const char vrName[3] = {static_cast<char>(head[4]), static_cast<char>(head[5]), 0};
+        if (DcmVR(vrName).isStandard())
+            return true;
+        const uint32_t length = bigEndian ? word(4) << 16 | word(6) : word(6) << 16 | word(4);
+        if (length == 0xFFFFFFFF || length <= fileSize - 8)
+            return true;
+    }
+    return false;
+}
+
+bool LooksLikeDicom(const uint8_t* head, size_t size, uint64_t fileSize)
+{
+    if (size == kPreambleAndPrefix && std::memcmp(head + 128, "DICM", 4) == 0)
+        return true;
+    return StartsLikeDataset(head, size, fileSize);
+}
+
+// Up to count bytes from the start of the file; fewer only when the file is shorter.
+size_t ReadHead(int fd, uint8_t* head, size_t count)
+{
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t read = pread(fd, head + got, count - got, static_cast<off_t>(got));
+        if (read <= 0)
+            break;
+        got += static_cast<size_t>(read);
+    }
+    return got;
+}
+}  // namespace
+
+SliceFileVerdict ScreenSliceFile(const std::string& path)
+{
+    // Non-blocking: opening a FIFO must not wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return SliceFileVerdict::Readable;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return SliceFileVerdict::NotRegular;
+    }
+    uint8_t head[kPreambleAndPrefix];
+    const size_t size = ReadHead(fd, head, sizeof head);
+    close(fd);
+    if (!LooksLikeDicom(head, size, static_cast<uint64_t>(status.st_size)))
+        return SliceFileVerdict::NotDicom;
+
+    DcmInputFileStream stream(path.c_str());
+    if (!stream.good())
+        return SliceFileVerdict::Readable;
+    if (SequenceNestingDepth(stream, kMaxSequenceNesting) > kMaxSequenceNesting)
+        return SliceFileVerdict::NestedTooDeep;
+    return SliceFileVerdict::Readable;
+}

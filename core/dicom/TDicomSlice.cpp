@@ -1,0 +1,212 @@
+#include "dicom/TDicomSlice.h"
+
+#include "cpu/Avx2Clone.h"
+#include "decoding/DecodeFirstFrame.h"
+#include "dicom/ScreenSliceFile.h"
+#include "dicom/UntypedInteger.h"
+#include "report/DiagPrintf.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcpixel.h>
+
+#include <memory>
+#include <new>
+#include <string>
+
+namespace {
+// Every 16-bit integer is exact as a float, and the conversion keeps order, so the range
+// of the words is the range of the floats; integers make the loop vectorise.
+template <typename Sample>
+WITH_AVX2_CLONE void ConvertWords(const Uint16* words, int64_t count, float* out, ValueRange* range)
+{
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    for (int64_t i = 0; i < count; ++i) {
+        const int32_t value = static_cast<Sample>(words[i]);
+        out[i] = static_cast<float>(value);
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
+    if (range != nullptr) {
+        range->Widen(static_cast<float>(lowest));
+        range->Widen(static_cast<float>(highest));
+    }
+}
+
+// The Pixel Data element when it holds compressed fragments, and the syntax they are in.
+DcmPixelData* CompressedPixelData(DcmDataset& dataset, E_TransferSyntax& syntax)
+{
+    DcmElement* element = nullptr;
+    if (dataset.findAndGetElement(DCM_PixelData, element, false, false).bad() || element == nullptr ||
+        element->ident() != EVR_PixelData)
+        return nullptr;
+    auto* pixelData = static_cast<DcmPixelData*>(element);
+    const DcmRepresentationParameter* parameter = nullptr;
+    pixelData->getOriginalRepresentationKey(syntax, parameter);
+    return DcmXfer(syntax).isEncapsulated() ? pixelData : nullptr;
+}
+
+// The file meta header's transfer syntax when DCMTK does not know it (JPEG XL, for one: the
+// toolkit then reads the dataset as best it can and finds no pixel words); else empty.
+std::string UnknownTransferSyntax(DcmFileFormat& file)
+{
+    OFString uid;
+    if (file.getMetaInfo()->findAndGetOFString(DCM_TransferSyntaxUID, uid).bad() || uid.empty() ||
+        DcmXfer(uid.c_str()).getXfer() != EXS_Unknown)
+        return {};
+    return uid.c_str();
+}
+
+// Decodes the first frame into a buffer of this file's own and converts it; out is written
+// only when the whole frame decoded.
+bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_TransferSyntax syntax, float* out,
+                          ValueRange* range)
+{
+    const int64_t count = int64_t{slice.columns} * int64_t{slice.rows};
+    if (count <= 0)
+        return true;
+    std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
+    const Status decoded = words ? DecodeFirstFrame(*slice.dataset, slice.shape(), pixelData, syntax, words.get())
+                                 : Status::Failure(StatusCode::OutOfMemory, "not enough memory");
+    if (!decoded.ok()) {
+        DiagPrintf("cannot decode the pixel data (%s): %s\n", DcmXfer(syntax).getXferName(), decoded.message().c_str());
+        return false;
+    }
+    if (slice.pixelRepresentation != 0)
+        ConvertWords<int16_t>(words.get(), count, out, range);
+    else
+        ConvertWords<uint16_t>(words.get(), count, out, range);
+    return true;
+}
+}  // namespace
+
+TDicomSlice::TDicomSlice(const std::string& path)
+{
+    // Files DCMTK would block on, churn through or overflow its stack on are not given to it.
+    const SliceFileVerdict verdict = ScreenSliceFile(path);
+    if (verdict == SliceFileVerdict::NestedTooDeep)
+        DiagPrintf("sequences nested deeper than %d levels\n", kMaxSequenceNesting);
+    if (verdict != SliceFileVerdict::Readable) {
+        DiagPrintf("cannot open the file!!!");
+        return;
+    }
+    fileFormat.reset(new DcmFileFormat);
+    if (fileFormat->loadFile(path.c_str()).bad()) {
+        DiagPrintf("cannot open the file!!!");
+        fileFormat.reset();
+        return;
+    }
+    dataset = fileFormat->getDataset();
+
+    int32_t ignored = 0;
+    GetIntValue(dataset, DCM_Columns, columns);
+    GetIntValue(dataset, DCM_Rows, rows);
+    GetIntValue(dataset, DCM_NumberOfFrames, numberOfFrames);
+    GetIntValue(dataset, DCM_BitsStored, ignored);
+    GetIntValue(dataset, DCM_BitsAllocated, bitsAllocated);
+    GetIntValue(dataset, DCM_HighBit, ignored);
+    GetIntValue(dataset, DCM_SamplesPerPixel, samplesPerPixel);
+    GetIntValue(dataset, DCM_PlanarConfiguration, ignored);
+    GetIntValue(dataset, DCM_PixelRepresentation, pixelRepresentation);
+    GetIntValue(dataset, DCM_LossyImageCompression, ignored);
+
+    ReadSpacingAndPosition(fileFormat.get(), pixelSpacing, imagePosition);
+}
+
+TDicomSlice::~TDicomSlice() = default;
+
+bool TDicomSlice::ReadPixels(float* out, ValueRange* range) const
+{
+    if (dataset == nullptr) {
+        DiagPrintf("fails to open the file");
+        return false;
+    }
+    if (bitsAllocated != 16) {
+        DiagPrintf("this file type is not implemeted yet\n");
+        return false;
+    }
+    E_TransferSyntax syntax = EXS_Unknown;
+    if (DcmPixelData* compressed = CompressedPixelData(*dataset, syntax))
+        return ReadCompressedPixels(*this, *compressed, syntax, out, range);
+
+    const Uint16* words = nullptr;
+    unsigned long wordCount = 0;
+    if (dataset->findAndGetUint16Array(DCM_PixelData, words, &wordCount, false).bad() || words == nullptr) {
+        const std::string unknown = UnknownTransferSyntax(*fileFormat);
+        if (unknown.empty())
+            DiagPrintf("no uncompressed 16-bit pixel data in this file\n");
+        else
+            DiagPrintf("cannot decode the pixel data (%s): unknown transfer syntax\n", unknown.c_str());
+        return false;
+    }
+    // 64-bit product: 65535 x 65535 would overflow a 32-bit count.
+    const int64_t count = int64_t{columns} * int64_t{rows};
+    if (count <= 0)
+        return true;
+    if (static_cast<uint64_t>(count) > wordCount) {
+        DiagPrintf("pixel data holds %lu words, %lld needed\n", wordCount, static_cast<long long>(count));
+        return false;
+    }
+    if (pixelRepresentation != 0)
+        ConvertWords<int16_t>(words, count, out, range);
+    else
+        ConvertWords<uint16_t>(words, count, out, range);
+    return true;
+}
+
+bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value)
+{
+    DcmTag tag(key);
+    DcmElement* element = nullptr;
+    if (dataset->findAndGetElement(key, element, false, false).bad() || element == nullptr ||
+        element->getLength() == 0)
+        return false;
+
+    int32_t untyped = 0;
+    switch (ReadUntypedInteger(*element, DcmXfer(dataset->getOriginalXfer()).getByteOrder(), untyped)) {
+    case UntypedInteger::Integer:
+        value = untyped;
+        return true;
+    case UntypedInteger::NotInteger:
+        DiagPrintf("%s is not integer value", tag.getTagName());
+        return false;
+    case UntypedInteger::NotUntyped:
+        break;
+    }
+    Sint16 signed16 = 0;
+    Sint32 signed32 = 0;
+    Uint8 unsigned8 = 0;
+    Uint16 unsigned16 = 0;
+    Uint32 unsigned32 = 0;
+    if (element->getSint16(signed16, 0).good())
+        value = signed16;
+    else if (element->getSint32(signed32, 0).good())
+        value = signed32;
+    else if (element->getUint8(unsigned8, 0).good())
+        value = unsigned8;
+    else if (element->getUint16(unsigned16, 0).good())
+        value = unsigned16;
+    else if (element->getUint32(unsigned32, 0).good())
+        value = static_cast<int32_t>(unsigned32);  // bit for bit: 2^31 and above turn negative
+    else {
+        DiagPrintf("%s is not integer value", tag.getTagName());
+        return false;
+    }
+    return true;
+}
+
+void ReadSpacingAndPosition(DcmFileFormat* file, double spacing[2], double position[3])
+{
+    DcmDataset* dataset = file->getDataset();
+    auto read = [dataset](const DcmTagKey& key, unsigned long index, double& into) {
+        Float64 number = 0.0;
+        into = dataset->findAndGetFloat64(key, number, index, false).good() ? number : -1.0;
+    };
+    read(DCM_PixelSpacing, 0, spacing[0]);
+    read(DCM_PixelSpacing, 1, spacing[1]);
+    read(DCM_ImagePositionPatient, 0, position[0]);
+    read(DCM_ImagePositionPatient, 1, position[1]);
+    read(DCM_ImagePositionPatient, 2, position[2]);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "decoding/ImageShape.h"
+#include "volume/ValueRange.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class DcmDataset;
+class DcmFileFormat;
+class DcmTagKey;
+
+// One opened DICOM file: the image attributes the loader checks and places a slice by,
+// and its 16-bit pixel data converted to floats. Lives for the handling of one file.
+// A file that failed to open shows as a null dataset with every field 0, after the line
+// "cannot open the file!!!". Before DCMTK reads the file, ScreenSliceFile refuses (with that
+// line) what is not a regular file and what is plainly not DICOM, and what nests sequences
+// deeper than kMaxSequenceNesting (with "sequences nested deeper than 64 levels\n" first).
+struct TDicomSlice {
+    std::unique_ptr<DcmFileFormat> fileFormat;
+    DcmDataset* dataset = nullptr;  // owned by fileFormat
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t numberOfFrames = 0;
+    int32_t bitsAllocated = 0;
+    int32_t pixelRepresentation = 0;  // 0 unsigned samples, anything else two's complement
+    int32_t samplesPerPixel = 0;
+    double pixelSpacing[2] = {0.0, 0.0};  // [0] row spacing (vertical), [1] column spacing, mm
+    double imagePosition[3] = {0.0, 0.0, 0.0};  // x, y, z of the first pixel's centre, mm
+
+    explicit TDicomSlice(const std::string& path);
+    ~TDicomSlice();
+    TDicomSlice(const TDicomSlice&) = delete;
+    TDicomSlice& operator=(const TDicomSlice&) = delete;
+
+    // The image attributes the decoders and the size checks read.
+    ImageShape shape() const
+    {
+        return {columns, rows, numberOfFrames, bitsAllocated, pixelRepresentation, samplesPerPixel};
+    }
+
+    // Writes columns * rows floats to out (stored values, no rescale) and returns true.
+    // Compressed Pixel Data (RLE, JPEG, JPEG-LS, JPEG 2000) is decoded first, frame 1 only,
+    // into a buffer of this call's own: the values are those of the uncompressed twin.
+    // Returns false with one console line, out untouched, when the file is not open, is not
+    // 16 bits allocated, or its Pixel Data is missing, short, or compressed in a way that
+    // cannot be decoded (unknown syntax, colour, a corrupt stream).
+    // When range is given it is widened by every value written, in the same pass.
+    bool ReadPixels(float* out, ValueRange* range = nullptr) const;
+};
+
+// Reads one top-level integer attribute whatever its value representation; one stored as
+// bare bytes (UN, OB, OW) is read as its dictionary VR says (ReadUntypedInteger).
+// Returns false, value untouched, when it is missing, empty or not an integer
+// (the last prints "<name> is not integer value").
+bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value);
+
+// Pixel Spacing into spacing[0..1] and Image Position (Patient) into position[0..2];
+// a value that cannot be read is -1.0.
+void ReadSpacingAndPosition(DcmFileFormat* file, double spacing[2], double position[3]);

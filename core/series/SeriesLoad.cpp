@@ -1,0 +1,386 @@
+#include "series/SeriesLoad.h"
+
+#include "decoding/PixelDataSize.h"
+#include "dicom/TDicomSlice.h"
+#include "dicom/ToolkitLog.h"
+#include "report/ConsoleCapture.h"
+#include "report/DiagPrintf.h"
+#include "report/StringPrintf.h"
+#include "series/ListSliceFiles.h"
+#include "series/SeriesScan.h"
+#include "series/SliceHeader.h"
+#include "volume/SliceMemory.h"
+#include "volume/TVolume.h"
+#include "work/OrderedWork.h"
+#include "work/WorkerCount.h"
+
+#include <dcmtk/dcmdata/dcdict.h>
+
+#include <cmath>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace {
+const char kDifferentResolution[] = "Format Error, one or some dicom file(s) have a different resolution";
+
+Status OutOfMemory(const std::string& line)
+{
+    DiagPrintf("%s\n", line.c_str());
+    return Status::Failure(StatusCode::OutOfMemory, line).Printed();
+}
+
+void Print(const std::string& text)
+{
+    WriteConsole(text.data(), text.size());
+}
+
+// What reading one file of the load gave, kept until its turn to be printed.
+struct FileOutcome {
+    std::string text;          // its console text
+    bool skipped = false;      // not read: the load was cancelled
+    bool refused = false;      // of another size than the first (changed since its header was read)
+    bool outOfMemory = false;  // no buffer to read it into
+    bool read = false;         // ReadPixels' result
+    ValueRange range;          // of the values it wrote
+};
+
+// Where a file's values go: its slice of the volume, or, when the load only goes through the
+// files before a refused one for their lines, a buffer of the worker that reads it.
+class Destination {
+public:
+    // Into the table's slices of values floats, slice k of the load into table[k].
+    Destination(SliceTable& table, int64_t values) : table_(&table), values_(values) {}
+    // Into one reused buffer per worker, each of values floats.
+    Destination(int32_t workers, int64_t values) : buffers_(static_cast<size_t>(workers)), values_(values) {}
+
+    // Null when a worker's buffer cannot be had. Called on the worker's own thread.
+    float* For(int32_t worker, int32_t slice)
+    {
+        if (table_ != nullptr) {
+            MapSlicePages((*table_)[slice], values_);
+            return (*table_)[slice];
+        }
+        std::unique_ptr<float[]>& buffer = buffers_[static_cast<size_t>(worker)];
+        if (!buffer)
+            buffer.reset(new (std::nothrow) float[static_cast<size_t>(values_ > 0 ? values_ : 1)]);
+        return buffer.get();
+    }
+
+private:
+    SliceTable* table_ = nullptr;
+    std::vector<std::unique_ptr<float[]>> buffers_;
+    int64_t values_ = 0;
+};
+
+// One run of LoadSeries, or of ScanSeries when given a scan to fill: then the volume gets only
+// the series' geometry and value range, and no slices.
+class SeriesLoad {
+public:
+    SeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
+               std::vector<std::string>* warnings, SeriesScan* scan = nullptr)
+        : volume_(volume), folder_(folder), options_(options), progress_(progress), warnings_(warnings), scan_(scan)
+    {
+    }
+
+    Status Run();
+
+private:
+    std::string PathOf(int32_t slice) const { return folder_ + "/" + names_[static_cast<size_t>(order_[slice])]; }
+    const SliceHeader& HeaderOf(int32_t slice) const { return headers_[static_cast<size_t>(order_[slice])]; }
+    int32_t Count() const { return static_cast<int32_t>(names_.size()); }
+
+    bool ReadHeaders();
+    int32_t FirstFileOfAnotherSize() const;
+    void ChooseOrder(int32_t refused);
+    void Warn(const std::string& warning) const;
+    Status CheckFirstFileHoldsItsSize() const;
+    Status CheckBeforeMemory(int32_t refused);
+    Status ReadFiles(int32_t count, Destination& destination);
+    void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
+    Status ReadSlices();
+    Status ScanSlices();
+    Status EndWithValueRange();
+
+    TVolume& volume_;
+    const std::string& folder_;
+    const LoadOptions& options_;
+    const Progress& progress_;
+    std::vector<std::string>* warnings_;
+    SeriesScan* scan_;
+    std::vector<std::string> names_;    // sorted
+    std::vector<SliceHeader> headers_;  // in name order
+    std::vector<int32_t> order_;        // the load's slice k is the file names_[order_[k]]
+    int32_t refused_ = -1;  // FirstFileOfAnotherSize
+    double pitchZ_ = 0.0;
+    ValueRange range_;
+    int32_t unread_ = 0;  // slices whose values could not be read
+};
+
+// Every header, read on the workers; false when the load was cancelled meanwhile.
+bool SeriesLoad::ReadHeaders()
+{
+    headers_.assign(names_.size(), SliceHeader());
+    RunInOrder(
+        Count(), options_.workers,
+        [this](int32_t, int32_t file) {
+            if (!progress_.Cancelled())
+                headers_[static_cast<size_t>(file)] = ReadSliceHeader(folder_ + "/" + names_[static_cast<size_t>(file)]);
+        },
+        [this](int32_t) { return !progress_.Cancelled(); });
+    // The flag stays set once set, so a file skipped for it is never taken for a read one.
+    return !progress_.Cancelled();
+}
+
+// The first file, in name order, that the load refuses: several frames, or another size than
+// the first file's; -1 when there is none.
+int32_t SeriesLoad::FirstFileOfAnotherSize() const
+{
+    const SliceHeader& first = headers_[0];
+    for (int32_t file = 0; file < Count(); ++file) {
+        const SliceHeader& header = headers_[static_cast<size_t>(file)];
+        if (header.numberOfFrames > 1 || header.columns != first.columns || header.rows != first.rows)
+            return file;
+    }
+    return -1;
+}
+
+// Name order for a refused series (the refusal is today's, whatever the order would have
+// been); otherwise the order asked for, its warnings printed.
+void SeriesLoad::ChooseOrder(int32_t refused)
+{
+    std::vector<SlicePlacement> placements;
+    for (const SliceHeader& header : headers_)
+        placements.push_back(header.placement);
+    SliceOrdering ordering = OrderSlices(names_, placements, refused >= 0 ? SliceOrder::Name : options_.order);
+    order_ = std::move(ordering.order);
+    for (const std::string& warning : ordering.warnings)
+        Warn(warning);
+}
+
+void SeriesLoad::Warn(const std::string& warning) const
+{
+    DiagPrintf("%s\n", warning.c_str());
+    if (warnings_ != nullptr)
+        warnings_->push_back(warning);
+}
+
+// Opened once more, its console text left unprinted: the load prints it when it reads the file.
+Status SeriesLoad::CheckFirstFileHoldsItsSize() const
+{
+    ConsoleCapture unprinted;
+    const TDicomSlice first(PathOf(0));
+    const Status holds = CheckPixelDataHoldsSize(first.fileFormat.get(), first.shape());
+    if (holds.ok())
+        return holds;
+    return Status::Failure(StatusCode::Unreadable,
+                           StringPrintf("cannot load the series: the first file, %s, declares %d x %d values, but %s",
+                                        names_[static_cast<size_t>(order_[0])].c_str(), first.columns, first.rows,
+                                        holds.message().c_str()));
+}
+
+// Runs on a worker: opens the file anew (it may have changed since its header was read),
+// checks it and reads its values.
+void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const
+{
+    if (progress_.Cancelled()) {
+        outcome.skipped = true;
+        return;
+    }
+    ConsoleCapture capture;
+    {
+        const TDicomSlice file(PathOf(slice));
+        if (file.numberOfFrames > 1 || file.columns != volume_.width || file.rows != volume_.height) {
+            outcome.refused = true;
+        } else if (float* values = destination.For(worker, slice)) {
+            outcome.read = file.ReadPixels(values, &outcome.range);
+        } else {
+            outcome.outOfMemory = true;
+        }
+    }
+    outcome.text = capture.Take();
+}
+
+// Reads slices [0, count) of the load order on the workers and, on this thread and in slice
+// order, prints what each printed, checks it, and tells the progress.
+Status SeriesLoad::ReadFiles(int32_t count, Destination& destination)
+{
+    const int32_t total = Count();
+    const int64_t values = int64_t{volume_.width} * volume_.height;
+    std::vector<FileOutcome> outcomes(static_cast<size_t>(count));
+    Status ended;
+    RunInOrder(
+        count, options_.workers,
+        [&](int32_t worker, int32_t slice) { ReadFile(worker, slice, destination, outcomes[static_cast<size_t>(slice)]); },
+        [&](int32_t slice) {
+            FileOutcome& outcome = outcomes[static_cast<size_t>(slice)];
+            if (outcome.skipped || progress_.Cancelled()) {
+                ended = Status::Failure(StatusCode::Cancelled, "the load was cancelled");
+                return false;
+            }
+            Print(outcome.text);
+            outcome.text = std::string();
+            if (outcome.refused) {
+                ended = Status::Failure(StatusCode::Refused, kDifferentResolution);
+                return false;
+            }
+            if (outcome.outOfMemory) {
+                ended = OutOfMemory(StringPrintf("not enough memory for slice %d of %d (%d x %d values)", slice, total,
+                                                 volume_.width, volume_.height));
+                return false;
+            }
+            if (slice == 1)
+                volume_.pitchZ = pitchZ_;
+            // A minimum and a maximum do not depend on the order of visits. A slice left
+            // unread holds zeros.
+            if (outcome.read) {
+                range_.lowest = outcome.range.lowest < range_.lowest ? outcome.range.lowest : range_.lowest;
+                range_.highest = outcome.range.highest > range_.highest ? outcome.range.highest : range_.highest;
+            } else if (values > 0) {
+                range_.Widen(0.0f);
+            }
+            if (!outcome.read)
+                ++unread_;
+            if (scan_ != nullptr)
+                scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range};
+            if (slice % 100 == 0)
+                DiagPrintf("[%d/%d]done...", slice, total);
+            progress_.Report(slice + 1, total);
+            return true;
+        });
+    return ended;
+}
+
+// What stops a load before any slice memory is taken, after the "resolution" line: a file of
+// another size (the files before it are read for their lines, into buffers of the workers), no
+// pixels at all, a first file whose pixel data cannot hold its size.
+Status SeriesLoad::CheckBeforeMemory(int32_t refused)
+{
+    if (refused == 0) {
+        // Refused when it is opened again, as every file is.
+        Print(HeaderOf(0).openingText);
+        return Status::Failure(StatusCode::Refused, kDifferentResolution);
+    }
+    const bool hasPixels = volume_.width > 0 && volume_.height > 0;
+    if (refused < 0 && !hasPixels)
+        return Status::Failure(StatusCode::Unreadable,
+                               StringPrintf("cannot load the series: its files hold no pixels (the first file, %s, "
+                                            "declares %d x %d values)",
+                                            names_[static_cast<size_t>(order_[0])].c_str(), volume_.width,
+                                            volume_.height));
+    if (hasPixels) {
+        const Status holds = CheckFirstFileHoldsItsSize();
+        if (!holds.ok())
+            return holds;
+    }
+    if (refused > 0) {
+        Destination buffers(WorkerCount(refused, options_.workers), int64_t{volume_.width} * volume_.height);
+        const Status before = ReadFiles(refused, buffers);
+        if (!before.ok())
+            return before;
+        Print(headers_[static_cast<size_t>(refused)].openingText);
+        return Status::Failure(StatusCode::Refused, kDifferentResolution);
+    }
+    return Status::Ok();
+}
+
+Status SeriesLoad::Run()
+{
+    RouteToolkitLogThroughConsole();
+    volume_.ReleaseSlices();
+
+    ListSliceFiles(folder_, names_);
+    if (names_.size() < 2) {
+        DiagPrintf("no file exist\n");
+        return Status::Failure(StatusCode::NoInput, "no file exist").Printed();
+    }
+    // DCMTK loads its data dictionary on first use and may say something then: on this thread,
+    // where the first file's opening would have said it, not in some file's captured text.
+    dcmDataDict.rdlock();
+    dcmDataDict.rdunlock();
+    if (!ReadHeaders())
+        return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
+    refused_ = FirstFileOfAnotherSize();
+    ChooseOrder(refused_);
+
+    // The geometry and the z pitch come from the first two slices of the order used.
+    const SliceHeader& first = HeaderOf(0);
+    Print(first.openingText);
+    volume_.width = first.columns;
+    volume_.height = first.rows;
+    volume_.pitchX = first.pixelSpacing[1];
+    volume_.pitchY = first.pixelSpacing[0];
+    pitchZ_ = std::fabs(first.imagePosition[2] - HeaderOf(1).imagePosition[2]);
+    return scan_ == nullptr ? ReadSlices() : ScanSlices();
+}
+
+// The load's own part: every slice kept, in a table had before the "resolution" line.
+Status SeriesLoad::ReadSlices()
+{
+    const int32_t count = Count();
+    const int64_t values = int64_t{volume_.width} * int64_t{volume_.height};
+    SliceTable table;
+    if (!table.Reserve(count))
+        return OutOfMemory(StringPrintf("not enough memory for a table of %d slices", count));
+    DiagPrintf("resolution %d %d %d\n", volume_.width, volume_.height, count);
+    const Status checked = CheckBeforeMemory(refused_);
+    if (!checked.ok())
+        return checked;
+
+    // Every file has passed the size check. The slices are had now, so that a volume that
+    // does not fit is told before any file is read; their pages are mapped by the workers,
+    // each before it writes one.
+    for (int32_t slice = 0; slice < count; ++slice) {
+        if (!table.Add(values, false))
+            return OutOfMemory(StringPrintf("not enough memory for slice %d of %d (%d x %d values)", slice, count,
+                                            volume_.width, volume_.height));
+    }
+    Destination slices(table, values);
+    const Status read = ReadFiles(count, slices);
+    const Status ended = read.ok() ? EndWithValueRange() : read;
+    if (ended.ok())
+        volume_.TakeSlices(std::move(table));
+    return ended;
+}
+
+// The scan's: each file read into a buffer of its worker, and what it gave noted in scan_.
+Status SeriesLoad::ScanSlices()
+{
+    const int32_t count = Count();
+    scan_->slices.assign(static_cast<size_t>(count), ScannedSlice());
+    DiagPrintf("resolution %d %d %d\n", volume_.width, volume_.height, count);
+    const Status checked = CheckBeforeMemory(refused_);
+    if (!checked.ok())
+        return checked;
+    Destination buffers(WorkerCount(count, options_.workers), int64_t{volume_.width} * volume_.height);
+    const Status read = ReadFiles(count, buffers);
+    const Status ended = read.ok() ? EndWithValueRange() : read;
+    if (!ended.ok())
+        return ended;
+    for (int32_t slice = 0; slice < count; ++slice)
+        scan_->paths.push_back(PathOf(slice));
+    return ended;
+}
+
+// Once every file was read: the value range line and the unread slices' warning.
+Status SeriesLoad::EndWithValueRange()
+{
+    const int32_t count = Count();
+    DiagPrintf("%f %f\n", static_cast<double>(range_.lowest), static_cast<double>(range_.highest));
+    if (unread_ > 0)
+        Warn(StringPrintf("warning: %d of %d slices could not be read and hold zeros", unread_, count));
+    if (unread_ == count)
+        return Status::Failure(StatusCode::Unreadable,
+                               StringPrintf("cannot load the series: none of its %d slices could be read", count));
+    volume_.minValue = range_.lowest;
+    volume_.maxValue = range_.highest;
+    return Status::Ok();
+}
+}  // namespace
+
+Status RunSeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
+                     std::vector<std::string>* warnings, SeriesScan* scan)
+{
+    return SeriesLoad(volume, folder, options, progress, warnings, scan).Run();
+}

@@ -1,0 +1,20 @@
+#include "series/SeriesScan.h"
+
+#include "series/SeriesLoad.h"
+#include "volume/TVolume.h"
+
+Status ScanSeries(SeriesScan& scan, const std::string& folder, const LoadOptions& options, const Progress& progress,
+                  std::vector<std::string>* warnings)
+{
+    scan = SeriesScan();
+    TVolume described;  // the geometry and the value range, never any slice
+    const Status scanned = RunSeriesLoad(described, folder, options, progress, warnings, &scan);
+    if (!scanned.ok()) {
+        scan = SeriesScan();
+        return scanned;
+    }
+    scan.geometry = GeometryOf(described);
+    scan.geometry.counts.z = static_cast<int32_t>(scan.paths.size());
+    scan.range = ValueRange{described.minValue, described.maxValue};
+    return scanned;
+}

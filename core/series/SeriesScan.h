@@ -1,0 +1,34 @@
+#pragma once
+
+#include "report/Progress.h"
+#include "report/Status.h"
+#include "series/LoadOptions.h"
+#include "volume/ValueRange.h"
+#include "volume/VolumeGeometry.h"
+
+#include <string>
+#include <vector>
+
+// What reading one file of a scanned series gave: whether its values could be read (a slice
+// that could not holds zeros, as in a loaded volume) and their range.
+struct ScannedSlice {
+    bool read = false;
+    ValueRange range;
+};
+
+// A series read through once as LoadSeries reads it, without keeping its values: what a
+// conversion that reads the slices again, a few at a time, needs to give the loaded volume's
+// values and lines.
+struct SeriesScan {
+    VolumeGeometry geometry;           // the counts (z: the slices) and pitches a load gives
+    ValueRange range;                  // the loaded volume's minValue and maxValue
+    std::vector<std::string> paths;    // slice k's file, in the load's order
+    std::vector<ScannedSlice> slices;  // what slice k's file gave
+};
+
+// Reads folder as LoadSeries does, with the same console lines, warnings and outcomes, but
+// each file into a buffer of the worker that reads it, so memory stays a few slices whatever
+// the series' size (no slice table, and no OutOfMemory but for those buffers). On Ok scan
+// describes the series; otherwise it is left empty.
+Status ScanSeries(SeriesScan& scan, const std::string& folder, const LoadOptions& options,
+                  const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);

@@ -1,0 +1,43 @@
+#include "series/SliceHeader.h"
+
+#include "dicom/TDicomSlice.h"
+#include "report/ConsoleCapture.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
+#include <dcmtk/dcmdata/dcdeftag.h>
+
+namespace {
+// Reads count values of a decimal-string attribute; false when any is missing.
+bool ReadAll(DcmDataset& dataset, const DcmTagKey& key, double* values, unsigned long count)
+{
+    for (unsigned long i = 0; i < count; ++i) {
+        Float64 value = 0.0;
+        if (dataset.findAndGetFloat64(key, value, i, false).bad())
+            return false;
+        values[i] = value;
+    }
+    return true;
+}
+}  // namespace
+
+SliceHeader ReadSliceHeader(const std::string& path)
+{
+    SliceHeader header;
+    ConsoleCapture capture;
+    const TDicomSlice slice(path);
+    header.openingText = capture.Take();
+    header.columns = slice.columns;
+    header.rows = slice.rows;
+    header.numberOfFrames = slice.numberOfFrames;
+    for (int i = 0; i < 2; ++i)
+        header.pixelSpacing[i] = slice.pixelSpacing[i];
+    for (int i = 0; i < 3; ++i)
+        header.imagePosition[i] = slice.imagePosition[i];
+    if (slice.dataset != nullptr) {
+        SlicePlacement& placement = header.placement;
+        placement.hasPosition = ReadAll(*slice.dataset, DCM_ImagePositionPatient, placement.position, 3);
+        placement.hasOrientation = ReadAll(*slice.dataset, DCM_ImageOrientationPatient, placement.orientation, 6);
+    }
+    // What the reads after opening printed is not the opening's: it stays in the capture.
+    return header;
+}

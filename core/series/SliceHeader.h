@@ -1,0 +1,24 @@
+#pragma once
+
+#include "series/SliceOrder.h"
+
+#include <cstdint>
+#include <string>
+
+// What the loader learns of a slice file before it takes memory for it: the attributes it
+// checks the file's size by and places the slice by, and the console text that opening the
+// file printed (the reader's and DCMTK's), to be printed where a load on one thread would
+// have printed it. Pixel Data is not read.
+struct SliceHeader {
+    std::string openingText;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t numberOfFrames = 0;
+    double pixelSpacing[2] = {0.0, 0.0};        // as TDicomSlice: -1.0 where a value cannot be read
+    double imagePosition[3] = {0.0, 0.0, 0.0};  // as TDicomSlice: -1.0 where a value cannot be read
+    SlicePlacement placement;                   // the values read, for ordering the slices
+};
+
+// Opens path as the loader does (a TDicomSlice), capturing its console text, and reads its
+// header. A file that cannot be opened gives zeros, no position and the text that said so.
+SliceHeader ReadSliceHeader(const std::string& path);

@@ -1,0 +1,30 @@
+#include "tests/support/CliProcess.h"
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+CliRun Run(const std::vector<std::string>& command)
+{
+    ChildProcess child(command, {});
+    CliRun run;
+    // Generous: a sanitized build on a loaded machine is slow, and a hang still ends.
+    run.status = child.Wait(std::chrono::minutes(5)).value_or(-1);
+    run.out = child.out();
+    run.err = child.err();
+    return run;
+}
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {QUARNEL_CLI};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run(command);
+}
+
+CliRun RunCliWithin(size_t addressSpaceBytes, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {"prlimit", "--as=" + std::to_string(addressSpaceBytes), QUARNEL_CLI};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run(command);
+}

@@ -1,0 +1,83 @@
+#include "tests/support/SeriesFixture.h"
+#include "volume/SliceTable.h"
+#include "volume/TVolume.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+
+TEST(TVolume, AllocateGivesZeroFilledSlicesAndReplacesThePrevious)
+{
+    TVolume volume;
+    volume.pitchX = 0.5;
+    volume.maxValue = 9.0f;
+    ASSERT_TRUE(volume.Allocate(3, 2, 4).ok());
+    EXPECT_EQ(volume.width, 3);
+    EXPECT_EQ(volume.height, 2);
+    EXPECT_EQ(volume.depth, 4);
+    ASSERT_EQ(volume.slices.size(), 4);
+    for (int32_t k = 0; k < 4; ++k)
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(volume.slices[k][i], 0.0f) << k << " " << i;
+    volume.slices[3][5] = 7.0f;
+    EXPECT_EQ(volume.pitchX, 0.5);
+    EXPECT_EQ(volume.maxValue, 9.0f);
+
+    ASSERT_TRUE(volume.Allocate(1, 1, 2).ok());
+    EXPECT_EQ(volume.depth, 2);
+    EXPECT_EQ(volume.slices.size(), 2);
+    EXPECT_EQ(volume.slices[1][0], 0.0f);
+
+    volume.ReleaseSlices();
+    EXPECT_EQ(volume.depth, 0);
+    EXPECT_TRUE(volume.slices.empty());
+    EXPECT_EQ(volume.width, 1);
+}
+
+TEST(SliceTable, HoldsNoMoreThanItsRoomAndMovesWhole)
+{
+    SliceTable table;
+    EXPECT_FALSE(table.Add(3));  // no room before Reserve
+    ASSERT_TRUE(table.Reserve(2));
+    EXPECT_TRUE(table.Add(3));
+    EXPECT_TRUE(table.Add(0));  // an empty slice still gets one value
+    EXPECT_FALSE(table.Add(3));
+    EXPECT_EQ(table.size(), 2);
+    table[1][0] = 4.0f;
+    const float* slice = table[1];
+
+    SliceTable moved(std::move(table));
+    EXPECT_TRUE(table.empty());
+    EXPECT_FALSE(table.Add(1));
+    EXPECT_EQ(moved[1], slice);
+
+    TVolume volume;
+    volume.TakeSlices(std::move(moved));
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(volume.depth, 2);
+    EXPECT_EQ(volume.slices[1][0], 4.0f);
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+// Runs in a child process with a 4 GiB address space; exits 0 when the volume that could
+// not be had left an empty volume with the earlier width.
+void AllocateWithLittleMemory()
+{
+    LimitAddressSpace();
+    TVolume volume;
+    const bool small = volume.Allocate(5, 5, 2).ok();
+    const Status huge = volume.Allocate(65535, 65535, 2);
+    const bool empty = huge.code() == StatusCode::OutOfMemory &&
+                       huge.message() == "not enough memory for 2 slices of 65535 x 65535 values" &&
+                       volume.depth == 0 && volume.slices.empty() && volume.width == 5;
+    std::exit(small && empty ? 0 : 1);
+}
+}  // namespace
+
+TEST(TVolumeMemory, AnAllocationFailureLeavesAnEmptyVolume)
+{
+    EXPECT_EXIT(AllocateWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+#endif
