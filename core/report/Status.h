@@ -15,7 +15,9 @@ enum class StatusCode {
     Unreadable,   // the input holds no pixels to load: none in its files, or fewer than they declare
     OutOfMemory,  // memory could not be had; nothing half-made is kept
     Failed,       // the system refused: a file could not be opened, written or closed
-    Cancelled     // the user asked the step to stop; nothing half-made is kept
+    Cancelled,    // the user asked the step to stop; nothing half-made is kept
+    NotOneSeries,  // a folder that is not one plain series of ".dcm" files: its series are to be found
+    SeveralSeries  // a path holds several series and none (or no existing one) was chosen
 };
 
 class [[nodiscard]] Status {

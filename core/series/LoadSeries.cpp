@@ -12,3 +12,9 @@ Status LoadSeries(TVolume& volume, const std::string& folder, const LoadOptions&
 {
     return RunSeriesLoad(volume, folder, options, progress, warnings, nullptr);
 }
+
+Status LoadSeries(TVolume& volume, const SliceFiles& files, const LoadOptions& options, const Progress& progress,
+                  std::vector<std::string>* warnings)
+{
+    return RunSeriesLoad(volume, files, options, progress, warnings, nullptr);
+}

@@ -3,6 +3,7 @@
 #include "report/Progress.h"
 #include "report/Status.h"
 #include "series/LoadOptions.h"
+#include "series/SliceFiles.h"
 #include "volume/TVolume.h"
 
 #include <string>
@@ -23,4 +24,7 @@
 // progress hears of every file read (done, count), on the calling thread.
 Status LoadSeries(TVolume& volume, const std::string& folder, const Progress& progress = {});
 Status LoadSeries(TVolume& volume, const std::string& folder, const LoadOptions& options,
+                  const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);
+// The same over the files of a series found by discovery, whatever their names.
+Status LoadSeries(TVolume& volume, const SliceFiles& files, const LoadOptions& options,
                   const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);

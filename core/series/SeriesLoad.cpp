@@ -7,6 +7,7 @@
 #include "report/DiagPrintf.h"
 #include "report/StringPrintf.h"
 #include "series/ListSliceFiles.h"
+#include "series/SeriesRules.h"
 #include "series/SeriesScan.h"
 #include "series/SliceHeader.h"
 #include "volume/SliceMemory.h"
@@ -15,6 +16,8 @@
 #include "work/WorkerCount.h"
 
 #include <dcmtk/dcmdata/dcdict.h>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <memory>
@@ -78,16 +81,23 @@ private:
 // the series' geometry and value range, and no slices.
 class SeriesLoad {
 public:
-    SeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
-               std::vector<std::string>* warnings, SeriesScan* scan = nullptr)
-        : volume_(volume), folder_(folder), options_(options), progress_(progress), warnings_(warnings), scan_(scan)
+    SeriesLoad(TVolume& volume, SliceFiles files, bool listFolder, const LoadOptions& options,
+               const Progress& progress, std::vector<std::string>* warnings, SeriesScan* scan)
+        : volume_(volume),
+          files_(std::move(files)),
+          listFolder_(listFolder),
+          options_(options),
+          progress_(progress),
+          warnings_(warnings),
+          scan_(scan)
     {
     }
 
     Status Run();
 
 private:
-    std::string PathOf(int32_t slice) const { return folder_ + "/" + names_[static_cast<size_t>(order_[slice])]; }
+    std::string PathOf(int32_t slice) const { return FileOf(order_[slice]); }
+    std::string FileOf(int32_t file) const { return files_.folder + "/" + names_[static_cast<size_t>(file)]; }
     const SliceHeader& HeaderOf(int32_t slice) const { return headers_[static_cast<size_t>(order_[slice])]; }
     int32_t Count() const { return static_cast<int32_t>(names_.size()); }
 
@@ -104,12 +114,13 @@ private:
     Status EndWithValueRange();
 
     TVolume& volume_;
-    const std::string& folder_;
+    SliceFiles files_;
+    const bool listFolder_;  // the files are the folder's ".dcm" files, yet to be listed
     const LoadOptions& options_;
     const Progress& progress_;
     std::vector<std::string>* warnings_;
     SeriesScan* scan_;
-    std::vector<std::string> names_;    // sorted
+    std::vector<std::string>& names_ = files_.names;  // sorted
     std::vector<SliceHeader> headers_;  // in name order
     std::vector<int32_t> order_;        // the load's slice k is the file names_[order_[k]]
     int32_t refused_ = -1;  // FirstFileOfAnotherSize
@@ -126,7 +137,7 @@ bool SeriesLoad::ReadHeaders()
         Count(), options_.workers,
         [this](int32_t, int32_t file) {
             if (!progress_.Cancelled())
-                headers_[static_cast<size_t>(file)] = ReadSliceHeader(folder_ + "/" + names_[static_cast<size_t>(file)]);
+                headers_[static_cast<size_t>(file)] = ReadSliceHeader(FileOf(file));
         },
         [this](int32_t) { return !progress_.Cancelled(); });
     // The flag stays set once set, so a file skipped for it is never taken for a read one.
@@ -157,6 +168,12 @@ void SeriesLoad::ChooseOrder(int32_t refused)
     order_ = std::move(ordering.order);
     for (const std::string& warning : ordering.warnings)
         Warn(warning);
+}
+
+bool IsFolderOrMissing(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode);
 }
 
 void SeriesLoad::Warn(const std::string& warning) const
@@ -288,10 +305,19 @@ Status SeriesLoad::CheckBeforeMemory(int32_t refused)
 Status SeriesLoad::Run()
 {
     RouteToolkitLogThroughConsole();
-    volume_.ReleaseSlices();
+    // A folder that may turn out not to be one plain series keeps the volume until it is known.
+    const bool flatOnly = options_.onlyOneFlatSeries && listFolder_;
+    const Status notOneSeries = Status::Failure(StatusCode::NotOneSeries, "not one plain series of .dcm files");
+    if (flatOnly && !IsFolderOrMissing(files_.folder))
+        return notOneSeries;
+    if (!flatOnly)
+        volume_.ReleaseSlices();
 
-    ListSliceFiles(folder_, names_);
+    if (listFolder_)
+        ListSliceFiles(files_.folder, names_);
     if (names_.size() < 2) {
+        if (flatOnly)
+            return notOneSeries;
         DiagPrintf("no file exist\n");
         return Status::Failure(StatusCode::NoInput, "no file exist").Printed();
     }
@@ -301,6 +327,11 @@ Status SeriesLoad::Run()
     dcmDataDict.rdunlock();
     if (!ReadHeaders())
         return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
+    if (flatOnly) {
+        if (!OneFlatSeries(headers_))
+            return notOneSeries;
+        volume_.ReleaseSlices();
+    }
     refused_ = FirstFileOfAnotherSize();
     ChooseOrder(refused_);
 
@@ -382,5 +413,11 @@ Status SeriesLoad::EndWithValueRange()
 Status RunSeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
                      std::vector<std::string>* warnings, SeriesScan* scan)
 {
-    return SeriesLoad(volume, folder, options, progress, warnings, scan).Run();
+    return SeriesLoad(volume, SliceFiles{folder, {}}, true, options, progress, warnings, scan).Run();
+}
+
+Status RunSeriesLoad(TVolume& volume, const SliceFiles& files, const LoadOptions& options, const Progress& progress,
+                     std::vector<std::string>* warnings, SeriesScan* scan)
+{
+    return SeriesLoad(volume, files, false, options, progress, warnings, scan).Run();
 }

@@ -3,12 +3,14 @@
 #include "series/SeriesLoad.h"
 #include "volume/TVolume.h"
 
-Status ScanSeries(SeriesScan& scan, const std::string& folder, const LoadOptions& options, const Progress& progress,
-                  std::vector<std::string>* warnings)
+namespace {
+template <class Files>
+Status Scan(SeriesScan& scan, const Files& files, const LoadOptions& options, const Progress& progress,
+            std::vector<std::string>* warnings)
 {
     scan = SeriesScan();
     TVolume described;  // the geometry and the value range, never any slice
-    const Status scanned = RunSeriesLoad(described, folder, options, progress, warnings, &scan);
+    const Status scanned = RunSeriesLoad(described, files, options, progress, warnings, &scan);
     if (!scanned.ok()) {
         scan = SeriesScan();
         return scanned;
@@ -17,4 +19,17 @@ Status ScanSeries(SeriesScan& scan, const std::string& folder, const LoadOptions
     scan.geometry.counts.z = static_cast<int32_t>(scan.paths.size());
     scan.range = ValueRange{described.minValue, described.maxValue};
     return scanned;
+}
+}  // namespace
+
+Status ScanSeries(SeriesScan& scan, const std::string& folder, const LoadOptions& options, const Progress& progress,
+                  std::vector<std::string>* warnings)
+{
+    return Scan(scan, folder, options, progress, warnings);
+}
+
+Status ScanSeries(SeriesScan& scan, const SliceFiles& files, const LoadOptions& options, const Progress& progress,
+                  std::vector<std::string>* warnings)
+{
+    return Scan(scan, files, options, progress, warnings);
 }

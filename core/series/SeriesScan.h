@@ -3,6 +3,7 @@
 #include "report/Progress.h"
 #include "report/Status.h"
 #include "series/LoadOptions.h"
+#include "series/SliceFiles.h"
 #include "volume/ValueRange.h"
 #include "volume/VolumeGeometry.h"
 
@@ -31,4 +32,7 @@ struct SeriesScan {
 // the series' size (no slice table, and no OutOfMemory but for those buffers). On Ok scan
 // describes the series; otherwise it is left empty.
 Status ScanSeries(SeriesScan& scan, const std::string& folder, const LoadOptions& options,
+                  const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);
+// The same over the files of a series found by discovery.
+Status ScanSeries(SeriesScan& scan, const SliceFiles& files, const LoadOptions& options,
                   const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);

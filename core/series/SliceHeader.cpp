@@ -37,6 +37,16 @@ SliceHeader ReadSliceHeader(const std::string& path)
         SlicePlacement& placement = header.placement;
         placement.hasPosition = ReadAll(*slice.dataset, DCM_ImagePositionPatient, placement.position, 3);
         placement.hasOrientation = ReadAll(*slice.dataset, DCM_ImageOrientationPatient, placement.orientation, 6);
+        OFString text;
+        if (slice.dataset->findAndGetOFString(DCM_SeriesInstanceUID, text).good())
+            header.seriesUid = text.c_str();
+        if (slice.dataset->findAndGetOFStringArray(DCM_ImageType, text).good())
+            header.mosaic = std::string(text.c_str()).find("MOSAIC") != std::string::npos;
+        Sint32 number = 0;
+        if (slice.dataset->findAndGetSint32(DCM_EchoNumbers, number).good())
+            header.echoNumber = number;
+        if (slice.dataset->findAndGetSint32(DCM_AcquisitionNumber, number).good())
+            header.acquisitionNumber = number;
     }
     // What the reads after opening printed is not the opening's: it stays in the capture.
     return header;

@@ -17,6 +17,11 @@ struct SliceHeader {
     double pixelSpacing[2] = {0.0, 0.0};        // as TDicomSlice: -1.0 where a value cannot be read
     double imagePosition[3] = {0.0, 0.0, 0.0};  // as TDicomSlice: -1.0 where a value cannot be read
     SlicePlacement placement;                   // the values read, for ordering the slices
+    // What tells one series from another in a folder (OneFlatSeries).
+    std::string seriesUid;  // empty when missing
+    int32_t echoNumber = 0;
+    int32_t acquisitionNumber = 0;
+    bool mosaic = false;  // Image Type names MOSAIC: slices tiled into one image
 };
 
 // Opens path as the loader does (a TDicomSlice), capturing its console text, and reads its

@@ -1,0 +1,114 @@
+#include "discovery/CandidateFiles.h"
+
+#include "report/ConsoleCapture.h"
+#include "report/DiagPrintf.h"
+#include "series/ListSliceFiles.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcsequen.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <utility>
+
+namespace {
+using FolderId = std::pair<dev_t, ino_t>;
+
+void Skip(const std::string& path, const char* reason)
+{
+    DiagPrintf("skipped %s: %s\n", path.c_str(), reason);
+}
+
+// Depth first, so that a series in one folder stays together in the listing; the folder
+// identities seen so far stop a link loop.
+void ListFolder(const std::string& root, const std::string& relative, std::set<FolderId>& seen,
+                std::vector<std::string>& files)
+{
+    const std::string folder = relative.empty() ? root : root + "/" + relative;
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+        Skip(folder, "the folder cannot be read");
+        return;
+    }
+    if (!seen.insert({status.st_dev, status.st_ino}).second) {
+        Skip(folder, "a folder reached again through a link");
+        return;
+    }
+    std::vector<std::string> names;
+    std::vector<std::string> folders;
+    std::error_code error;
+    namespace fs = std::filesystem;
+    fs::directory_iterator entry(fs::path(folder), error);
+    if (error) {
+        Skip(folder, "the folder cannot be read");
+        return;
+    }
+    for (; entry != fs::directory_iterator(); entry.increment(error)) {
+        if (error) {
+            Skip(folder, "the folder cannot be read to its end");
+            break;
+        }
+        const std::string name = entry->path().filename().string();
+        if (name.empty() || name[0] == '.')
+            continue;
+        std::error_code statError;
+        if (entry->is_directory(statError))
+            folders.push_back(name);
+        else if (entry->is_regular_file(statError))
+            names.push_back(name);
+        else
+            Skip(folder + "/" + name, "not a regular file");
+    }
+    std::sort(names.begin(), names.end(), SliceNameLess);
+    std::sort(folders.begin(), folders.end(), SliceNameLess);
+    for (const std::string& name : names)
+        files.push_back(relative.empty() ? name : relative + "/" + name);
+    for (const std::string& name : folders)
+        ListFolder(root, relative.empty() ? name : relative + "/" + name, seen, files);
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+}  // namespace
+
+std::vector<std::string> ListCandidateFiles(const std::string& root)
+{
+    std::vector<std::string> files;
+    std::set<FolderId> seen;
+    ListFolder(root, "", seen, files);
+    return files;
+}
+
+std::vector<std::string> ListDicomDirFiles(const std::string& path)
+{
+    std::vector<std::string> files;
+    ConsoleCapture dropped;
+    DcmFileFormat dicomDir;
+    DcmSequenceOfItems* records = nullptr;
+    if (dicomDir.loadFile(path.c_str()).bad() ||
+        dicomDir.getDataset()->findAndGetSequence(DCM_DirectoryRecordSequence, records).bad() || records == nullptr)
+        return files;
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    for (unsigned long i = 0; i < records->card(); ++i) {
+        DcmItem* record = records->getItem(i);
+        OFString component;
+        std::string relative;
+        for (unsigned long part = 0;
+             record != nullptr && record->findAndGetOFString(DCM_ReferencedFileID, component, part).good(); ++part)
+            relative += (relative.empty() ? "" : "/") + std::string(component.c_str());
+        // A component of ".." or an absolute path would reach outside the medium.
+        if (relative.empty() || relative.find("..") != std::string::npos || relative[0] == '/')
+            continue;
+        if (IsRegularFile(folder + relative))
+            files.push_back(relative);
+    }
+    return files;
+}

@@ -1,0 +1,75 @@
+#include "discovery/DicomFileHeader.h"
+
+#include "dicom/ScreenSliceFile.h"
+#include "dicom/TDicomSlice.h"
+#include "report/ConsoleCapture.h"
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
+namespace {
+std::string Text(DcmDataset& dataset, const DcmTagKey& key)
+{
+    OFString value;
+    if (dataset.findAndGetOFStringArray(key, value, false).bad())
+        return {};
+    return value.c_str();
+}
+
+bool ReadAll(DcmDataset& dataset, const DcmTagKey& key, double* values, unsigned long count)
+{
+    for (unsigned long i = 0; i < count; ++i) {
+        Float64 value = 0.0;
+        if (dataset.findAndGetFloat64(key, value, i, false).bad())
+            return false;
+        values[i] = value;
+    }
+    return true;
+}
+
+bool NamesMosaic(const std::string& imageType)
+{
+    return imageType.find("MOSAIC") != std::string::npos;
+}
+}  // namespace
+
+DicomFileKind ReadDicomFileHeader(const std::string& path, DicomFileHeader& header)
+{
+    header = DicomFileHeader();
+    ConsoleCapture dropped;
+    if (ScreenSliceFile(path) != SliceFileVerdict::Readable)
+        return DicomFileKind::NotAnImage;
+    DcmFileFormat file;
+    if (file.loadFileUntilTag(path.c_str(), EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect,
+                              DCM_PixelData)
+            .bad())
+        return DicomFileKind::NotAnImage;
+    OFString sopClass;
+    if (file.getMetaInfo()->findAndGetOFString(DCM_MediaStorageSOPClassUID, sopClass).good() &&
+        sopClass == UID_MediaStorageDirectoryStorage)
+        return DicomFileKind::Directory;
+
+    DcmDataset& dataset = *file.getDataset();
+    GetIntValue(&dataset, DCM_Columns, header.columns);
+    GetIntValue(&dataset, DCM_Rows, header.rows);
+    if (header.columns <= 0 || header.rows <= 0)
+        return DicomFileKind::NotAnImage;
+    GetIntValue(&dataset, DCM_NumberOfFrames, header.numberOfFrames);
+    GetIntValue(&dataset, DCM_AcquisitionNumber, header.acquisitionNumber);
+    GetIntValue(&dataset, DCM_EchoNumbers, header.echoNumber);
+    header.seriesUid = Text(dataset, DCM_SeriesInstanceUID);
+    header.studyUid = Text(dataset, DCM_StudyInstanceUID);
+    header.seriesNumber = Text(dataset, DCM_SeriesNumber);
+    header.description = Text(dataset, DCM_SeriesDescription);
+    header.modality = Text(dataset, DCM_Modality);
+    header.patientName = Text(dataset, DCM_PatientName);
+    header.studyDate = Text(dataset, DCM_StudyDate);
+    header.mosaic = NamesMosaic(Text(dataset, DCM_ImageType));
+    ReadAll(dataset, DCM_PixelSpacing, header.pixelSpacing, 2);
+    SlicePlacement& placement = header.placement;
+    placement.hasPosition = ReadAll(dataset, DCM_ImagePositionPatient, placement.position, 3);
+    placement.hasOrientation = ReadAll(dataset, DCM_ImageOrientationPatient, placement.orientation, 6);
+    return DicomFileKind::Image;
+}

@@ -1,0 +1,224 @@
+#include "discovery/DiscoverSeries.h"
+
+#include "discovery/CandidateFiles.h"
+#include "discovery/DicomFileHeader.h"
+#include "series/ListSliceFiles.h"
+#include "series/SeriesRules.h"
+#include "work/OrderedWork.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <tuple>
+
+namespace {
+struct FoundFile {
+    std::string name;  // relative to the catalog's folder
+    DicomFileHeader header;
+};
+
+// Splits files into runs of one key, in the order each key first appears.
+template <class Key>
+std::vector<std::vector<const FoundFile*>> SplitBy(const std::vector<const FoundFile*>& files, Key key)
+{
+    std::vector<std::vector<const FoundFile*>> groups;
+    std::vector<decltype(key(*files.front()))> keys;
+    for (const FoundFile* file : files) {
+        const auto value = key(*file);
+        const auto at = std::find(keys.begin(), keys.end(), value);
+        if (at == keys.end()) {
+            keys.push_back(value);
+            groups.push_back({file});
+        } else {
+            groups[static_cast<size_t>(at - keys.begin())].push_back(file);
+        }
+    }
+    return groups;
+}
+
+// Splits files where the orientation changes: each file joins the first group of its orientation.
+std::vector<std::vector<const FoundFile*>> SplitByOrientation(const std::vector<const FoundFile*>& files)
+{
+    std::vector<std::vector<const FoundFile*>> groups;
+    for (const FoundFile* file : files) {
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const FoundFile*>& group) {
+            return SameOrientation(group.front()->header.placement, file->header.placement);
+        });
+        if (same == groups.end())
+            groups.push_back({file});
+        else
+            same->push_back(file);
+    }
+    return groups;
+}
+
+bool PositionsRepeat(const std::vector<const FoundFile*>& files)
+{
+    std::vector<const SlicePlacement*> placements;
+    for (const FoundFile* file : files)
+        placements.push_back(&file->header.placement);
+    return PositionsRepeat(placements);
+}
+
+// One series' groups: by size, by orientation, then by echo and acquisition where positions
+// repeat. A multi-frame or mosaic file stands alone: it holds a whole volume.
+std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const FoundFile*>& files)
+{
+    std::vector<std::vector<const FoundFile*>> result;
+    for (const auto& sized : SplitBy(files, [](const FoundFile& f) {
+             return std::make_tuple(f.header.columns, f.header.rows, f.header.numberOfFrames > 1 || f.header.mosaic);
+         })) {
+        if (sized.front()->header.numberOfFrames > 1 || sized.front()->header.mosaic) {
+            for (const FoundFile* file : sized)
+                result.push_back({file});
+            continue;
+        }
+        for (const auto& oriented : SplitByOrientation(sized)) {
+            if (!PositionsRepeat(oriented)) {
+                result.push_back(oriented);
+                continue;
+            }
+            for (const auto& echo : SplitBy(oriented, [](const FoundFile& f) { return f.header.echoNumber; })) {
+                if (!PositionsRepeat(echo)) {
+                    result.push_back(echo);
+                    continue;
+                }
+                for (const auto& acquisition :
+                     SplitBy(echo, [](const FoundFile& f) { return f.header.acquisitionNumber; }))
+                    result.push_back(acquisition);
+            }
+        }
+    }
+    return result;
+}
+
+DiscoveredSeries Describe(const std::string& folder, const std::vector<const FoundFile*>& files)
+{
+    DiscoveredSeries series;
+    const DicomFileHeader& first = files.front()->header;
+    series.uid = first.seriesUid;
+    series.number = first.seriesNumber;
+    series.description = first.description;
+    series.modality = first.modality;
+    series.patientName = first.patientName;
+    series.studyDate = first.studyDate;
+    series.orientation = first.placement.hasOrientation ? OrientationName(first.placement.orientation) : "";
+    series.columns = first.columns;
+    series.rows = first.rows;
+    series.folder = folder;
+    for (const FoundFile* file : files)
+        series.names.push_back(file->name);
+    std::sort(series.names.begin(), series.names.end(), SliceNameLess);
+    return series;
+}
+
+// Series Number as a number where it is one, for the catalog's order.
+std::pair<bool, long> SeriesNumberKey(const std::string& number)
+{
+    char* end = nullptr;
+    const long value = std::strtol(number.c_str(), &end, 10);
+    const bool isNumber = !number.empty() && end != nullptr && *end == '\0';
+    return {!isNumber, isNumber ? value : 0};
+}
+
+bool CatalogLess(const DiscoveredSeries& a, const DiscoveredSeries& b)
+{
+    const auto keyA = SeriesNumberKey(a.number);
+    const auto keyB = SeriesNumberKey(b.number);
+    if (keyA != keyB)
+        return keyA < keyB;
+    if (a.number != b.number)
+        return a.number < b.number;
+    if (a.uid != b.uid)
+        return a.uid < b.uid;
+    return SliceNameLess(a.names.front(), b.names.front());
+}
+
+// The folder the names are relative to, and the names: a DICOMDIR's files, a folder's, or one file.
+void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::string>& names)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return;  // the loader has said so
+    if (!S_ISDIR(status.st_mode)) {
+        const size_t slash = path.find_last_of('/');
+        folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+        const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+        DicomFileHeader header;
+        if (ReadDicomFileHeader(path, header) == DicomFileKind::Directory)
+            names = ListDicomDirFiles(path);
+        if (names.empty())
+            names = {name};
+        return;
+    }
+    folder = path;
+    names = ListDicomDirFiles(path + "/DICOMDIR");
+    if (names.empty())
+        names = ListCandidateFiles(path);
+}
+}  // namespace
+
+std::string OrientationName(const double orientation[6])
+{
+    const double* r = orientation;
+    const double* c = orientation + 3;
+    const double normal[3] = {r[1] * c[2] - r[2] * c[1], r[2] * c[0] - r[0] * c[2], r[0] * c[1] - r[1] * c[0]};
+    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (!(length > 0.0))
+        return "oblique";
+    // cos 25 degrees: scanners call a slab tilted less than that by its nearest plane.
+    const double kNearPlane = 0.906;
+    if (std::fabs(normal[2]) / length >= kNearPlane)
+        return "axial";
+    if (std::fabs(normal[0]) / length >= kNearPlane)
+        return "sagittal";
+    if (std::fabs(normal[1]) / length >= kNearPlane)
+        return "coronal";
+    return "oblique";
+}
+
+SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers)
+{
+    std::string folder;
+    std::vector<std::string> names;
+    ChooseFiles(path, folder, names);
+
+    std::vector<FoundFile> files(names.size());
+    std::vector<DicomFileKind> kinds(names.size(), DicomFileKind::NotAnImage);
+    RunInOrder(
+        static_cast<int32_t>(names.size()), workers,
+        [&](int32_t, int32_t i) {
+            const size_t at = static_cast<size_t>(i);
+            files[at].name = names[at];
+            kinds[at] = ReadDicomFileHeader(folder + "/" + names[at], files[at].header);
+        },
+        [](int32_t) { return true; });
+
+    // Files without a Series Instance UID go together by folder.
+    std::map<std::string, std::vector<const FoundFile*>> byUid;
+    std::vector<std::string> uidOrder;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (kinds[i] != DicomFileKind::Image)
+            continue;
+        const FoundFile& file = files[i];
+        const std::string key = file.header.seriesUid.empty()
+                                    ? "folder:" + file.name.substr(0, file.name.find_last_of('/') + 1)
+                                    : "uid:" + file.header.seriesUid;
+        auto& group = byUid[key];
+        if (group.empty())
+            uidOrder.push_back(key);
+        group.push_back(&file);
+    }
+    SeriesCatalog catalog;
+    for (const std::string& key : uidOrder) {
+        for (const auto& group : SplitSeries(byUid[key]))
+            catalog.series.push_back(Describe(folder, group));
+    }
+    std::stable_sort(catalog.series.begin(), catalog.series.end(), CatalogLess);
+    for (size_t i = 0; i < catalog.series.size(); ++i)
+        catalog.series[i].index = static_cast<int32_t>(i + 1);
+    return catalog;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "discovery/SeriesCatalog.h"
+
+#include <cstdint>
+#include <string>
+
+// Finds every series of DICOM images under path: a folder tree, a folder holding a DICOMDIR
+// (or the DICOMDIR itself), or one file. Files are recognised by their content, whatever their
+// names; only headers are read, never pixel data, on workers threads (0: every core). A
+// DICOMDIR lists the files when it can be read and names at least one that exists; otherwise
+// the folder is scanned.
+//
+// Grouping: files go together by Series Instance UID (files without one, by folder); a group
+// is split where the image size changes, where the orientation changes (localizers: three
+// planes in one series), and, when positions repeat within it, by echo and then by
+// acquisition number. The console hears only of skipped entries.
+SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers = 0);
+
+// "axial", "sagittal", "coronal" when the slice normal (the cross product of the row and
+// column directions) lies within about 25 degrees of the z, x or y axis; else "oblique".
+std::string OrientationName(const double orientation[6]);

@@ -1,0 +1,65 @@
+#include "discovery/PathSeries.h"
+
+#include "discovery/DiscoverSeries.h"
+#include "report/DiagPrintf.h"
+#include "series/LoadSeries.h"
+
+#include <functional>
+
+namespace {
+// What LoadPath and ScanPath share: the plain folder first, then discovery and the choice.
+Status Resolve(const std::string& path, const std::string& choice, const LoadOptions& options,
+               SeriesCatalog& catalog, const std::function<Status(const LoadOptions&)>& loadFolder,
+               const std::function<Status(const SliceFiles&)>& loadFiles, const std::function<void()>& empty)
+{
+    catalog = SeriesCatalog();
+    LoadOptions plain = options;
+    plain.onlyOneFlatSeries = true;
+    const Status folder = loadFolder(plain);
+    if (folder.code() != StatusCode::NotOneSeries)
+        return folder;
+    catalog = DiscoverSeries(path, options.workers);
+    if (catalog.series.empty()) {
+        empty();
+        DiagPrintf("no file exist\n");
+        return Status::Failure(StatusCode::NoInput, "no file exist").Printed();
+    }
+    const DiscoveredSeries* chosen = ChooseSeries(catalog, choice);
+    if (chosen == nullptr)
+        return Status::Failure(StatusCode::SeveralSeries,
+                               choice.empty() ? std::to_string(catalog.series.size()) + " series found in " + path
+                                              : "no series " + choice + " among the " +
+                                                    std::to_string(catalog.series.size()) + " found in " + path);
+    return loadFiles(SliceFiles{chosen->folder, chosen->names});
+}
+}  // namespace
+
+const DiscoveredSeries* ChooseSeries(const SeriesCatalog& catalog, const std::string& choice)
+{
+    if (choice.empty())
+        return catalog.series.size() == 1 ? &catalog.series.front() : nullptr;
+    for (const DiscoveredSeries& series : catalog.series) {
+        if (std::to_string(series.index) == choice || (!series.uid.empty() && series.uid == choice))
+            return &series;
+    }
+    return nullptr;
+}
+
+Status LoadPath(TVolume& volume, const std::string& path, const std::string& choice, const LoadOptions& options,
+                SeriesCatalog& catalog, const Progress& progress, std::vector<std::string>* warnings)
+{
+    return Resolve(
+        path, choice, options, catalog,
+        [&](const LoadOptions& plain) { return LoadSeries(volume, path, plain, progress, warnings); },
+        [&](const SliceFiles& files) { return LoadSeries(volume, files, options, progress, warnings); },
+        [&] { volume.ReleaseSlices(); });
+}
+
+Status ScanPath(SeriesScan& scan, const std::string& path, const std::string& choice, const LoadOptions& options,
+                SeriesCatalog& catalog, const Progress& progress, std::vector<std::string>* warnings)
+{
+    return Resolve(
+        path, choice, options, catalog,
+        [&](const LoadOptions& plain) { return ScanSeries(scan, path, plain, progress, warnings); },
+        [&](const SliceFiles& files) { return ScanSeries(scan, files, options, progress, warnings); }, [] {});
+}
