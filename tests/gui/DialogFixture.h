@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CQuarnelDlg.h"
+#include "resources/ControlIds.h"
 #include "tests/gui/RecordingPrompts.h"
 
 #include <QImage>

@@ -211,6 +211,9 @@ TEST(WholeTextEdit, ShowsItsWholeTextInTheLargestFontThatFits)
 }
 
 namespace {
+// The probe template's ids; AbsentId names no control of it.
+enum ProbeControl : int { ProbeUpDownId = 1013, ProbeEditId = 1014, AbsentId = 1027, ProbeButtonId = 1028 };
+
 // A template dialog that counts its initialisations and notes whether it was already visible.
 class ProbeDialog : public TemplateDialog {
 public:
@@ -233,9 +236,9 @@ TEST(TemplateDialog, BuildsItsFrameAndControlsAndInitialisesOnceAsItFirstComesUp
         SCOPED_TRACE(frame == DialogFrame::Sizing ? "sizing" : "modal");
         const DialogTemplate layout = {
             7, "Probe", frame, 10, 20, 100, 50, "Calibri", 11, false,
-            {{ClipXMinEditId, ControlKind::NumberEdit, "", 4, 4, 30, 12},
-             {ClipXMinUpDownId, ControlKind::UpDown, "", 34, 4, 9, 12, ClipXMinEditId},
-             {QuitButtonId, ControlKind::PushButton, "quit", 50, 4, 40, 14}}};
+            {{ProbeEditId, ControlKind::NumberEdit, "", 4, 4, 30, 12},
+             {ProbeUpDownId, ControlKind::UpDown, "", 34, 4, 9, 12, ProbeEditId},
+             {ProbeButtonId, ControlKind::PushButton, "quit", 50, 4, 40, 14}}};
         ProbeDialog dialog(layout);
         const DialogUnits units = DialogUnits::ForFont(dialog.font());
         EXPECT_EQ(dialog.windowTitle(), "Probe");
@@ -246,13 +249,13 @@ TEST(TemplateDialog, BuildsItsFrameAndControlsAndInitialisesOnceAsItFirstComesUp
             EXPECT_EQ(dialog.pos(), QPoint(units.ToPixelsX(10), units.ToPixelsY(20)));
         }
 
-        auto* spin = dialog.control<SpinEditControl>(ClipXMinEditId);
+        auto* spin = dialog.control<SpinEditControl>(ProbeEditId);
         ASSERT_NE(spin, nullptr);
-        EXPECT_EQ(dialog.control(ClipXMinUpDownId), spin);
+        EXPECT_EQ(dialog.control(ProbeUpDownId), spin);
         EXPECT_EQ(spin->geometry(), units.ToPixels(4, 4, 30, 12));
-        EXPECT_EQ(dialog.control<QPushButton>(QuitButtonId)->text(), "quit");
-        EXPECT_EQ(dialog.control<QPushButton>(ClipXMinEditId), nullptr);
-        EXPECT_EQ(dialog.control(SliceViewId), nullptr);
+        EXPECT_EQ(dialog.control<QPushButton>(ProbeButtonId)->text(), "quit");
+        EXPECT_EQ(dialog.control<QPushButton>(ProbeEditId), nullptr);
+        EXPECT_EQ(dialog.control(AbsentId), nullptr);
 
         EXPECT_EQ(dialog.initialisations, 0);
         dialog.show();
