@@ -3,6 +3,7 @@
 #include "loading/LoadSeries.h"
 #include "report/StringPrintf.h"
 #include "resources/ApplicationIcon.h"
+#include "resources/MainDialogControls.h"
 #include "resources/MainDialogTemplate.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DroppedItems.h"

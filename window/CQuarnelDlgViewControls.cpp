@@ -3,7 +3,7 @@
 #include "CQuarnelDlg.h"
 
 #include "report/StringPrintf.h"
-#include "resources/ControlIds.h"
+#include "resources/MainDialogControls.h"
 #include "volume/TVolume.h"
 #include "toolkit/ProgressPainter.h"
 #include "toolkit/SliderControl.h"

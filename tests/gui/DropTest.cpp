@@ -47,13 +47,13 @@ TEST_F(DropTest, ADropAnywhereOnTheDialogLoadsTheFolder)
     WriteSeries(wide.path(), 12, 10, Ramp(12, 10, 3));
     TempFolder narrow;
     WriteSeries(narrow.path(), 6, 5, Ramp(6, 5, 2));
-    const ControlId targets[] = {InformationTextId, SliceIndexEditId, SliceSliderId,  WindowMinEditId,
-                                 WindowMinSliderId, WindowMaxEditId,  ClipXMinEditId, ClipZMaxEditId,
-                                 SliceViewId,       QuitButtonId,     ExportSignedShortButtonId};
+    const MainDialogControl targets[] = {InformationTextId, SliceIndexEditId, SliceSliderId,  WindowMinEditId,
+                                         WindowMinSliderId, WindowMaxEditId,  ClipXMinEditId, ClipZMaxEditId,
+                                         SliceViewId,       QuitButtonId,     ExportSignedShortButtonId};
     Show();
     StderrCapture console;
     bool toWide = true;
-    for (const ControlId target : targets) {
+    for (const MainDialogControl target : targets) {
         SCOPED_TRACE(target);
         QWidget* control = dialog->control(target);
         DropAt({toWide ? wide.path() : narrow.path()}, control->mapTo(dialog.get(), control->rect().center()));

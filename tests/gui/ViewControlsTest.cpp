@@ -62,9 +62,9 @@ TEST_F(ViewControlsTest, SliderMovesShowTheirNumbersInTheEdits)
     Show();
     dialog->UpdateViewControls();
     struct Case {
-        ControlId slider;
+        MainDialogControl slider;
         Qt::Key key;
-        ControlId edit;
+        MainDialogControl edit;
         const char* shown;
     };
     const Case cases[] = {
@@ -114,7 +114,7 @@ TEST_F(ViewControlsTest, TheWindowEditsAreNeverRead)
     Show();
     dialog->UpdateViewControls();
     const QImage before = ViewPixels();
-    for (ControlId id : {WindowMinEditId, WindowMaxEditId}) {
+    for (MainDialogControl id : {WindowMinEditId, WindowMaxEditId}) {
         dialog->control(id)->setFocus();
         QTest::keyClicks(dialog->control(id), "77");
     }

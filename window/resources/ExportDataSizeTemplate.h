@@ -1,6 +1,5 @@
 #pragma once
 
-#include "resources/ControlIds.h"
 #include "toolkit/DialogTemplate.h"
 
 // Template 130: "Export Data Size", the export's choice of output resolution and slice order.

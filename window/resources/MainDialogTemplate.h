@@ -1,6 +1,5 @@
 #pragma once
 
-#include "resources/ControlIds.h"
 #include "toolkit/DialogTemplate.h"
 
 // Template 102: the main window, "Drop A Folder Containing DCMs", with its 29 controls.
