@@ -29,6 +29,7 @@ public:
 private:
     int32_t HeldInRange(int32_t position) const;
 
-    int32_t m_minimum = 0;
-    int32_t m_maximum = 0;
+    // The range as the program set it, possibly reversed; QSpinBox holds it in order.
+    int32_t minimum_ = 0;
+    int32_t maximum_ = 0;
 };
