@@ -105,7 +105,7 @@ void CQuarnelDlg::OnInitDialog()
     setWindowIcon(ApplicationIcon());
     for (SpinEditControl* spin :
          {m_spinClipXMin, m_spinClipYMin, m_spinClipZMin, m_spinClipXMax, m_spinClipYMax, m_spinClipZMax})
-        spin->SetRange32(0, 0);
+        spin->SetRange(0, 0);
     m_sliderSlice->SetRange(0, 0);
     m_sliderSlice->SetPosition(0);
 

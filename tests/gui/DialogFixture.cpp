@@ -133,8 +133,8 @@ void DialogFixture::ExpectFreshView(const ShownVolume& shown) const
             EXPECT_EQ(spin(id)->minimum(), 0) << id;
             EXPECT_EQ(spin(id)->maximum(), axis.voxels - 1) << id;
         }
-        EXPECT_EQ(spin(axis.minimum)->Position32(), 0) << axis.minimum;
-        EXPECT_EQ(spin(axis.maximum)->Position32(), axis.voxels - 1) << axis.maximum;
+        EXPECT_EQ(spin(axis.minimum)->Position(), 0) << axis.minimum;
+        EXPECT_EQ(spin(axis.maximum)->Position(), axis.voxels - 1) << axis.maximum;
     }
     EXPECT_EQ(slider(SliceSliderId)->minimum(), 1 - shown.depth);
     EXPECT_EQ(slider(SliceSliderId)->maximum(), 0);

@@ -82,26 +82,26 @@ TEST(SpinEditControl, ReportsEveryChangeOfItsTextAndNoSameValue)
     SpinEditControl spin(nullptr);
     spin.setLocale(QLocale(QLocale::English));
     QSignalSpy changes(&spin, &QSpinBox::textChanged);
-    spin.SetRange32(0, 5000);
+    spin.SetRange(0, 5000);
     EXPECT_EQ(changes.count(), 0);
-    spin.SetPosition32(1234);
+    spin.SetPosition(1234);
     EXPECT_EQ(spin.text(), "1,234");
     EXPECT_EQ(changes.count(), 1);
-    spin.SetPosition32(1234);
+    spin.SetPosition(1234);
     EXPECT_EQ(changes.count(), 1);
 
-    spin.SetRange32(0, 1000);  // the position moves into the new range, and shows it
-    EXPECT_EQ(spin.Position32(), 1000);
+    spin.SetRange(0, 1000);  // the position moves into the new range, and shows it
+    EXPECT_EQ(spin.Position(), 1000);
     EXPECT_EQ(changes.count(), 2);
 
     spin.selectAll();
     QTest::keyClicks(&spin, "37");
-    EXPECT_EQ(spin.Position32(), 37);
+    EXPECT_EQ(spin.Position(), 37);
     EXPECT_EQ(changes.count(), 4);
     QTest::keyClicks(&spin, "00");  // 3700 is beyond the range: not taken up
-    EXPECT_EQ(spin.Position32(), 370);
+    EXPECT_EQ(spin.Position(), 370);
     QTest::keyClick(&spin, Qt::Key_Up);  // the up-down's arrow
-    EXPECT_EQ(spin.Position32(), 371);
+    EXPECT_EQ(spin.Position(), 371);
 }
 
 TEST(SpinEditControl, TakesTheLowSixteenBitsThenHoldsTheRange)
@@ -119,9 +119,9 @@ TEST(SpinEditControl, TakesTheLowSixteenBitsThenHoldsTheRange)
     };
     for (const Case& c : cases) {
         SpinEditControl spin(nullptr);
-        spin.SetRange32(c.minimum, c.maximum);
-        spin.SetPositionShort(c.handed);
-        EXPECT_EQ(spin.Position32(), c.position) << c.handed;
+        spin.SetRange(c.minimum, c.maximum);
+        spin.SetPositionFromLow16Bits(c.handed);
+        EXPECT_EQ(spin.Position(), c.position) << c.handed;
     }
 }
 
@@ -165,12 +165,12 @@ TEST(SpinEditControl, AReversedRangeHoldsTheNumbersBetweenItsEnds)
     };
     for (const Case& c : cases) {
         SpinEditControl spin(nullptr);
-        spin.SetRange32(c.minimum, c.maximum);
+        spin.SetRange(c.minimum, c.maximum);
         if (c.shortHandOver)
-            spin.SetPositionShort(c.handed);
+            spin.SetPositionFromLow16Bits(c.handed);
         else
-            spin.SetPosition32(c.handed);
-        EXPECT_EQ(spin.Position32(), c.position) << c.minimum << ".." << c.maximum << " " << c.handed;
+            spin.SetPosition(c.handed);
+        EXPECT_EQ(spin.Position(), c.position) << c.minimum << ".." << c.maximum << " " << c.handed;
         EXPECT_EQ(spin.text(), QString::number(c.position));
     }
 }

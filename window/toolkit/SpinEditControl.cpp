@@ -9,21 +9,21 @@ SpinEditControl::SpinEditControl(QWidget* parent) : QSpinBox(parent)
     maximum_ = maximum();
 }
 
-void SpinEditControl::SetRange32(int32_t minimum, int32_t maximum)
+void SpinEditControl::SetRange(int32_t minimum, int32_t maximum)
 {
     minimum_ = minimum;
     maximum_ = maximum;
     setRange(std::min(minimum, maximum), std::max(minimum, maximum));
 }
 
-void SpinEditControl::SetPosition32(int32_t position)
+void SpinEditControl::SetPosition(int32_t position)
 {
     setValue(HeldInRange(position));
 }
 
-void SpinEditControl::SetPositionShort(int32_t position)
+void SpinEditControl::SetPositionFromLow16Bits(int32_t position)
 {
-    SetPosition32(static_cast<int16_t>(position));
+    SetPosition(static_cast<int16_t>(position));
 }
 
 int32_t SpinEditControl::HeldInRange(int32_t position) const
