@@ -2,6 +2,7 @@
 
 #include "report/StringPrintf.h"
 #include "resources/ApplicationIcon.h"
+#include "resources/MainDialogControls.h"
 #include "resources/MainDialogTemplate.h"
 #include "series/LoadSeries.h"
 #include "toolkit/DialogGrowth.h"
@@ -104,7 +105,7 @@ void CQuarnelDlg::OnInitDialog()
     setWindowIcon(ApplicationIcon());
     for (SpinEditControl* spin :
          {m_spinClipXMin, m_spinClipYMin, m_spinClipZMin, m_spinClipXMax, m_spinClipYMax, m_spinClipZMax})
-        spin->SetRange32(0, 0);
+        spin->SetRange(0, 0);
     m_sliderSlice->SetRange(0, 0);
     m_sliderSlice->SetPosition(0);
 

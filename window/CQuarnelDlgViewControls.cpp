@@ -3,6 +3,7 @@
 #include "CQuarnelDlg.h"
 
 #include "report/StringPrintf.h"
+#include "resources/MainDialogControls.h"
 #include "toolkit/ProgressPainter.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
@@ -43,19 +44,19 @@ void CQuarnelDlg::UpdateViewControls()
     SetControlText(InformationTextId, QString::fromLocal8Bit(information.c_str()));
 
     const ClipBox whole = WholeClipBox({width, height, depth});
-    m_spinClipXMin->SetRange32(0, whole.xmax);
-    m_spinClipXMax->SetRange32(0, whole.xmax);
-    m_spinClipYMin->SetRange32(0, whole.ymax);
-    m_spinClipYMax->SetRange32(0, whole.ymax);
-    m_spinClipZMin->SetRange32(0, whole.zmax);
-    m_spinClipZMax->SetRange32(0, whole.zmax);
+    m_spinClipXMin->SetRange(0, whole.xmax);
+    m_spinClipXMax->SetRange(0, whole.xmax);
+    m_spinClipYMin->SetRange(0, whole.ymax);
+    m_spinClipYMax->SetRange(0, whole.ymax);
+    m_spinClipZMin->SetRange(0, whole.zmax);
+    m_spinClipZMax->SetRange(0, whole.zmax);
     // Minimum before maximum: each axis ends whole, whatever the positions were before.
-    m_spinClipXMin->SetPosition32(0);
-    m_spinClipXMax->SetPosition32(whole.xmax);
-    m_spinClipYMin->SetPosition32(0);
-    m_spinClipYMax->SetPosition32(whole.ymax);
-    m_spinClipZMin->SetPosition32(0);
-    m_spinClipZMax->SetPosition32(whole.zmax);
+    m_spinClipXMin->SetPosition(0);
+    m_spinClipXMax->SetPosition(whole.xmax);
+    m_spinClipYMin->SetPosition(0);
+    m_spinClipYMax->SetPosition(whole.ymax);
+    m_spinClipZMin->SetPosition(0);
+    m_spinClipZMax->SetPosition(whole.zmax);
 
     const int32_t lowest = SaturatingTruncate(volume.minValue);
     const int32_t highest = SaturatingTruncate(volume.maxValue);
@@ -128,8 +129,8 @@ void CQuarnelDlg::KeepClipOrder(ClipBound changed, SpinEditControl* minimum, Spi
     // The edits change while the dialog is being built; nothing is corrected or drawn then.
     if (!initialized())
         return;
-    if (const auto target = ClipOrderTarget(changed, minimum->Position32(), maximum->Position32()))
-        (changed == ClipBound::Minimum ? minimum : maximum)->SetPositionShort(*target);
+    if (const auto target = ClipOrderTarget(changed, minimum->Position(), maximum->Position()))
+        (changed == ClipBound::Minimum ? minimum : maximum)->SetPositionFromLow16Bits(*target);
     RepaintNow(*this);
 }
 
@@ -147,8 +148,8 @@ void CQuarnelDlg::OnViewWheel(int notches)
 
 ClipBox CQuarnelDlg::ClipPositions() const
 {
-    return {m_spinClipXMin->Position32(), m_spinClipXMax->Position32(), m_spinClipYMin->Position32(),
-            m_spinClipYMax->Position32(), m_spinClipZMin->Position32(), m_spinClipZMax->Position32()};
+    return {m_spinClipXMin->Position(), m_spinClipXMax->Position(), m_spinClipYMin->Position(),
+            m_spinClipYMax->Position(), m_spinClipZMin->Position(), m_spinClipZMax->Position()};
 }
 
 void CQuarnelDlg::DrawSliceView(QPainter& view)

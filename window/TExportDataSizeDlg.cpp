@@ -1,6 +1,7 @@
 #include "TExportDataSizeDlg.h"
 
 #include "export/ExportDataSize.h"
+#include "resources/ExportDataSizeControls.h"
 #include "resources/ExportDataSizeTemplate.h"
 #include "toolkit/SliderControl.h"
 

@@ -85,7 +85,7 @@ void DialogFixture::WaitForLoad()
     }
 }
 
-void DialogFixture::Type(ControlId id, const QString& text)
+void DialogFixture::Type(MainDialogControl id, const QString& text)
 {
     SpinEditControl* edit = spin(id);
     edit->setFocus();
@@ -94,17 +94,17 @@ void DialogFixture::Type(ControlId id, const QString& text)
     QTest::keyClicks(edit, text);
 }
 
-SpinEditControl* DialogFixture::spin(ControlId id) const
+SpinEditControl* DialogFixture::spin(MainDialogControl id) const
 {
     return dialog->control<SpinEditControl>(id);
 }
 
-SliderControl* DialogFixture::slider(ControlId id) const
+SliderControl* DialogFixture::slider(MainDialogControl id) const
 {
     return dialog->control<SliderControl>(id);
 }
 
-QString DialogFixture::text(ControlId id) const
+QString DialogFixture::text(MainDialogControl id) const
 {
     if (auto* edit = dialog->control<QLineEdit>(id))
         return edit->text();
@@ -123,24 +123,24 @@ void DialogFixture::ExpectFreshView(const ShownVolume& shown) const
 {
     EXPECT_EQ(text(InformationTextId), shown.information);
     const struct {
-        ControlId minimum, maximum;
+        MainDialogControl minimum, maximum;
         int voxels;
     } axes[] = {{ClipXMinEditId, ClipXMaxEditId, shown.width},
                 {ClipYMinEditId, ClipYMaxEditId, shown.height},
                 {ClipZMinEditId, ClipZMaxEditId, shown.depth}};
     for (const auto& axis : axes) {
-        for (ControlId id : {axis.minimum, axis.maximum}) {
+        for (MainDialogControl id : {axis.minimum, axis.maximum}) {
             EXPECT_EQ(spin(id)->minimum(), 0) << id;
             EXPECT_EQ(spin(id)->maximum(), axis.voxels - 1) << id;
         }
-        EXPECT_EQ(spin(axis.minimum)->Position32(), 0) << axis.minimum;
-        EXPECT_EQ(spin(axis.maximum)->Position32(), axis.voxels - 1) << axis.maximum;
+        EXPECT_EQ(spin(axis.minimum)->Position(), 0) << axis.minimum;
+        EXPECT_EQ(spin(axis.maximum)->Position(), axis.voxels - 1) << axis.maximum;
     }
     EXPECT_EQ(slider(SliceSliderId)->minimum(), 1 - shown.depth);
     EXPECT_EQ(slider(SliceSliderId)->maximum(), 0);
     EXPECT_EQ(slider(SliceSliderId)->Position(), -(shown.depth / 2));
     EXPECT_EQ(text(SliceIndexEditId), QString::number(shown.depth / 2));
-    for (ControlId id : {WindowMinSliderId, WindowMaxSliderId}) {
+    for (MainDialogControl id : {WindowMinSliderId, WindowMaxSliderId}) {
         EXPECT_EQ(slider(id)->minimum(), shown.lowest) << id;
         EXPECT_EQ(slider(id)->maximum(), shown.highest) << id;
     }

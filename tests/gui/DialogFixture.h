@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CQuarnelDlg.h"
+#include "resources/MainDialogControls.h"
 #include "tests/gui/RecordingPrompts.h"
 
 #include <QImage>
@@ -41,12 +42,12 @@ protected:
     // Waits until the running load, if any, has ended and the dialog is done with it.
     void WaitForLoad();
     // Replaces the text of a spin box's edit with text, key by key, as a user types it.
-    void Type(ControlId id, const QString& text);
+    void Type(MainDialogControl id, const QString& text);
 
-    SpinEditControl* spin(ControlId id) const;
-    SliderControl* slider(ControlId id) const;
+    SpinEditControl* spin(MainDialogControl id) const;
+    SliderControl* slider(MainDialogControl id) const;
     // The text of an edit or a static.
-    QString text(ControlId id) const;
+    QString text(MainDialogControl id) const;
     // The view as it is on screen now: 700 x 700, frame included.
     QImage ViewPixels() const;
     // Checks that the view's controls start afresh on shown: the information text, each

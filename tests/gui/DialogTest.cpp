@@ -1,4 +1,5 @@
 // The main dialog itself: template 102, sizing, focus, and the ways it ends.
+#include "resources/ExportDataSizeControls.h"
 #include "resources/MainDialogTemplate.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DialogUnits.h"
@@ -55,7 +56,7 @@ TEST_F(DialogTest, TabVisitsTheTabStopsInTemplateOrderButNeverTheHiddenButton)
 
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-    const std::vector<ControlId> tabStops = {
+    const std::vector<MainDialogControl> tabStops = {
         SliceIndexEditId, SliceSliderId,  WindowMinEditId, WindowMinSliderId, WindowMaxEditId, WindowMaxSliderId,
         ClipXMinEditId,   ClipXMaxEditId, ClipYMinEditId,  ClipYMaxEditId,    ClipZMinEditId,  ClipZMaxEditId,
         ExportSignedShortButtonId, QuitButtonId};
@@ -69,7 +70,7 @@ TEST_F(DialogTest, TabVisitsTheTabStopsInTemplateOrderButNeverTheHiddenButton)
 TEST_F(DialogTest, EnterInAnEditOrSliderAcceptsAndEscapeRejects)
 {
     struct Case {
-        ControlId focus;
+        MainDialogControl focus;
         Qt::Key key;
         QDialog::DialogCode result;
     };

@@ -47,13 +47,13 @@ TEST_F(DropTest, ADropAnywhereOnTheDialogLoadsTheFolder)
     WriteSeries(wide.path(), 12, 10, Ramp(12, 10, 3));
     TempFolder narrow;
     WriteSeries(narrow.path(), 6, 5, Ramp(6, 5, 2));
-    const ControlId targets[] = {InformationTextId, SliceIndexEditId, SliceSliderId,  WindowMinEditId,
-                                 WindowMinSliderId, WindowMaxEditId,  ClipXMinEditId, ClipZMaxEditId,
-                                 SliceViewId,       QuitButtonId,     ExportSignedShortButtonId};
+    const MainDialogControl targets[] = {InformationTextId, SliceIndexEditId, SliceSliderId,  WindowMinEditId,
+                                         WindowMinSliderId, WindowMaxEditId,  ClipXMinEditId, ClipZMaxEditId,
+                                         SliceViewId,       QuitButtonId,     ExportSignedShortButtonId};
     Show();
     StderrCapture console;
     bool toWide = true;
-    for (const ControlId target : targets) {
+    for (const MainDialogControl target : targets) {
         SCOPED_TRACE(target);
         QWidget* control = dialog->control(target);
         DropAt({toWide ? wide.path() : narrow.path()}, control->mapTo(dialog.get(), control->rect().center()));
@@ -87,7 +87,7 @@ TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
         StderrCapture console;
         Drop({loaded.path()});
     }
-    spin(ClipXMinEditId)->SetPosition32(1);
+    spin(ClipXMinEditId)->SetPosition(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         prompts.messages.clear();
@@ -97,7 +97,7 @@ TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
         EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(GetVolume()->depth, 3);
         EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3");
-        EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 1);
+        EXPECT_EQ(spin(ClipXMinEditId)->Position(), 1);
     }
 }
 
@@ -110,8 +110,8 @@ TEST_F(DropTest, ASecondFolderReplacesTheVolumeAndResetsTheView)
     Show();
     StderrCapture console;
     Drop({first.path()});
-    spin(ClipXMinEditId)->SetPosition32(3);
-    spin(ClipZMaxEditId)->SetPosition32(2);
+    spin(ClipXMinEditId)->SetPosition(3);
+    spin(ClipZMaxEditId)->SetPosition(2);
     slider(SliceSliderId)->setValue(-5);
     slider(WindowMinSliderId)->setValue(100);
 

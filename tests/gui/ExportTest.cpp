@@ -1,6 +1,7 @@
 // The export button: save dialog, size dialog and the written file, against quarnel-cli
 // convert on the same series; cancels, the extension rule, and failures told in a box.
 #include "TExportDataSizeDlg.h"
+#include "resources/ExportDataSizeControls.h"
 #include "toolkit/BackgroundTask.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
@@ -73,7 +74,7 @@ protected:
     void LoadAndClip()
     {
         Drop({series.path()});
-        const std::pair<ControlId, const char*> typed[] = {
+        const std::pair<MainDialogControl, const char*> typed[] = {
             {ClipXMaxEditId, "16"}, {ClipXMinEditId, "2"}, {ClipYMaxEditId, "14"},
             {ClipYMinEditId, "3"},  {ClipZMaxEditId, "6"}, {ClipZMinEditId, "1"}};
         for (const auto& [id, number] : typed) {

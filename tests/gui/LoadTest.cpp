@@ -103,7 +103,7 @@ QImage ProgressView(const QWidget& view, const QColor& background, int64_t done,
 }
 
 // A key pressed while the control has the focus, as the window system delivers it.
-void KeyInto(CQuarnelDlg& dialog, ControlId id, Qt::Key key)
+void KeyInto(CQuarnelDlg& dialog, MainDialogControl id, Qt::Key key)
 {
     dialog.control(id)->setFocus();
     QTest::keyClick(dialog.windowHandle(), key);
@@ -196,7 +196,7 @@ TEST_F(LoadTest, InputDuringALoadIsDroppedAndNotActedOnAfterwards)
     StartHeldLoad(second.path(), 1, 4);
     // As the window system delivers input: to the window, which hands it to a widget.
     QWindow* window = dialog->windowHandle();
-    const auto click = [&](ControlId id, QPoint at) {
+    const auto click = [&](MainDialogControl id, QPoint at) {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, dialog->control(id)->mapTo(dialog.get(), at));
     };
     click(SliceSliderId, QPoint(sliceSlider->width() / 2, 2));

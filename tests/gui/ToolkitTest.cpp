@@ -82,26 +82,26 @@ TEST(SpinEditControl, ReportsEveryChangeOfItsTextAndNoSameValue)
     SpinEditControl spin(nullptr);
     spin.setLocale(QLocale(QLocale::English));
     QSignalSpy changes(&spin, &QSpinBox::textChanged);
-    spin.SetRange32(0, 5000);
+    spin.SetRange(0, 5000);
     EXPECT_EQ(changes.count(), 0);
-    spin.SetPosition32(1234);
+    spin.SetPosition(1234);
     EXPECT_EQ(spin.text(), "1,234");
     EXPECT_EQ(changes.count(), 1);
-    spin.SetPosition32(1234);
+    spin.SetPosition(1234);
     EXPECT_EQ(changes.count(), 1);
 
-    spin.SetRange32(0, 1000);  // the position moves into the new range, and shows it
-    EXPECT_EQ(spin.Position32(), 1000);
+    spin.SetRange(0, 1000);  // the position moves into the new range, and shows it
+    EXPECT_EQ(spin.Position(), 1000);
     EXPECT_EQ(changes.count(), 2);
 
     spin.selectAll();
     QTest::keyClicks(&spin, "37");
-    EXPECT_EQ(spin.Position32(), 37);
+    EXPECT_EQ(spin.Position(), 37);
     EXPECT_EQ(changes.count(), 4);
     QTest::keyClicks(&spin, "00");  // 3700 is beyond the range: not taken up
-    EXPECT_EQ(spin.Position32(), 370);
+    EXPECT_EQ(spin.Position(), 370);
     QTest::keyClick(&spin, Qt::Key_Up);  // the up-down's arrow
-    EXPECT_EQ(spin.Position32(), 371);
+    EXPECT_EQ(spin.Position(), 371);
 }
 
 TEST(SpinEditControl, TakesTheLowSixteenBitsThenHoldsTheRange)
@@ -119,9 +119,9 @@ TEST(SpinEditControl, TakesTheLowSixteenBitsThenHoldsTheRange)
     };
     for (const Case& c : cases) {
         SpinEditControl spin(nullptr);
-        spin.SetRange32(c.minimum, c.maximum);
-        spin.SetPositionShort(c.handed);
-        EXPECT_EQ(spin.Position32(), c.position) << c.handed;
+        spin.SetRange(c.minimum, c.maximum);
+        spin.SetPositionFromLow16Bits(c.handed);
+        EXPECT_EQ(spin.Position(), c.position) << c.handed;
     }
 }
 
@@ -165,12 +165,12 @@ TEST(SpinEditControl, AReversedRangeHoldsTheNumbersBetweenItsEnds)
     };
     for (const Case& c : cases) {
         SpinEditControl spin(nullptr);
-        spin.SetRange32(c.minimum, c.maximum);
+        spin.SetRange(c.minimum, c.maximum);
         if (c.shortHandOver)
-            spin.SetPositionShort(c.handed);
+            spin.SetPositionFromLow16Bits(c.handed);
         else
-            spin.SetPosition32(c.handed);
-        EXPECT_EQ(spin.Position32(), c.position) << c.minimum << ".." << c.maximum << " " << c.handed;
+            spin.SetPosition(c.handed);
+        EXPECT_EQ(spin.Position(), c.position) << c.minimum << ".." << c.maximum << " " << c.handed;
         EXPECT_EQ(spin.text(), QString::number(c.position));
     }
 }
@@ -211,6 +211,9 @@ TEST(WholeTextEdit, ShowsItsWholeTextInTheLargestFontThatFits)
 }
 
 namespace {
+// The probe template's ids; AbsentId names no control of it.
+enum ProbeControl : int { ProbeUpDownId = 1013, ProbeEditId = 1014, AbsentId = 1027, ProbeButtonId = 1028 };
+
 // A template dialog that counts its initialisations and notes whether it was already visible.
 class ProbeDialog : public TemplateDialog {
 public:
@@ -233,9 +236,9 @@ TEST(TemplateDialog, BuildsItsFrameAndControlsAndInitialisesOnceAsItFirstComesUp
         SCOPED_TRACE(frame == DialogFrame::Sizing ? "sizing" : "modal");
         const DialogTemplate layout = {
             7, "Probe", frame, 10, 20, 100, 50, "Calibri", 11, false,
-            {{ClipXMinEditId, ControlKind::NumberEdit, "", 4, 4, 30, 12},
-             {ClipXMinUpDownId, ControlKind::UpDown, "", 34, 4, 9, 12, ClipXMinEditId},
-             {QuitButtonId, ControlKind::PushButton, "quit", 50, 4, 40, 14}}};
+            {{ProbeEditId, ControlKind::NumberEdit, "", 4, 4, 30, 12},
+             {ProbeUpDownId, ControlKind::UpDown, "", 34, 4, 9, 12, ProbeEditId},
+             {ProbeButtonId, ControlKind::PushButton, "quit", 50, 4, 40, 14}}};
         ProbeDialog dialog(layout);
         const DialogUnits units = DialogUnits::ForFont(dialog.font());
         EXPECT_EQ(dialog.windowTitle(), "Probe");
@@ -246,13 +249,13 @@ TEST(TemplateDialog, BuildsItsFrameAndControlsAndInitialisesOnceAsItFirstComesUp
             EXPECT_EQ(dialog.pos(), QPoint(units.ToPixelsX(10), units.ToPixelsY(20)));
         }
 
-        auto* spin = dialog.control<SpinEditControl>(ClipXMinEditId);
+        auto* spin = dialog.control<SpinEditControl>(ProbeEditId);
         ASSERT_NE(spin, nullptr);
-        EXPECT_EQ(dialog.control(ClipXMinUpDownId), spin);
+        EXPECT_EQ(dialog.control(ProbeUpDownId), spin);
         EXPECT_EQ(spin->geometry(), units.ToPixels(4, 4, 30, 12));
-        EXPECT_EQ(dialog.control<QPushButton>(QuitButtonId)->text(), "quit");
-        EXPECT_EQ(dialog.control<QPushButton>(ClipXMinEditId), nullptr);
-        EXPECT_EQ(dialog.control(SliceViewId), nullptr);
+        EXPECT_EQ(dialog.control<QPushButton>(ProbeButtonId)->text(), "quit");
+        EXPECT_EQ(dialog.control<QPushButton>(ProbeEditId), nullptr);
+        EXPECT_EQ(dialog.control(AbsentId), nullptr);
 
         EXPECT_EQ(dialog.initialisations, 0);
         dialog.show();

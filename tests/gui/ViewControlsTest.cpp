@@ -62,9 +62,9 @@ TEST_F(ViewControlsTest, SliderMovesShowTheirNumbersInTheEdits)
     Show();
     dialog->UpdateViewControls();
     struct Case {
-        ControlId slider;
+        MainDialogControl slider;
         Qt::Key key;
-        ControlId edit;
+        MainDialogControl edit;
         const char* shown;
     };
     const Case cases[] = {
@@ -114,7 +114,7 @@ TEST_F(ViewControlsTest, TheWindowEditsAreNeverRead)
     Show();
     dialog->UpdateViewControls();
     const QImage before = ViewPixels();
-    for (ControlId id : {WindowMinEditId, WindowMaxEditId}) {
+    for (MainDialogControl id : {WindowMinEditId, WindowMaxEditId}) {
         dialog->control(id)->setFocus();
         QTest::keyClicks(dialog->control(id), "77");
     }
@@ -132,36 +132,36 @@ TEST_F(ViewControlsTest, EachClippingMinimumStaysBelowItsMaximum)
     // X maximum at 300: typing 400 as X minimum ends at 299.
     Type(ClipXMaxEditId, "300");
     Type(ClipXMinEditId, "400");
-    EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 299);
+    EXPECT_EQ(spin(ClipXMinEditId)->Position(), 299);
     EXPECT_EQ(spin(ClipXMinEditId)->text(), "299");
 
     // X maximum at 0: whatever the X minimum, it ends at 0.
     for (const char* typed : {"5", "400", "511"}) {
         SetQuietly(spin(ClipXMaxEditId), 0);
         Type(ClipXMinEditId, typed);
-        EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 0) << typed;
+        EXPECT_EQ(spin(ClipXMinEditId)->Position(), 0) << typed;
     }
 
     // X minimum at 100: bringing X maximum to 100 or below sets it to 101.
     SetQuietly(spin(ClipXMaxEditId), 511);
     Type(ClipXMinEditId, "100");
     Type(ClipXMaxEditId, "50");
-    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 101);
+    EXPECT_EQ(spin(ClipXMaxEditId)->Position(), 101);
     QTest::keyClick(spin(ClipXMaxEditId), Qt::Key_Down);  // the up-down's arrow, to 100
-    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 101);
+    EXPECT_EQ(spin(ClipXMaxEditId)->Position(), 101);
 
     // X minimum at the last column: X maximum cannot pass it and ends there too.
     SetQuietly(spin(ClipXMinEditId), 511);
     dialog->OnChangeClipXMax();
-    EXPECT_EQ(spin(ClipXMaxEditId)->Position32(), 511);
+    EXPECT_EQ(spin(ClipXMaxEditId)->Position(), 511);
 
     // The other axes follow the same rule.
     Type(ClipYMaxEditId, "10");
     Type(ClipYMinEditId, "20");
-    EXPECT_EQ(spin(ClipYMinEditId)->Position32(), 9);
+    EXPECT_EQ(spin(ClipYMinEditId)->Position(), 9);
     Type(ClipZMinEditId, "50");
     Type(ClipZMaxEditId, "7");
-    EXPECT_EQ(spin(ClipZMaxEditId)->Position32(), 51);
+    EXPECT_EQ(spin(ClipZMaxEditId)->Position(), 51);
 }
 
 TEST_F(ViewControlsTest, TheCorrectionIsHandedOverInSixteenBits)
@@ -172,7 +172,7 @@ TEST_F(ViewControlsTest, TheCorrectionIsHandedOverInSixteenBits)
     SetQuietly(spin(ClipXMaxEditId), 35000);
     Type(ClipXMinEditId, "36000");
     // 34999 does not fit 16 signed bits: it arrives as -30537, held at the range's 0.
-    EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 0);
+    EXPECT_EQ(spin(ClipXMinEditId)->Position(), 0);
 }
 
 TEST_F(ViewControlsTest, ClippingChangesBeforeInitialisationChangeNothing)
@@ -180,18 +180,18 @@ TEST_F(ViewControlsTest, ClippingChangesBeforeInitialisationChangeNothing)
     PaintCounter paints;
     dialog->control(SliceViewId)->installEventFilter(&paints);
 
-    spin(ClipXMinEditId)->SetRange32(0, 511);
-    spin(ClipXMaxEditId)->SetRange32(0, 511);
-    spin(ClipXMaxEditId)->SetPosition32(300);
-    spin(ClipXMinEditId)->SetPosition32(400);
-    EXPECT_EQ(spin(ClipXMinEditId)->Position32(), 400);
+    spin(ClipXMinEditId)->SetRange(0, 511);
+    spin(ClipXMaxEditId)->SetRange(0, 511);
+    spin(ClipXMaxEditId)->SetPosition(300);
+    spin(ClipXMinEditId)->SetPosition(400);
+    EXPECT_EQ(spin(ClipXMinEditId)->Position(), 400);
     EXPECT_EQ(paints.count, 0);
 
     Show();
     const int shown = paints.count;
     QTest::keyClick(spin(ClipXMinEditId), Qt::Key_Up);  // ranges are [0, 0] until a folder comes
-    spin(ClipXMinEditId)->SetRange32(0, 511);
-    spin(ClipXMinEditId)->SetPosition32(5);  // once initialised, a change repaints at once
+    spin(ClipXMinEditId)->SetRange(0, 511);
+    spin(ClipXMinEditId)->SetPosition(5);  // once initialised, a change repaints at once
     EXPECT_GT(paints.count, shown);
     dialog->control(SliceViewId)->removeEventFilter(&paints);
 }

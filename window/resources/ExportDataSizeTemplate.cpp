@@ -1,5 +1,7 @@
 #include "resources/ExportDataSizeTemplate.h"
 
+#include "resources/ExportDataSizeControls.h"
+
 const DialogTemplate& ExportDataSizeTemplate()
 {
     using K = ControlKind;

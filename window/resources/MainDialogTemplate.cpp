@@ -1,5 +1,7 @@
 #include "resources/MainDialogTemplate.h"
 
+#include "resources/MainDialogControls.h"
+
 const DialogTemplate& MainDialogTemplate()
 {
     using K = ControlKind;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/DialogTemplate.h"
+#include "toolkit/DialogTemplate.h"
 
 class DialogUnits;
 class QWidget;

@@ -19,38 +19,38 @@ constexpr int kMinimumWidth = 320;
 
 ProgressDialog::ProgressDialog(BackgroundTask& task, Describe describe, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_task(task), m_describe(std::move(describe))
+      task_(task), describe_(std::move(describe))
 {
     setMinimumWidth(kMinimumWidth);
-    m_text = new QLabel(this);
-    m_bar = new QProgressBar(this);
-    m_bar->setRange(0, kBarSteps);
-    m_bar->setTextVisible(false);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setAutoDefault(false);
+    text_ = new QLabel(this);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, kBarSteps);
+    bar_->setTextVisible(false);
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_cancel);
+    buttons->addWidget(cancel_);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(m_text);
-    column->addWidget(m_bar);
+    column->addWidget(text_);
+    column->addWidget(bar_);
     column->addLayout(buttons);
 
-    connect(m_cancel, &QPushButton::clicked, this, &ProgressDialog::reject);
-    connect(&m_task, &BackgroundTask::progressed, this, &ProgressDialog::Show);
-    connect(&m_task, &BackgroundTask::finished, this, &QDialog::accept);
-    Show(m_task.done(), m_task.total());
+    connect(cancel_, &QPushButton::clicked, this, &ProgressDialog::reject);
+    connect(&task_, &BackgroundTask::progressed, this, &ProgressDialog::Show);
+    connect(&task_, &BackgroundTask::finished, this, &QDialog::accept);
+    Show(task_.done(), task_.total());
 }
 
 void ProgressDialog::reject()
 {
-    m_task.Cancel();
-    m_cancel->setEnabled(false);
+    task_.Cancel();
+    cancel_->setEnabled(false);
 }
 
 void ProgressDialog::Show(int64_t done, int64_t total)
 {
-    m_text->setText(QString::fromStdString(m_describe(done, total)));
-    m_bar->setValue(ProgressFill(kBarSteps, done, total));
+    text_->setText(QString::fromStdString(describe_(done, total)));
+    bar_->setValue(ProgressFill(kBarSteps, done, total));
 }

@@ -29,9 +29,9 @@ public:
 private:
     void Show(int64_t done, int64_t total);
 
-    BackgroundTask& m_task;
-    Describe m_describe;
-    QLabel* m_text = nullptr;
-    QProgressBar* m_bar = nullptr;
-    QPushButton* m_cancel = nullptr;
+    BackgroundTask& task_;
+    Describe describe_;
+    QLabel* text_ = nullptr;
+    QProgressBar* bar_ = nullptr;
+    QPushButton* cancel_ = nullptr;
 };

@@ -5,34 +5,34 @@
 SpinEditControl::SpinEditControl(QWidget* parent) : QSpinBox(parent)
 {
     setGroupSeparatorShown(true);
-    m_minimum = minimum();
-    m_maximum = maximum();
+    minimum_ = minimum();
+    maximum_ = maximum();
 }
 
-void SpinEditControl::SetRange32(int32_t minimum, int32_t maximum)
+void SpinEditControl::SetRange(int32_t minimum, int32_t maximum)
 {
-    m_minimum = minimum;
-    m_maximum = maximum;
+    minimum_ = minimum;
+    maximum_ = maximum;
     setRange(std::min(minimum, maximum), std::max(minimum, maximum));
 }
 
-void SpinEditControl::SetPosition32(int32_t position)
+void SpinEditControl::SetPosition(int32_t position)
 {
     setValue(HeldInRange(position));
 }
 
-void SpinEditControl::SetPositionShort(int32_t position)
+void SpinEditControl::SetPositionFromLow16Bits(int32_t position)
 {
-    SetPosition32(static_cast<int16_t>(position));
+    SetPosition(static_cast<int16_t>(position));
 }
 
 int32_t SpinEditControl::HeldInRange(int32_t position) const
 {
     if (position >= minimum() && position <= maximum())
         return position;
-    if (position < m_minimum)
-        position = m_minimum;
-    if (position > m_maximum)
-        position = m_maximum;
+    if (position < minimum_)
+        position = minimum_;
+    if (position > maximum_)
+        position = maximum_;
     return position;
 }

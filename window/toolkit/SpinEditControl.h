@@ -19,16 +19,17 @@ public:
     explicit SpinEditControl(QWidget* parent);
 
     // A range change that moves the position into the range is a change of the number shown.
-    void SetRange32(int32_t minimum, int32_t maximum);
-    void SetPosition32(int32_t position);
+    void SetRange(int32_t minimum, int32_t maximum);
+    void SetPosition(int32_t position);
     // The 16-bit hand-over: only the low 16 bits of position count, as a signed value,
     // which is then held within the range.
-    void SetPositionShort(int32_t position);
-    int32_t Position32() const { return value(); }
+    void SetPositionFromLow16Bits(int32_t position);
+    int32_t Position() const { return value(); }
 
 private:
     int32_t HeldInRange(int32_t position) const;
 
-    int32_t m_minimum = 0;
-    int32_t m_maximum = 0;
+    // The range as the program set it, possibly reversed; QSpinBox holds it in order.
+    int32_t minimum_ = 0;
+    int32_t maximum_ = 0;
 };

@@ -30,22 +30,22 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* parent) : 
 
     for (const ControlTemplate& row : layout.controls) {
         // An up-down makes no widget: its buddy's spin box answers its id too.
-        m_controls[row.id] = row.kind == ControlKind::UpDown ? control<SpinEditControl>(row.buddy)
+        controls_[row.id] = row.kind == ControlKind::UpDown ? control<SpinEditControl>(row.buddy)
                                                              : CreateControl(row, this, units);
     }
 }
 
 QWidget* TemplateDialog::control(int id) const
 {
-    const auto found = m_controls.find(id);
-    return found == m_controls.end() ? nullptr : found->second;
+    const auto found = controls_.find(id);
+    return found == controls_.end() ? nullptr : found->second;
 }
 
 void TemplateDialog::setVisible(bool visible)
 {
-    if (visible && !m_initialized) {
+    if (visible && !initialized_) {
         OnInitDialog();
-        m_initialized = true;
+        initialized_ = true;
     }
     QDialog::setVisible(visible);
 }

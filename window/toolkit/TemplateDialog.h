@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/DialogTemplate.h"
+#include "toolkit/DialogTemplate.h"
 
 #include <QDialog>
 
@@ -31,11 +31,11 @@ protected:
 
     virtual void OnInitDialog() = 0;
     // Whether OnInitDialog has finished.
-    bool initialized() const { return m_initialized; }
+    bool initialized() const { return initialized_; }
     // Shows text in an edit or a static; any other control is left as it is.
     void SetControlText(int id, const QString& text);
 
 private:
-    bool m_initialized = false;
-    std::map<int, QWidget*> m_controls;
+    bool initialized_ = false;
+    std::map<int, QWidget*> controls_;
 };

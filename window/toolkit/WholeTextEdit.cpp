@@ -45,13 +45,13 @@ void WholeTextEdit::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
     // The parent's font reaches the edit through this event; FitText's own setFont does too.
-    if (event->type() == QEvent::FontChange && !m_fitting)
+    if (event->type() == QEvent::FontChange && !fitting_)
         FitText();
 }
 
 void WholeTextEdit::FitText()
 {
-    m_fitting = true;
+    fitting_ = true;
     setFont(QFont());  // back to the font inherited from the dialog
     const QFont inherited = font();
     const int room = TextRoom();
@@ -61,5 +61,5 @@ void WholeTextEdit::FitText()
         fitted.setPixelSize(--pixelSize);
     if (fitted != inherited)
         setFont(fitted);
-    m_fitting = false;
+    fitting_ = false;
 }

@@ -21,5 +21,5 @@ protected:
 private:
     void FitText();
 
-    bool m_fitting = false;
+    bool fitting_ = false;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "resources/ControlIds.h"
-
 #include <vector>
 
 // What a control of a dialog template is; the window makes one Qt widget of each kind.
@@ -20,17 +18,18 @@ enum class ControlKind {
     BlackFrame          // static drawn as a one-pixel black frame
 };
 
-// One control: its id, kind, text, and place in dialog units (x, y, width, height). An
-// UpDown names its NumberEdit as buddy, which comes before it; no other control has one.
+// One control: its id, kind, text, and place in dialog units (x, y, width, height). Ids are
+// the dialog owner's numbers, unique within a template. An UpDown names its NumberEdit as
+// buddy, which comes before it; no other control has one (0).
 struct ControlTemplate {
-    ControlId id;
+    int id;
     ControlKind kind;
     const char* text;
     int x;
     int y;
     int width;
     int height;
-    ControlId buddy = ControlId{};
+    int buddy = 0;
 };
 
 // How a dialog sits on the screen.

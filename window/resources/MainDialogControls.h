@@ -1,12 +1,9 @@
 #pragma once
 
-// The numeric ids of the dialog templates' controls: the templates, the handlers and the
-// tests name a control by these. Template 102 (the main window) uses 1000..1029 with 1010
-// left out; template 130 (the export size dialog) uses 1 and 1028..1030, so 1028 and 1029
-// stand for one control in each. An up-down shares the spin box of the edit its template
-// row names as buddy: either id finds that spin box.
-enum ControlId : int {
-    // Template 102, the main window.
+// The control ids of template 102, the main window: the template, the handlers and the tests
+// name a control by these. They run from 1000 to 1029 with 1010 left out. An up-down shares
+// the spin box of the edit its template row names as buddy: either id finds that spin box.
+enum MainDialogControl : int {
     InformationTextId = 1000,           // the volume's pitches and resolution, two lines
     SliceSliderId = 1001,               // vertical; the last slice at the top
     SliceIndexEditId = 1002,            // read-only: the index of the slice shown
@@ -36,10 +33,4 @@ enum ControlId : int {
     SliceViewId = 1027,                 // the black frame the slice is drawn in
     QuitButtonId = 1028,
     ExportUnsignedShortButtonId = 1029,  // hidden, never used
-
-    // Template 130, the export size dialog.
-    ExportSizeOkButtonId = 1,
-    ResolutionSliderId = 1028,          // the output count along x
-    ResolutionTextId = 1029,            // the output counts and the file's size
-    FlipStackOrderCheckId = 1030,
 };
