@@ -2,7 +2,6 @@
 
 #include "CliLoad.h"
 #include "CliOptions.h"
-#include "Commands.h"
 #include "export/ExportDataSize.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
@@ -34,7 +33,7 @@ ConvertCommand::ConvertCommand()
                 SliceOrderName(order_));
 }
 
-int ConvertCommand::Run()
+CommandEnd ConvertCommand::Run()
 {
     if (!stream_) {
         if (!LoadFolderForCli(folder_, order_))
@@ -49,7 +48,7 @@ int ConvertCommand::Run()
     return Export(files);
 }
 
-int ConvertCommand::Export(SliceSource& source)
+CommandEnd ConvertCommand::Export(SliceSource& source)
 {
     const VolumeGeometry geometry = source.geometry();
     const ClipBox box = clip_.value_or(WholeClipBox(geometry.counts));

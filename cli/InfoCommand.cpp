@@ -2,7 +2,6 @@
 
 #include "CliLoad.h"
 #include "CliOptions.h"
-#include "Commands.h"
 #include "InfoLines.h"
 #include "volume/TVolume.h"
 
@@ -17,7 +16,7 @@ InfoCommand::InfoCommand()
                 SliceOrderName(order_));
 }
 
-int InfoCommand::Run()
+CommandEnd InfoCommand::Run()
 {
     if (!LoadFolderForCli(folder_, order_))
         return kExitFailure;

@@ -1,7 +1,6 @@
 #include "PhantomCommand.h"
 
 #include "CliOptions.h"
-#include "Commands.h"
 #include "Phantom.h"
 
 #include <cstdio>
@@ -15,7 +14,7 @@ PhantomCommand::PhantomCommand()
                 WholeNumberIn(size_, 8, 4096, "a side"));
 }
 
-int PhantomCommand::Run()
+CommandEnd PhantomCommand::Run()
 {
     const Status written = WritePhantomSeries(folder_, slices_, size_);
     if (!written.ok()) {

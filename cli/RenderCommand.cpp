@@ -2,7 +2,6 @@
 
 #include "CliLoad.h"
 #include "CliOptions.h"
-#include "Commands.h"
 #include "PngFile.h"
 #include "view/RenderSlice.h"
 #include "view/SaturatingTruncate.h"
@@ -29,7 +28,7 @@ RenderCommand::RenderCommand()
                 SliceOrderName(order_));
 }
 
-int RenderCommand::Run()
+CommandEnd RenderCommand::Run()
 {
     if (!LoadFolderForCli(folder_, order_))
         return kExitFailure;
