@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/Status.h"
+
 #include <string>
 
 // Exit statuses of quarnel-cli.
@@ -28,3 +30,13 @@ private:
 
 // kExitUsage with problem, printed by the program as "quarnel-cli: <problem>" and its usage line.
 CommandEnd UsageError(std::string problem);
+
+// Whose step failed. The core's lines are the window's console lines and print as they are;
+// the CLI's own steps (render's picture and PNG, the demo series) speak as the program does
+// in a usage error: "quarnel-cli: <message>".
+enum class Origin { Core, Cli };
+
+// The one way a step's outcome ends a command: kExitSuccess when it went well; otherwise its
+// message on standard error, unless the step printed its line already (Status::printed()),
+// and kExitFailure.
+ExitStatus ExitStatusFor(const Status& status, Origin origin);

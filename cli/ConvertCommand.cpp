@@ -10,7 +10,6 @@
 #include "stream/ScannedSliceSource.h"
 #include "volume/TVolume.h"
 
-#include <cstdio>
 
 ConvertCommand::ConvertCommand()
     : CliCommand("convert", "Loads the series in FOLDER and exports it as the window does, into OUT.traw3D_ss"
@@ -36,14 +35,16 @@ ConvertCommand::ConvertCommand()
 CommandEnd ConvertCommand::Run()
 {
     if (!stream_) {
-        if (!LoadFolderForCli(folder_, order_))
-            return kExitFailure;
+        const Status loaded = LoadFolderForCli(folder_, order_);
+        if (!loaded.ok())
+            return ExitStatusFor(loaded, Origin::Core);
         VolumeSliceSource volume(*GetVolume());
         return Export(volume);
     }
     SeriesScan scan;
-    if (!ScanFolderForCli(folder_, order_, scan))
-        return kExitFailure;
+    const Status scanned = ScanFolderForCli(folder_, order_, scan);
+    if (!scanned.ok())
+        return ExitStatusFor(scanned, Origin::Core);
     ScannedSliceSource files(scan);
     return Export(files);
 }
@@ -57,10 +58,8 @@ CommandEnd ConvertCommand::Export(SliceSource& source)
         return UsageError(clip.message());
     AxisCounts fullResolution;
     const Status exportable = FullResolutionCounts(geometry, box, fullResolution);
-    if (!exportable.ok()) {
-        std::fprintf(stderr, "%s\n", exportable.message().c_str());
-        return kExitFailure;
-    }
+    if (!exportable.ok())
+        return ExitStatusFor(exportable, Origin::Core);
     const SliderRange range = ExportSliderRange(fullResolution.x);
     const int size = size_.value_or(range.maximum);
     if (size < range.minimum || size > range.maximum)
@@ -74,7 +73,5 @@ CommandEnd ConvertCommand::Export(SliceSource& source)
     const std::string path = WithTraw3DExtension(out_);
     ExportOptions options;
     options.nrrdHeader = nrrd_;
-    if (!ExportVolume(source, box, outputCounts, flip_, path, options).ok())
-        return kExitFailure;
-    return kExitSuccess;
+    return ExitStatusFor(ExportVolume(source, box, outputCounts, flip_, path, options), Origin::Core);
 }

@@ -18,8 +18,9 @@ InfoCommand::InfoCommand()
 
 CommandEnd InfoCommand::Run()
 {
-    if (!LoadFolderForCli(folder_, order_))
-        return kExitFailure;
+    const Status loaded = LoadFolderForCli(folder_, order_);
+    if (!loaded.ok())
+        return ExitStatusFor(loaded, Origin::Core);
     const InfoLines lines = DescribeVolume(*GetVolume());
     for (const std::string& warning : lines.warnings)
         std::fputs(warning.c_str(), stderr);

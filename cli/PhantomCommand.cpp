@@ -17,10 +17,8 @@ PhantomCommand::PhantomCommand()
 CommandEnd PhantomCommand::Run()
 {
     const Status written = WritePhantomSeries(folder_, slices_, size_);
-    if (!written.ok()) {
-        std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
-        return kExitFailure;
-    }
+    if (!written.ok())
+        return ExitStatusFor(written, Origin::Cli);
     std::printf("wrote %d slices of %d x %d to %s\n", slices_, size_, size_, folder_.c_str());
     return kExitSuccess;
 }

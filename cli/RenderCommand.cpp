@@ -9,7 +9,7 @@
 #include "volume/TVolume.h"
 #include "volume/VolumeGeometry.h"
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 RenderCommand::RenderCommand()
@@ -30,8 +30,9 @@ RenderCommand::RenderCommand()
 
 CommandEnd RenderCommand::Run()
 {
-    if (!LoadFolderForCli(folder_, order_))
-        return kExitFailure;
+    const Status loaded = LoadFolderForCli(folder_, order_);
+    if (!loaded.ok())
+        return ExitStatusFor(loaded, Origin::Core);
     const TVolume& volume = *GetVolume();
     const ClipBox box = clip_.value_or(WholeClipBox(GeometryOf(volume).counts));
     const Status boxCheck = CheckClipBox(box, GeometryOf(volume).counts);
@@ -46,14 +47,9 @@ CommandEnd RenderCommand::Run()
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
     if (!RenderSlice(volume, settings, picture.data())) {
-        std::fprintf(stderr, "quarnel-cli: the volume has no picture to render (%d x %d slices)\n", volume.width,
-                     volume.height);
-        return kExitFailure;
+        const std::string why = "the volume has no picture to render (" + std::to_string(volume.width) + " x " +
+                                std::to_string(volume.height) + " slices)";
+        return ExitStatusFor(Status::Failure(StatusCode::Unreadable, why), Origin::Cli);
     }
-    const Status written = WritePictureAsPng(output_, picture.data(), kPictureSide);
-    if (!written.ok()) {
-        std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    return ExitStatusFor(WritePictureAsPng(output_, picture.data(), kPictureSide), Origin::Cli);
 }
