@@ -27,9 +27,7 @@ ConvertCommand::ConvertCommand()
                "never holds the volume: reads the series once for its value range, then again a few slices at a time"
                " (same file, same lines)",
                stream_);
-    line_.Value("--order", "name|position",
-                "name: the file-name order; position: ascending slice position (default: the file-name order while it runs along the positions)",
-                SliceOrderName(order_));
+    SliceOrderOption(line_, order_);
 }
 
 CommandEnd ConvertCommand::Run()

@@ -11,9 +11,7 @@ InfoCommand::InfoCommand()
     : CliCommand("info", "Loads the series in FOLDER and prints its size, voxel pitch (mm) and value range as JSON.")
 {
     line_.Positional("FOLDER", folder_);
-    line_.Value("--order", "name|position",
-                "name: the file-name order; position: ascending slice position (default: the file-name order while it runs along the positions)",
-                SliceOrderName(order_));
+    SliceOrderOption(line_, order_);
 }
 
 CommandEnd InfoCommand::Run()

@@ -23,9 +23,7 @@ RenderCommand::RenderCommand()
     line_.Value("--clip", "X0:X1,Y0:Y1,Z0:Z1",
                 "the clipping box in inclusive voxel indices, outside dark blue (default: the whole volume)",
                 ClipBoxNumbers(clip_));
-    line_.Value("--order", "name|position",
-                "name: the file-name order; position: ascending slice position (default: the file-name order while it runs along the positions)",
-                SliceOrderName(order_));
+    SliceOrderOption(line_, order_);
 }
 
 CommandEnd RenderCommand::Run()
