@@ -1,7 +1,6 @@
 #include "CliLoad.h"
 
 #include "series/LoadSeries.h"
-#include "volume/TVolume.h"
 
 namespace {
 LoadOptions OptionsFor(SliceOrder order)
@@ -12,9 +11,9 @@ LoadOptions OptionsFor(SliceOrder order)
 }
 }  // namespace
 
-Status LoadFolderForCli(const std::string& folder, SliceOrder order)
+Status LoadFolderForCli(TVolume& volume, const std::string& folder, SliceOrder order)
 {
-    return LoadSeries(*GetVolume(), folder, OptionsFor(order));
+    return LoadSeries(volume, folder, OptionsFor(order));
 }
 
 Status ScanFolderForCli(const std::string& folder, SliceOrder order, SeriesScan& scan)

@@ -33,11 +33,12 @@ ConvertCommand::ConvertCommand()
 CommandEnd ConvertCommand::Run()
 {
     if (!stream_) {
-        const Status loaded = LoadFolderForCli(folder_, order_);
+        TVolume volume;
+        const Status loaded = LoadFolderForCli(volume, folder_, order_);
         if (!loaded.ok())
             return ExitStatusFor(loaded, Origin::Core);
-        VolumeSliceSource volume(*GetVolume());
-        return Export(volume);
+        VolumeSliceSource slices(volume);
+        return Export(slices);
     }
     SeriesScan scan;
     const Status scanned = ScanFolderForCli(folder_, order_, scan);

@@ -16,10 +16,11 @@ InfoCommand::InfoCommand()
 
 CommandEnd InfoCommand::Run()
 {
-    const Status loaded = LoadFolderForCli(folder_, order_);
+    TVolume volume;
+    const Status loaded = LoadFolderForCli(volume, folder_, order_);
     if (!loaded.ok())
         return ExitStatusFor(loaded, Origin::Core);
-    const InfoLines lines = DescribeVolume(*GetVolume());
+    const InfoLines lines = DescribeVolume(volume);
     for (const std::string& warning : lines.warnings)
         std::fputs(warning.c_str(), stderr);
     std::fputs(lines.json.c_str(), stdout);

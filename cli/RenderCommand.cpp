@@ -28,10 +28,10 @@ RenderCommand::RenderCommand()
 
 CommandEnd RenderCommand::Run()
 {
-    const Status loaded = LoadFolderForCli(folder_, order_);
+    TVolume volume;
+    const Status loaded = LoadFolderForCli(volume, folder_, order_);
     if (!loaded.ok())
         return ExitStatusFor(loaded, Origin::Core);
-    const TVolume& volume = *GetVolume();
     const ClipBox box = clip_.value_or(WholeClipBox(GeometryOf(volume).counts));
     const Status boxCheck = CheckClipBox(box, GeometryOf(volume).counts);
     if (!boxCheck.ok())
