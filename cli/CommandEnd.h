@@ -36,7 +36,7 @@ CommandEnd UsageError(std::string problem);
 // in a usage error: "quarnel-cli: <message>".
 enum class Origin { Core, Cli };
 
-// The one way a step's outcome ends a command: kExitSuccess when it went well; otherwise its
-// message on standard error, unless the step printed its line already (Status::printed()),
-// and kExitFailure.
+// The one way a step's outcome ends a command: kExitSuccess when it went well; otherwise
+// kExitFailure, after its message on standard error unless the step printed its line already
+// (Status::printed()).
 ExitStatus ExitStatusFor(const Status& status, Origin origin);
