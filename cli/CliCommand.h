@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandEnd.h"
 #include "CommandLine.h"
 
 #include <string>
@@ -15,8 +16,8 @@ public:
     CliCommand& operator=(const CliCommand&) = delete;
 
     const CommandLine& line() const { return line_; }
-    // Does the work on what the line read; returns the exit status.
-    virtual int Run() = 0;
+    // Does the work on what the line read.
+    virtual CommandEnd Run() = 0;
 
 protected:
     CommandLine line_;

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "report/Status.h"
 #include "series/SeriesScan.h"
 #include "series/SliceOrder.h"
+#include "volume/TVolume.h"
 
 #include <string>
 
-// Loads folder into the one volume as a dropped folder is loaded (its slices in order), with
-// the same console lines; a refused or unreadable series also prints its message on standard
-// error. Returns true when the volume holds the series; a command that gets false exits with
-// status 1.
-bool LoadFolderForCli(const std::string& folder, SliceOrder order);
+// Loads folder into volume as the window loads a dropped folder (its slices in order), with
+// the same console lines. Returns the loader's Status; a command ends on a failure through
+// ExitStatusFor, which prints the lines the loader left unprinted.
+Status LoadFolderForCli(TVolume& volume, const std::string& folder, SliceOrder order);
 
-// Reads folder through once as LoadFolderForCli loads it, with the same lines and messages,
-// keeping no values (ScanSeries); true when scan describes the series.
-bool ScanFolderForCli(const std::string& folder, SliceOrder order, SeriesScan& scan);
+// Reads folder through once as LoadFolderForCli loads it, with the same lines, keeping no
+// values (ScanSeries); on Ok scan describes the series.
+Status ScanFolderForCli(const std::string& folder, SliceOrder order, SeriesScan& scan);

@@ -70,6 +70,19 @@ CommandLine::ValueReader Reader(std::optional<T>& target, Reading (*parse)(const
         return Refusal(option, form + ", not " + text);
     };
 }
+
+CommandLine::ValueReader SliceOrderName(SliceOrder& target)
+{
+    return [&target](const std::string& option, const std::string& text) {
+        if (text == "name")
+            target = SliceOrder::Name;
+        else if (text == "position")
+            target = SliceOrder::Position;
+        else
+            return Refusal(option, "name or position, not " + text);
+        return Status::Ok();
+    };
+}
 }  // namespace
 
 CommandLine::ValueReader WholeNumber(std::optional<int>& target)
@@ -98,15 +111,10 @@ CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target)
     return Reader(target, ParseClipBox, "X0:X1,Y0:Y1,Z0:Z1 as whole numbers");
 }
 
-CommandLine::ValueReader SliceOrderName(SliceOrder& target)
+void SliceOrderOption(CommandLine& line, SliceOrder& order)
 {
-    return [&target](const std::string& option, const std::string& text) {
-        if (text == "name")
-            target = SliceOrder::Name;
-        else if (text == "position")
-            target = SliceOrder::Position;
-        else
-            return Refusal(option, "name or position, not " + text);
-        return Status::Ok();
-    };
+    line.Value("--order", "name|position",
+               "name: the file-name order; position: ascending slice position (default: the file-name order while it "
+               "runs along the positions)",
+               SliceOrderName(order));
 }

@@ -22,5 +22,7 @@ CommandLine::ValueReader WholeNumberIn(int& target, int lowest, int highest, con
 CommandLine::ValueReader NumberPair(std::optional<std::pair<int, int>>& target);
 // "X0:X1,Y0:Y1,Z0:Z1", three pairs of whole numbers; CheckClipBox judges the values.
 CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target);
-// "name" or "position": "<option> takes name or position, not <text>".
-CommandLine::ValueReader SliceOrderName(SliceOrder& target);
+
+// Declares --order name|position on a command that loads a series, read into order: "name" or
+// "position", else "--order takes name or position, not <text>".
+void SliceOrderOption(CommandLine& line, SliceOrder& order);

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "CommandEnd.h"
 #include "ConvertCommand.h"
 #include "InfoCommand.h"
 #include "PhantomCommand.h"
@@ -41,6 +42,13 @@ std::string ProgramHelp()
     return help;
 }
 
+// Prints "quarnel-cli: <problem>" and the usage line of every command on standard error.
+int PrintUsageError(const std::string& problem)
+{
+    std::fprintf(stderr, "quarnel-cli: %s\n%s\n", problem.c_str(), UsageLine().c_str());
+    return kExitUsage;
+}
+
 int Answer(const std::string& text)
 {
     std::fputs(text.c_str(), stdout);
@@ -56,20 +64,14 @@ int AnswerWithoutCommand(const std::vector<std::string>& arguments, const std::s
         if (argument == "--version")
             return Answer(kVersionLine);
     }
-    return UsageError(problem);
+    return PrintUsageError(problem);
 }
 }  // namespace
-
-int UsageError(const std::string& problem)
-{
-    std::fprintf(stderr, "quarnel-cli: %s\n%s\n", problem.c_str(), UsageLine().c_str());
-    return kExitUsage;
-}
 
 int RunQuarnelCli(const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
-        return UsageError("no command given");
+        return PrintUsageError("no command given");
     const std::string& name = arguments[0];
     for (const auto& command : MakeCommands()) {
         if (command->line().command() != name)
@@ -77,7 +79,7 @@ int RunQuarnelCli(const std::vector<std::string>& arguments)
         CommandLine::Ask ask = CommandLine::Ask::Run;
         const Status parsed = command->line().Parse({arguments.begin() + 1, arguments.end()}, ask);
         if (!parsed.ok())
-            return UsageError(parsed.message());
+            return PrintUsageError(parsed.message());
         switch (ask) {
         case CommandLine::Ask::Help:
             return Answer(command->line().Help());
@@ -86,7 +88,8 @@ int RunQuarnelCli(const std::vector<std::string>& arguments)
         case CommandLine::Ask::Run:
             break;
         }
-        return command->Run();
+        const CommandEnd end = command->Run();
+        return end.status() == kExitUsage ? PrintUsageError(end.usageProblem()) : end.status();
     }
     return AnswerWithoutCommand(arguments, (name.rfind("--", 0) == 0 ? "unknown option " : "unknown command ") + name);
 }

@@ -2,7 +2,6 @@
 
 #include "CliLoad.h"
 #include "CliOptions.h"
-#include "Commands.h"
 #include "export/ExportDataSize.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
@@ -11,7 +10,6 @@
 #include "stream/ScannedSliceSource.h"
 #include "volume/TVolume.h"
 
-#include <cstdio>
 
 ConvertCommand::ConvertCommand()
     : CliCommand("convert", "Loads the series in FOLDER and exports it as the window does, into OUT.traw3D_ss"
@@ -29,27 +27,28 @@ ConvertCommand::ConvertCommand()
                "never holds the volume: reads the series once for its value range, then again a few slices at a time"
                " (same file, same lines)",
                stream_);
-    line_.Value("--order", "name|position",
-                "name: the file-name order; position: ascending slice position (default: the file-name order while it runs along the positions)",
-                SliceOrderName(order_));
+    SliceOrderOption(line_, order_);
 }
 
-int ConvertCommand::Run()
+CommandEnd ConvertCommand::Run()
 {
     if (!stream_) {
-        if (!LoadFolderForCli(folder_, order_))
-            return kExitFailure;
-        VolumeSliceSource volume(*GetVolume());
-        return Export(volume);
+        TVolume volume;
+        const Status loaded = LoadFolderForCli(volume, folder_, order_);
+        if (!loaded.ok())
+            return ExitStatusFor(loaded, Origin::Core);
+        VolumeSliceSource slices(volume);
+        return Export(slices);
     }
     SeriesScan scan;
-    if (!ScanFolderForCli(folder_, order_, scan))
-        return kExitFailure;
+    const Status scanned = ScanFolderForCli(folder_, order_, scan);
+    if (!scanned.ok())
+        return ExitStatusFor(scanned, Origin::Core);
     ScannedSliceSource files(scan);
     return Export(files);
 }
 
-int ConvertCommand::Export(SliceSource& source)
+CommandEnd ConvertCommand::Export(SliceSource& source)
 {
     const VolumeGeometry geometry = source.geometry();
     const ClipBox box = clip_.value_or(WholeClipBox(geometry.counts));
@@ -58,10 +57,8 @@ int ConvertCommand::Export(SliceSource& source)
         return UsageError(clip.message());
     AxisCounts fullResolution;
     const Status exportable = FullResolutionCounts(geometry, box, fullResolution);
-    if (!exportable.ok()) {
-        std::fprintf(stderr, "%s\n", exportable.message().c_str());
-        return kExitFailure;
-    }
+    if (!exportable.ok())
+        return ExitStatusFor(exportable, Origin::Core);
     const SliderRange range = ExportSliderRange(fullResolution.x);
     const int size = size_.value_or(range.maximum);
     if (size < range.minimum || size > range.maximum)
@@ -75,7 +72,5 @@ int ConvertCommand::Export(SliceSource& source)
     const std::string path = WithTraw3DExtension(out_);
     ExportOptions options;
     options.nrrdHeader = nrrd_;
-    if (!ExportVolume(source, box, outputCounts, flip_, path, options).ok())
-        return kExitFailure;
-    return kExitSuccess;
+    return ExitStatusFor(ExportVolume(source, box, outputCounts, flip_, path, options), Origin::Core);
 }

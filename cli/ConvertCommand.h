@@ -11,10 +11,10 @@
 class ConvertCommand : public CliCommand {
 public:
     ConvertCommand();
-    int Run() override;
+    CommandEnd Run() override;
 
 private:
-    int Export(SliceSource& source);
+    CommandEnd Export(SliceSource& source);
 
     std::string folder_;
     SliceOrder order_ = SliceOrder::Automatic;

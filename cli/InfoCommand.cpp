@@ -2,7 +2,6 @@
 
 #include "CliLoad.h"
 #include "CliOptions.h"
-#include "Commands.h"
 #include "InfoLines.h"
 #include "volume/TVolume.h"
 
@@ -12,16 +11,16 @@ InfoCommand::InfoCommand()
     : CliCommand("info", "Loads the series in FOLDER and prints its size, voxel pitch (mm) and value range as JSON.")
 {
     line_.Positional("FOLDER", folder_);
-    line_.Value("--order", "name|position",
-                "name: the file-name order; position: ascending slice position (default: the file-name order while it runs along the positions)",
-                SliceOrderName(order_));
+    SliceOrderOption(line_, order_);
 }
 
-int InfoCommand::Run()
+CommandEnd InfoCommand::Run()
 {
-    if (!LoadFolderForCli(folder_, order_))
-        return kExitFailure;
-    const InfoLines lines = DescribeVolume(*GetVolume());
+    TVolume volume;
+    const Status loaded = LoadFolderForCli(volume, folder_, order_);
+    if (!loaded.ok())
+        return ExitStatusFor(loaded, Origin::Core);
+    const InfoLines lines = DescribeVolume(volume);
     for (const std::string& warning : lines.warnings)
         std::fputs(warning.c_str(), stderr);
     std::fputs(lines.json.c_str(), stdout);

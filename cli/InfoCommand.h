@@ -8,7 +8,7 @@
 class InfoCommand : public CliCommand {
 public:
     InfoCommand();
-    int Run() override;
+    CommandEnd Run() override;
 
 private:
     std::string folder_;

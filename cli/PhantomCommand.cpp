@@ -1,7 +1,6 @@
 #include "PhantomCommand.h"
 
 #include "CliOptions.h"
-#include "Commands.h"
 #include "Phantom.h"
 
 #include <cstdio>
@@ -15,13 +14,11 @@ PhantomCommand::PhantomCommand()
                 WholeNumberIn(size_, 8, 4096, "a side"));
 }
 
-int PhantomCommand::Run()
+CommandEnd PhantomCommand::Run()
 {
     const Status written = WritePhantomSeries(folder_, slices_, size_);
-    if (!written.ok()) {
-        std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
-        return kExitFailure;
-    }
+    if (!written.ok())
+        return ExitStatusFor(written, Origin::Cli);
     std::printf("wrote %d slices of %d x %d to %s\n", slices_, size_, size_, folder_.c_str());
     return kExitSuccess;
 }

@@ -6,7 +6,7 @@
 class PhantomCommand : public CliCommand {
 public:
     PhantomCommand();
-    int Run() override;
+    CommandEnd Run() override;
 
 private:
     std::string folder_;

@@ -2,7 +2,6 @@
 
 #include "CliLoad.h"
 #include "CliOptions.h"
-#include "Commands.h"
 #include "PngFile.h"
 #include "view/RenderSlice.h"
 #include "view/SaturatingTruncate.h"
@@ -10,7 +9,7 @@
 #include "volume/TVolume.h"
 #include "volume/VolumeGeometry.h"
 
-#include <cstdio>
+#include <string>
 #include <vector>
 
 RenderCommand::RenderCommand()
@@ -24,16 +23,15 @@ RenderCommand::RenderCommand()
     line_.Value("--clip", "X0:X1,Y0:Y1,Z0:Z1",
                 "the clipping box in inclusive voxel indices, outside dark blue (default: the whole volume)",
                 ClipBoxNumbers(clip_));
-    line_.Value("--order", "name|position",
-                "name: the file-name order; position: ascending slice position (default: the file-name order while it runs along the positions)",
-                SliceOrderName(order_));
+    SliceOrderOption(line_, order_);
 }
 
-int RenderCommand::Run()
+CommandEnd RenderCommand::Run()
 {
-    if (!LoadFolderForCli(folder_, order_))
-        return kExitFailure;
-    const TVolume& volume = *GetVolume();
+    TVolume volume;
+    const Status loaded = LoadFolderForCli(volume, folder_, order_);
+    if (!loaded.ok())
+        return ExitStatusFor(loaded, Origin::Core);
     const ClipBox box = clip_.value_or(WholeClipBox(GeometryOf(volume).counts));
     const Status boxCheck = CheckClipBox(box, GeometryOf(volume).counts);
     if (!boxCheck.ok())
@@ -47,14 +45,9 @@ int RenderCommand::Run()
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
     if (!RenderSlice(volume, settings, picture.data())) {
-        std::fprintf(stderr, "quarnel-cli: the volume has no picture to render (%d x %d slices)\n", volume.width,
-                     volume.height);
-        return kExitFailure;
+        const std::string why = "the volume has no picture to render (" + std::to_string(volume.width) + " x " +
+                                std::to_string(volume.height) + " slices)";
+        return ExitStatusFor(Status::Failure(StatusCode::Unreadable, why), Origin::Cli);
     }
-    const Status written = WritePictureAsPng(output_, picture.data(), kPictureSide);
-    if (!written.ok()) {
-        std::fprintf(stderr, "quarnel-cli: %s\n", written.message().c_str());
-        return kExitFailure;
-    }
-    return kExitSuccess;
+    return ExitStatusFor(WritePictureAsPng(output_, picture.data(), kPictureSide), Origin::Cli);
 }

@@ -11,7 +11,7 @@
 class RenderCommand : public CliCommand {
 public:
     RenderCommand();
-    int Run() override;
+    CommandEnd Run() override;
 
 private:
     std::string folder_;

@@ -127,13 +127,16 @@ TEST_F(RenderCommand, RefusesBadOptionsAndReportsWriteFailures)
         EXPECT_EQ(run.status, c.status) << c.options[0];
         EXPECT_NE(run.err.find("usage: quarnel-cli"), std::string::npos) << run.err;
     }
+    // A write failure is the program's own line, after the load's.
+    const std::string loaded = "resolution 30 20 5\n[0/5]done...-1000.000000 1999.000000\n";
     const CliRun unwritable = RunCli({"render", series.path(), out.file("absent/view.png")});
     EXPECT_EQ(unwritable.status, 1);
-    EXPECT_NE(unwritable.err.find("cannot open " + out.file("absent/view.png")), std::string::npos) << unwritable.err;
+    EXPECT_EQ(unwritable.err, loaded + "quarnel-cli: cannot open " + out.file("absent/view.png") +
+                                  " for writing: No such file or directory\n");
 
     const CliRun full = RunCli({"render", series.path(), "/dev/full"});
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.err.find("cannot write /dev/full"), std::string::npos) << full.err;
+    EXPECT_EQ(full.err, loaded + "quarnel-cli: cannot write /dev/full: No space left on device\n");
     EXPECT_TRUE(DevFullIntact());
 
     // A picture that cannot be written whole leaves the old file as it was, and nothing else.
@@ -169,4 +172,12 @@ TEST(PhantomCommand, WritesASeriesTheLoaderReads)
              {"phantom"}, {"phantom", demo, "--n", "1"}, {"phantom", demo, "--size", "big"}, {"phantom", demo, "--x", "1"},
              {"phantom", demo, "extra"}})
         EXPECT_EQ(RunCli(bad).status, 2);
+
+    // A folder that cannot be made is the program's own line.
+    const std::string file = folder.file("file");
+    std::ofstream(file) << "not a folder";
+    const CliRun blocked = RunCli({"phantom", file + "/demo"});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_EQ(blocked.out, "");
+    EXPECT_EQ(blocked.err, "quarnel-cli: cannot create " + file + "/demo: Not a directory\n");
 }
