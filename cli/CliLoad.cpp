@@ -1,6 +1,7 @@
 #include "CliLoad.h"
 
-#include "series/LoadSeries.h"
+#include "SeriesTable.h"
+#include "discovery/PathSeries.h"
 
 namespace {
 LoadOptions OptionsFor(SliceOrder order)
@@ -11,12 +12,30 @@ LoadOptions OptionsFor(SliceOrder order)
 }
 }  // namespace
 
-Status LoadFolderForCli(TVolume& volume, const std::string& folder, SliceOrder order)
+void SeriesOption(CommandLine& line, std::string& series)
 {
-    return LoadSeries(volume, folder, OptionsFor(order));
+    line.Value("--series", "N|UID",
+               "the series to take when the path holds several: its number in \"quarnel-cli series\" or its UID",
+               [&series](const std::string&, const std::string& text) {
+                   series = text;
+                   return Status::Ok();
+               });
 }
 
-Status ScanFolderForCli(const std::string& folder, SliceOrder order, SeriesScan& scan)
+Status LoadForCli(TVolume& volume, const SeriesArguments& arguments, SeriesCatalog& catalog)
 {
-    return ScanSeries(scan, folder, OptionsFor(order));
+    return LoadPath(volume, arguments.path, arguments.series, OptionsFor(arguments.order), catalog);
+}
+
+Status ScanForCli(SeriesScan& scan, const SeriesArguments& arguments, SeriesCatalog& catalog)
+{
+    return ScanPath(scan, arguments.path, arguments.series, OptionsFor(arguments.order), catalog);
+}
+
+CommandEnd EndOfFailedLoad(const Status& loaded, const SeriesCatalog& catalog)
+{
+    if (loaded.code() != StatusCode::SeveralSeries)
+        return ExitStatusFor(loaded, Origin::Core);
+    return UsageError(loaded.message() + "; pick one with --series N or --series UID:\n" +
+                      SeriesTable(catalog) + "(the series' list: quarnel-cli series PATH)");
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CommandEnd.h"
+#include "CommandLine.h"
+#include "discovery/SeriesCatalog.h"
 #include "report/Status.h"
 #include "series/SeriesScan.h"
 #include "series/SliceOrder.h"
@@ -7,11 +10,25 @@
 
 #include <string>
 
-// Loads folder into volume as the window loads a dropped folder (its slices in order), with
-// the same console lines. Returns the loader's Status; a command ends on a failure through
-// ExitStatusFor, which prints the lines the loader left unprinted.
-Status LoadFolderForCli(TVolume& volume, const std::string& folder, SliceOrder order);
+// What names the series a command works on: a path (a folder of slices, a folder tree, a
+// DICOMDIR, one file), the slice order, and --series when the path holds several.
+struct SeriesArguments {
+    std::string path;
+    SliceOrder order = SliceOrder::Automatic;
+    std::string series;  // a catalog index or a Series Instance UID; empty: the only one
+};
 
-// Reads folder through once as LoadFolderForCli loads it, with the same lines, keeping no
-// values (ScanSeries); on Ok scan describes the series.
-Status ScanFolderForCli(const std::string& folder, SliceOrder order, SeriesScan& scan);
+// Declares --series N|UID into series.
+void SeriesOption(CommandLine& line, std::string& series);
+
+// Loads the series into volume as the window loads a dropped folder (LoadPath), with the same
+// console lines. Returns the loader's Status; a command ends a failure with EndOfFailedLoad.
+Status LoadForCli(TVolume& volume, const SeriesArguments& arguments, SeriesCatalog& catalog);
+
+// Reads the series through once as LoadForCli loads it, with the same lines, keeping no values
+// (ScanPath); on Ok scan describes the series.
+Status ScanForCli(SeriesScan& scan, const SeriesArguments& arguments, SeriesCatalog& catalog);
+
+// How a failed load ends a command: several series and none chosen is a usage error that
+// lists them and says how to pick one; any other failure ends as ExitStatusFor says.
+CommandEnd EndOfFailedLoad(const Status& loaded, const SeriesCatalog& catalog);

@@ -5,6 +5,7 @@
 #include "InfoCommand.h"
 #include "PhantomCommand.h"
 #include "RenderCommand.h"
+#include "SeriesCommand.h"
 
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,7 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands()
     commands.push_back(std::make_unique<InfoCommand>());
     commands.push_back(std::make_unique<ConvertCommand>());
     commands.push_back(std::make_unique<RenderCommand>());
+    commands.push_back(std::make_unique<SeriesCommand>());
     commands.push_back(std::make_unique<PhantomCommand>());
     return commands;
 }

@@ -10,12 +10,11 @@
 #include "stream/ScannedSliceSource.h"
 #include "volume/TVolume.h"
 
-
 ConvertCommand::ConvertCommand()
     : CliCommand("convert", "Loads the series in FOLDER and exports it as the window does, into OUT.traw3D_ss"
                             " (OUT when it ends so).")
 {
-    line_.Positional("FOLDER", folder_);
+    line_.Positional("FOLDER", series_.path);
     line_.Positional("OUT", out_);
     line_.Value("--clip", "X0:X1,Y0:Y1,Z0:Z1", "the clipping box in inclusive voxel indices (default: the whole volume)",
                 ClipBoxNumbers(clip_));
@@ -27,23 +26,26 @@ ConvertCommand::ConvertCommand()
                "never holds the volume: reads the series once for its value range, then again a few slices at a time"
                " (same file, same lines)",
                stream_);
-    SliceOrderOption(line_, order_);
+    SliceOrderOption(line_, series_.order);
+    SeriesOption(line_, series_.series);
 }
 
 CommandEnd ConvertCommand::Run()
 {
     if (!stream_) {
         TVolume volume;
-        const Status loaded = LoadFolderForCli(volume, folder_, order_);
+        SeriesCatalog catalog;
+        const Status loaded = LoadForCli(volume, series_, catalog);
         if (!loaded.ok())
-            return ExitStatusFor(loaded, Origin::Core);
+            return EndOfFailedLoad(loaded, catalog);
         VolumeSliceSource slices(volume);
         return Export(slices);
     }
     SeriesScan scan;
-    const Status scanned = ScanFolderForCli(folder_, order_, scan);
+    SeriesCatalog catalog;
+    const Status scanned = ScanForCli(scan, series_, catalog);
     if (!scanned.ok())
-        return ExitStatusFor(scanned, Origin::Core);
+        return EndOfFailedLoad(scanned, catalog);
     ScannedSliceSource files(scan);
     return Export(files);
 }

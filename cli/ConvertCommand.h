@@ -2,7 +2,7 @@
 
 #include "CliCommand.h"
 #include "export/SliceSource.h"
-#include "series/SliceOrder.h"
+#include "CliLoad.h"
 #include "volume/ClipBox.h"
 
 #include <optional>
@@ -16,8 +16,7 @@ public:
 private:
     CommandEnd Export(SliceSource& source);
 
-    std::string folder_;
-    SliceOrder order_ = SliceOrder::Automatic;
+    SeriesArguments series_;
     std::string out_;
     std::optional<ClipBox> clip_;
     std::optional<int> size_;

@@ -10,16 +10,18 @@
 InfoCommand::InfoCommand()
     : CliCommand("info", "Loads the series in FOLDER and prints its size, voxel pitch (mm) and value range as JSON.")
 {
-    line_.Positional("FOLDER", folder_);
-    SliceOrderOption(line_, order_);
+    line_.Positional("FOLDER", series_.path);
+    SliceOrderOption(line_, series_.order);
+    SeriesOption(line_, series_.series);
 }
 
 CommandEnd InfoCommand::Run()
 {
     TVolume volume;
-    const Status loaded = LoadFolderForCli(volume, folder_, order_);
+    SeriesCatalog catalog;
+    const Status loaded = LoadForCli(volume, series_, catalog);
     if (!loaded.ok())
-        return ExitStatusFor(loaded, Origin::Core);
+        return EndOfFailedLoad(loaded, catalog);
     const InfoLines lines = DescribeVolume(volume);
     for (const std::string& warning : lines.warnings)
         std::fputs(warning.c_str(), stderr);

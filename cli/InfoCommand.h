@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
-#include "series/SliceOrder.h"
+#include "CliLoad.h"
 
 // info FOLDER: loads the series and prints the volume's size, pitch and value range as one
 // JSON line on standard output.
@@ -11,6 +11,5 @@ public:
     CommandEnd Run() override;
 
 private:
-    std::string folder_;
-    SliceOrder order_ = SliceOrder::Automatic;
+    SeriesArguments series_;
 };

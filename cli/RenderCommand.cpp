@@ -15,7 +15,7 @@
 RenderCommand::RenderCommand()
     : CliCommand("render", "Loads the series in FOLDER and writes the 700 x 700 picture the view would show as a PNG.")
 {
-    line_.Positional("FOLDER", folder_);
+    line_.Positional("FOLDER", series_.path);
     line_.Positional("OUT.png", output_);
     line_.Value("--slice", "K", "the slice shown, from 0 (default: depth / 2)", WholeNumber(slice_));
     line_.Value("--window", "LO:HI", "the values shown black and white (default: the value range)",
@@ -23,15 +23,17 @@ RenderCommand::RenderCommand()
     line_.Value("--clip", "X0:X1,Y0:Y1,Z0:Z1",
                 "the clipping box in inclusive voxel indices, outside dark blue (default: the whole volume)",
                 ClipBoxNumbers(clip_));
-    SliceOrderOption(line_, order_);
+    SliceOrderOption(line_, series_.order);
+    SeriesOption(line_, series_.series);
 }
 
 CommandEnd RenderCommand::Run()
 {
     TVolume volume;
-    const Status loaded = LoadFolderForCli(volume, folder_, order_);
+    SeriesCatalog catalog;
+    const Status loaded = LoadForCli(volume, series_, catalog);
     if (!loaded.ok())
-        return ExitStatusFor(loaded, Origin::Core);
+        return EndOfFailedLoad(loaded, catalog);
     const ClipBox box = clip_.value_or(WholeClipBox(GeometryOf(volume).counts));
     const Status boxCheck = CheckClipBox(box, GeometryOf(volume).counts);
     if (!boxCheck.ok())

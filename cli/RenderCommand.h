@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CliCommand.h"
-#include "series/SliceOrder.h"
+#include "CliLoad.h"
 #include "volume/ClipBox.h"
 
 #include <optional>
@@ -14,8 +14,7 @@ public:
     CommandEnd Run() override;
 
 private:
-    std::string folder_;
-    SliceOrder order_ = SliceOrder::Automatic;
+    SeriesArguments series_;
     std::string output_;
     std::optional<int> slice_;
     std::optional<std::pair<int, int>> window_;

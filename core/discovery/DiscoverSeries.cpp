@@ -2,6 +2,7 @@
 
 #include "discovery/CandidateFiles.h"
 #include "discovery/DicomFileHeader.h"
+#include "dicom/ToolkitLog.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "work/OrderedWork.h"
@@ -111,7 +112,7 @@ DiscoveredSeries Describe(const std::string& folder, const std::vector<const Fou
     series.folder = folder;
     for (const FoundFile* file : files)
         series.names.push_back(file->name);
-    std::sort(series.names.begin(), series.names.end(), SliceNameLess);
+    std::sort(series.names.begin(), series.names.end(), TreeNameLess);
     return series;
 }
 
@@ -134,7 +135,7 @@ bool CatalogLess(const DiscoveredSeries& a, const DiscoveredSeries& b)
         return a.number < b.number;
     if (a.uid != b.uid)
         return a.uid < b.uid;
-    return SliceNameLess(a.names.front(), b.names.front());
+    return TreeNameLess(a.names.front(), b.names.front());
 }
 
 // The folder the names are relative to, and the names: a DICOMDIR's files, a folder's, or one file.
@@ -148,7 +149,7 @@ void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::
         folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
         const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
         DicomFileHeader header;
-        if (ReadDicomFileHeader(path, header) == DicomFileKind::Directory)
+        if (name == "DICOMDIR" || ReadDicomFileHeader(path, header) == DicomFileKind::Directory)
             names = ListDicomDirFiles(path);
         if (names.empty())
             names = {name};
@@ -182,6 +183,9 @@ std::string OrientationName(const double orientation[6])
 
 SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers)
 {
+    // The toolkit's warnings while reading headers (it says where it stopped) are dropped with
+    // the rest of each file's console text.
+    RouteToolkitLogThroughConsole();
     std::string folder;
     std::vector<std::string> names;
     ChooseFiles(path, folder, names);

@@ -54,3 +54,15 @@ void ListSliceFiles(const std::string& folder, std::vector<std::string>& names)
     for (const std::string& name : skipped)
         DiagPrintf("skipped %s/%s: not a regular file\n", folder.c_str(), name.c_str());
 }
+
+bool TreeNameLess(const std::string& a, const std::string& b)
+{
+    const size_t slashA = a.find_last_of('/');
+    const size_t slashB = b.find_last_of('/');
+    const std::string folderA = slashA == std::string::npos ? "" : a.substr(0, slashA);
+    const std::string folderB = slashB == std::string::npos ? "" : b.substr(0, slashB);
+    if (folderA != folderB)
+        return folderA < folderB;
+    return SliceNameLess(a.substr(slashA == std::string::npos ? 0 : slashA + 1),
+                         b.substr(slashB == std::string::npos ? 0 : slashB + 1));
+}

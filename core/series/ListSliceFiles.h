@@ -14,3 +14,7 @@ void ListSliceFiles(const std::string& folder, std::vector<std::string>& names);
 
 // The order of ListSliceFiles: 2.dcm before 10.dcm, IM_B.dcm before IM_a.dcm.
 bool SliceNameLess(const std::string& a, const std::string& b);
+
+// The order of files under a folder tree ("a/IM2", "a/b/IM1"): by their folders' paths, byte
+// by byte (a folder's files before its subfolders'), then by SliceNameLess within a folder.
+bool TreeNameLess(const std::string& a, const std::string& b);

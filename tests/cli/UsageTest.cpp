@@ -7,9 +7,12 @@
 
 namespace {
 const char kUsageLine[] =
-    "usage: quarnel-cli info FOLDER [--order name|position]"
+    "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]"
     " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--stream] [--order name|position]"
+    " [--series N|UID]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
+    " [--series N|UID]"
+    " | series PATH [--json]"
     " | phantom DIR [--n N] [--size S]\n";
 
 std::string Joined(const std::vector<std::string>& arguments)
@@ -70,15 +73,16 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
     };
     const Case cases[] = {
         {{"--help"}, "usage: quarnel-cli COMMAND ARGUMENTS [OPTIONS], the options anywhere on the line\n"
-                     "  info FOLDER [--order name|position]\n"},
+                     "  info FOLDER [--order name|position] [--series N|UID]\n"},
         {{"frobnicate", "--help"}, "usage: quarnel-cli COMMAND "},
         {{"--version"}, version},
         {{"--version", "--help"}, version},
         // info used to load a folder named "--help".
-        {{"info", "--help"}, "usage: quarnel-cli info FOLDER [--order name|position]\n"},
+        {{"info", "--help"}, "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]\n"},
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
-                                " [--flip] [--nrrd] [--stream] [--order name|position]\n"},
+                                " [--flip] [--nrrd] [--stream] [--order name|position] [--series N|UID]\n"},
+        {{"series", "--help"}, "usage: quarnel-cli series PATH [--json]\n"},
         {{"convert", "absent", "out", "--version"}, version},
         {{"render", "--window", "1:2", "--help"}, "usage: quarnel-cli render FOLDER OUT.png [--slice K]"},
         // The answer wins over the problems around it.

@@ -1,0 +1,80 @@
+#include "SeriesTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+std::string JsonString(const std::string& text)
+{
+    std::string json = "\"";
+    for (const unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            json += escaped;
+        } else {
+            json += static_cast<char>(c);
+        }
+    }
+    return json + "\"";
+}
+
+std::string Size(const DiscoveredSeries& series)
+{
+    return std::to_string(series.columns) + " x " + std::to_string(series.rows);
+}
+
+// Control characters would break the table's lines: shown as blanks.
+std::string Printable(std::string text)
+{
+    std::replace_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+    return text;
+}
+}  // namespace
+
+std::string SeriesTable(const SeriesCatalog& catalog)
+{
+    std::vector<std::vector<std::string>> rows = {
+        {"#", "series", "modality", "orientation", "size", "slices", "description"}};
+    for (const DiscoveredSeries& series : catalog.series)
+        rows.push_back({std::to_string(series.index), Printable(series.number), Printable(series.modality),
+                        series.orientation.empty() ? "-" : series.orientation, Size(series),
+                        std::to_string(series.sliceCount()), Printable(series.description)});
+    std::vector<size_t> widths(rows.front().size(), 0);
+    for (const auto& row : rows) {
+        for (size_t column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], row[column].size());
+    }
+    std::string table;
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t column = 0; column < row.size(); ++column) {
+            line += row[column];
+            if (column + 1 < row.size())
+                line += std::string(widths[column] - row[column].size() + 2, ' ');
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        table += "  " + line + "\n";
+    }
+    return table;
+}
+
+std::string SeriesJsonLines(const SeriesCatalog& catalog)
+{
+    std::string lines;
+    for (const DiscoveredSeries& series : catalog.series) {
+        lines += "{\"index\":" + std::to_string(series.index) + ",\"uid\":" + JsonString(series.uid) +
+                 ",\"number\":" + JsonString(series.number) + ",\"description\":" + JsonString(series.description) +
+                 ",\"modality\":" + JsonString(series.modality) + ",\"orientation\":" +
+                 JsonString(series.orientation) + ",\"patient\":" + JsonString(series.patientName) +
+                 ",\"study_date\":" + JsonString(series.studyDate) + ",\"width\":" + std::to_string(series.columns) +
+                 ",\"height\":" + std::to_string(series.rows) + ",\"slices\":" +
+                 std::to_string(series.sliceCount()) + ",\"path\":" + JsonString(series.folder) + "}\n";
+    }
+    return lines;
+}
