@@ -1,7 +1,7 @@
 #include "discovery/DiscoverSeries.h"
 #include "discovery/PathSeries.h"
 #include "series/LoadSeries.h"
-#include "tests/discovery/DiscoveryFixture.h"
+#include "tests/support/DiscoveryFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 #include "volume/TVolume.h"

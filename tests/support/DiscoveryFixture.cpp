@@ -1,4 +1,4 @@
-#include "tests/discovery/DiscoveryFixture.h"
+#include "tests/support/DiscoveryFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,94 @@
+#include "tests/cli/StrictJson.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/DiscoveryFixture.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+// A CD-like tree: a scout of 2 sagittal slices and an axial series of 3, named without extension.
+void WriteTwoSeriesTree(const std::string& folder)
+{
+    WriteDiscoverySeries(folder, {"1.2.826.0.1.7", "axial \"thin\"", 3, 4, 20, "1\\0\\0\\0\\1\\0", 0, 2},
+                         [](int k) { return "DICOM/S2/IM" + std::to_string(k); });
+    WriteDiscoverySeries(folder, {"1.2.826.0.1.3", "scout", 2, 8, 0, "0\\1\\0\\0\\0\\-1", 0, 1},
+                         [](int k) { return "DICOM/S1/IM" + std::to_string(k); });
+}
+}  // namespace
+
+TEST(SeriesCommand, ListsTheSeriesForPeopleAndForScripts)
+{
+    TempFolder tree;
+    WriteTwoSeriesTree(tree.path());
+    const CliRun table = RunCli({"series", tree.path()});
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.err, "");
+    EXPECT_EQ(table.out, "  #  series  modality  orientation  size   slices  description\n"
+                         "  1  1       CT        sagittal     8 x 8  2       scout\n"
+                         "  2  2       CT        axial        4 x 4  3       axial \"thin\"\n");
+
+    const CliRun json = RunCli({"series", "--json", tree.path()});
+    EXPECT_EQ(json.status, 0);
+    std::istringstream lines(json.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_TRUE(IsStrictJson(line)) << line;
+    }
+    EXPECT_EQ(count, 2);
+    EXPECT_NE(json.out.find("{\"index\":2,\"uid\":\"1.2.826.0.1.7\",\"number\":\"2\",\"description\":\"axial \\\"thin\\\"\""),
+              std::string::npos)
+        << json.out;
+
+    TempFolder empty;
+    const CliRun none = RunCli({"series", empty.path()});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(none.err, "quarnel-cli: no series found in " + empty.path() + "\n");
+}
+
+// With several series a command must be told which, and writes nothing until it is.
+TEST(SeriesCommand, CommandsOnSeveralSeriesAskForOneAndTakeItByIndexOrUid)
+{
+    TempFolder tree;
+    WriteTwoSeriesTree(tree.path());
+    TempFolder out;
+    for (const char* command : {"info", "render", "convert"}) {
+        std::vector<std::string> arguments = {command, tree.path()};
+        if (std::string(command) != "info")
+            arguments.push_back(out.file("x.png"));
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.status, 2) << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_EQ(run.err.rfind("quarnel-cli: 2 series found in " + tree.path() +
+                                    "; pick one with --series N or --series UID:\n"
+                                    "  #  series  modality  orientation  size   slices  description\n",
+                                0),
+                  0u)
+            << run.err;
+        EXPECT_FALSE(PathExists(out.file("x.png"))) << command;
+    }
+
+    // The axial series alone, in a plain folder, is what --series takes.
+    TempFolder twin;
+    WriteDiscoverySeries(twin.path(), {"1.2.826.0.1.7", "axial \"thin\"", 3, 4, 20, "1\\0\\0\\0\\1\\0", 0, 2},
+                         [](int k) { return std::to_string(k + 1) + ".dcm"; });
+    const CliRun plain = RunCli({"convert", twin.path(), out.file("plain"), "--nrrd"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    for (const std::string& choice : {std::string("2"), std::string("1.2.826.0.1.7")}) {
+        const CliRun chosen = RunCli({"convert", tree.path(), out.file("chosen"), "--series", choice});
+        ASSERT_EQ(chosen.status, 0) << chosen.err;
+        EXPECT_EQ(chosen.err, plain.err);
+        EXPECT_EQ(FileBytes(out.file("chosen.traw3D_ss")), FileBytes(out.file("plain.traw3D_ss")));
+        const CliRun stream = RunCli({"convert", tree.path(), out.file("stream"), "--stream", "--series", choice});
+        ASSERT_EQ(stream.status, 0) << stream.err;
+        EXPECT_EQ(FileBytes(out.file("stream.traw3D_ss")), FileBytes(out.file("plain.traw3D_ss")));
+    }
+    const CliRun absent = RunCli({"info", tree.path(), "--series", "3"});
+    EXPECT_EQ(absent.status, 2);
+    EXPECT_EQ(absent.err.rfind("quarnel-cli: no series 3 among the 2 found in " + tree.path(), 0), 0u) << absent.err;
+}
