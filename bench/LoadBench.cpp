@@ -18,6 +18,7 @@
 // page cache against the memory manager.
 #include "decoding/RegisterDecoders.h"
 #include "DicomSliceWriter.h"
+#include "ProcessRun.h"
 #include "series/LoadSeries.h"
 #include "volume/TVolume.h"
 
@@ -207,52 +208,6 @@ void BM_LoadSeriesJpegLossless(benchmark::State& state)
 void BM_BareDcmtkJpegLossless(benchmark::State& state)
 {
     BareDcmtkOf(state, JpegSeries(), true);
-}
-
-// What a child process took: its wall time in seconds (negative when it could not be
-// started or did not exit with status 0) and its peak resident memory in MiB.
-struct ProcessRun {
-    double seconds = -1.0;
-    double peakMiB = 0.0;
-};
-
-// command as posix_spawn takes it: pointers into its strings, null at the end.
-std::vector<char*> ArgumentVector(const std::vector<std::string>& command)
-{
-    std::vector<char*> arguments;
-    for (const std::string& argument : command)
-        arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-    return arguments;
-}
-
-// Runs command with its output thrown away.
-ProcessRun RunProcess(const std::vector<std::string>& command)
-{
-    std::vector<char*> arguments = ArgumentVector(command);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    int status = -1;
-    struct rusage usage = {};
-    const bool ran = posix_spawnp(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0 &&
-                     wait4(child, &status, 0, &usage) == child;
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    posix_spawn_file_actions_destroy(&actions);
-    ProcessRun run;
-    if (ran && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        run.seconds = elapsed.count();
-        run.peakMiB = usage.ru_maxrss / 1024.0;  // ru_maxrss is in KiB
-    }
-    return run;
-}
-
-double ProcessSeconds(const std::vector<std::string>& command)
-{
-    return RunProcess(command).seconds;
 }
 
 // The path of this program.

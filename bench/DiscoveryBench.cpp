@@ -1,0 +1,98 @@
+// Series discovery against loading: `quarnel-cli series` lists a tree of 20 series (100 slices
+// of 256 x 256 each) while reading headers only; loading every series with `info --series k`
+// reads all their pixels. Whole processes, page cache warm, alternating; the ratio of the
+// summed wall times is the figure (at most 0.3). A second benchmark lists 100,000 small files
+// and reports the time and the peak memory of `series`, which must not grow with pixel data.
+#include "DicomSliceWriter.h"
+#include "ProcessRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+const int kSeries = 20;
+const int kSlices = 100;
+const int kSide = 256;
+
+std::string BenchFolder(const std::string& name)
+{
+    const char* temporary = std::getenv("TMPDIR");
+    return std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/quarnel-bench-" + name;
+}
+
+// Writes series of slices of side x side values into folder/s<i>/IM<k>, once per process.
+std::string WriteTree(const std::string& name, int series, int slices, int side)
+{
+    const std::string folder = BenchFolder(name);
+    std::filesystem::remove_all(folder);
+    for (int s = 0; s < series; ++s) {
+        const std::string sub = folder + "/s" + std::to_string(s);
+        std::filesystem::create_directories(sub);
+        for (int k = 0; k < slices; ++k) {
+            DicomSliceFields fields;
+            fields.columns = side;
+            fields.rows = side;
+            fields.pixelSpacing = "0.7\\0.7";
+            fields.imagePosition = "0\\0\\" + std::to_string(k);
+            fields.extra.push_back({0x0020, 0x000E, "1.2.826.0.1.3680043.2." + std::to_string(s + 1)});
+            fields.extra.push_back({0x0020, 0x0037, "1\\0\\0\\0\\1\\0"});
+            fields.pixels.assign(static_cast<size_t>(side) * side, static_cast<uint16_t>(k + s));
+            if (!WriteDicomSlice(sub + "/IM" + std::to_string(k), fields).ok())
+                std::exit(1);
+        }
+    }
+    return folder;
+}
+
+void BM_SeriesAgainstLoadingEverySeries(benchmark::State& state)
+{
+    static const std::string tree = WriteTree("discovery", kSeries, kSlices, kSide);
+    double listing = 0.0;
+    double loading = 0.0;
+    for (auto _ : state) {
+        const double listed = ProcessSeconds({QUARNEL_CLI, "series", tree});
+        double loaded = 0.0;
+        for (int s = 1; s <= kSeries; ++s) {
+            const double one = ProcessSeconds({QUARNEL_CLI, "info", tree, "--series", std::to_string(s)});
+            loaded = one < 0.0 || loaded < 0.0 ? -1.0 : loaded + one;
+        }
+        if (listed < 0.0 || loaded < 0.0) {
+            state.SkipWithError("a quarnel-cli run failed");
+            return;
+        }
+        listing += listed;
+        loading += loaded;
+    }
+    state.counters["series_s"] = listing / state.iterations();
+    state.counters["info_all_s"] = loading / state.iterations();
+    state.counters["series_over_info_all"] = listing / loading;
+}
+
+void BM_SeriesOfManyFiles(benchmark::State& state)
+{
+    static const std::string tree = WriteTree("many-files", 100, 1000, 8);
+    ProcessRun total;
+    total.seconds = 0.0;
+    for (auto _ : state) {
+        const ProcessRun run = RunProcess({QUARNEL_CLI, "series", tree});
+        if (run.seconds < 0.0) {
+            state.SkipWithError("quarnel-cli series failed");
+            return;
+        }
+        total.seconds += run.seconds;
+        total.peakMiB = run.peakMiB > total.peakMiB ? run.peakMiB : total.peakMiB;
+    }
+    state.counters["files"] = 100000;
+    state.counters["series_s"] = total.seconds / state.iterations();
+    state.counters["peak_MiB"] = total.peakMiB;
+}
+}  // namespace
+
+BENCHMARK(BM_SeriesAgainstLoadingEverySeries)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeriesOfManyFiles)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a child process took: its wall time in seconds (negative when it could not be
+// started or did not exit with status 0) and its peak resident memory in MiB.
+struct ProcessRun {
+    double seconds = -1.0;
+    double peakMiB = 0.0;
+};
+
+// command as posix_spawn takes it: pointers into its strings, null at the end.
+std::vector<char*> ArgumentVector(const std::vector<std::string>& command);
+
+// Runs command with its output thrown away.
+ProcessRun RunProcess(const std::vector<std::string>& command);
+
+double ProcessSeconds(const std::vector<std::string>& command);
