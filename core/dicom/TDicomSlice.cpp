@@ -3,7 +3,9 @@
 #include "cpu/Avx2Clone.h"
 #include "decoding/DecodeFirstFrame.h"
 #include "dicom/ScreenSliceFile.h"
+#include "dicom/ToolkitLog.h"
 #include "dicom/UntypedInteger.h"
+#include "dicom/ZeroRunStream.h"
 #include "report/DiagPrintf.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -119,7 +121,8 @@ bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_T
 TDicomSlice::TDicomSlice(const std::string& path)
 {
     // Files DCMTK would block on, churn through or overflow its stack on are not given to it.
-    const SliceFileVerdict verdict = ScreenSliceFile(path);
+    ZeroElementRun zeroRun;
+    const SliceFileVerdict verdict = ScreenSliceFile(path, &zeroRun);
     if (verdict == SliceFileVerdict::NestedTooDeep)
         DiagPrintf("sequences nested deeper than %d levels\n", kMaxSequenceNesting);
     if (verdict != SliceFileVerdict::Readable) {
@@ -127,7 +130,14 @@ TDicomSlice::TDicomSlice(const std::string& path)
         return;
     }
     fileFormat.reset(new DcmFileFormat);
-    if (fileFormat->loadFile(path.c_str()).bad()) {
+    OFCondition loaded;
+    {
+        // Only the toolkit writes to the console while it reads the file.
+        const CollapsedToolkitLog collapsed;
+        loaded = zeroRun.elements >= kLongZeroElementRun ? LoadSkippingZeroRun(*fileFormat, path, zeroRun)
+                                                         : fileFormat->loadFile(path.c_str());
+    }
+    if (loaded.bad()) {
         DiagPrintf("cannot open the file!!!");
         fileFormat.reset();
         return;
