@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -62,8 +63,10 @@ public:
         const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(length), Size() - position_);
         uint64_t got = 0;
         while (got < count) {
-            const ssize_t read = pread(fd_, static_cast<char*>(buffer) + got, count - got,
-                                       static_cast<off_t>(Real(position_ + got)));
+            // A piece never crosses the cut, where the file's bytes stop running on.
+            const uint64_t at = position_ + got;
+            const uint64_t piece = at < cut_ ? std::min(count - got, cut_ - at) : count - got;
+            const ssize_t read = pread(fd_, static_cast<char*>(buffer) + got, piece, static_cast<off_t>(Real(at)));
             if (read <= 0)
                 break;
             got += static_cast<uint64_t>(read);
