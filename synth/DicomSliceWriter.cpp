@@ -24,10 +24,12 @@ E_TransferSyntax TransferSyntaxOf(DicomEncoding encoding)
     case DicomEncoding::ImplicitLittle: return EXS_LittleEndianImplicit;
     case DicomEncoding::ExplicitBig: return EXS_BigEndianExplicit;
     case DicomEncoding::NoMetaHeader: return EXS_LittleEndianImplicit;
+    case DicomEncoding::DeflatedLittle: return EXS_DeflatedLittleEndianExplicit;
     case DicomEncoding::RleLossless: return EXS_RLELossless;
     case DicomEncoding::JpegLossless: return EXS_JPEGProcess14;
     case DicomEncoding::JpegLosslessSV1: return EXS_JPEGProcess14SV1;
     case DicomEncoding::JpegExtended12Bit: return EXS_JPEGProcess2_4;
+    case DicomEncoding::JpegBaseline: return EXS_JPEGProcess1;
     case DicomEncoding::JpegLsLossless: return EXS_JPEGLSLossless;
     case DicomEncoding::JpegLsNearLossless: return EXS_JPEGLSLossy;
     case DicomEncoding::Jpeg2000Lossless: return EXS_JPEG2000LosslessOnly;

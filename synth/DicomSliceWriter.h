@@ -15,10 +15,12 @@ enum class DicomEncoding {
     ImplicitLittle,      // Implicit VR Little Endian with file meta header
     ExplicitBig,         // Explicit VR Big Endian with file meta header
     NoMetaHeader,        // a bare Implicit VR Little Endian dataset, no preamble, no meta header
+    DeflatedLittle,      // Deflated Explicit VR Little Endian (1.2.840.10008.1.2.1.99)
     RleLossless,         // RLE Lossless (1.2.840.10008.1.2.5)
     JpegLossless,        // JPEG Lossless, process 14, predictor 6 (1.2.840.10008.1.2.4.57)
     JpegLosslessSV1,     // JPEG Lossless, process 14, selection value 1 (1.2.840.10008.1.2.4.70)
     JpegExtended12Bit,   // JPEG Extended, lossy at quality 90, at most 12 bits stored (1.2.840.10008.1.2.4.51)
+    JpegBaseline,        // JPEG Baseline, lossy at quality 90, 8 bits (1.2.840.10008.1.2.4.50)
     JpegLsLossless,      // JPEG-LS Lossless (1.2.840.10008.1.2.4.80)
     JpegLsNearLossless,  // JPEG-LS near-lossless, NEAR 2, unsigned samples only (1.2.840.10008.1.2.4.81)
     Jpeg2000Lossless,    // JPEG 2000 Lossless Only (1.2.840.10008.1.2.4.90)

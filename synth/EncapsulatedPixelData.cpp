@@ -41,6 +41,7 @@ std::unique_ptr<DcmRepresentationParameter> DcmtkParameter(DicomEncoding encodin
     case DicomEncoding::JpegLossless: return std::make_unique<DJ_RPLossless>(6, 0);
     case DicomEncoding::JpegLosslessSV1: return std::make_unique<DJ_RPLossless>(1, 0);
     case DicomEncoding::JpegExtended12Bit: return std::make_unique<DJ_RPLossy>(90);
+    case DicomEncoding::JpegBaseline: return std::make_unique<DJ_RPLossy>(90);
     case DicomEncoding::JpegLsLossless: return std::make_unique<DJLSRepresentationParameter>(0, OFTrue);
     case DicomEncoding::JpegLsNearLossless: return std::make_unique<DJLSRepresentationParameter>(2, OFFalse);
     default: return nullptr;
@@ -64,14 +65,18 @@ Status PrepareForDcmtk(DcmDataset& dataset, const DicomSliceFields& fields, cons
         fields.encoding == DicomEncoding::JpegLsLossless || fields.encoding == DicomEncoding::JpegLsNearLossless;
     if (fields.encoding == DicomEncoding::JpegLsNearLossless && fields.pixelRepresentation.value_or(0) != 0)
         return Status::Failure("DCMTK's near-lossless JPEG-LS encoder takes unsigned samples only");
-    const int bitsStored = fields.bitsStored.value_or(fields.bitsAllocated.value_or(16));
-    if (!jpegLs || fields.bitsAllocated != 16 || bitsStored >= 16)
+    const int bitsAllocated = fields.bitsAllocated.value_or(16);
+    const int bitsStored = fields.bitsStored.value_or(bitsAllocated);
+    if (!jpegLs || (bitsAllocated != 16 && bitsAllocated != 8) || bitsStored >= bitsAllocated)
         return Status::Ok();
     std::vector<uint16_t> masked(words);
     for (uint16_t& word : masked)
         word &= static_cast<uint16_t>((1u << bitsStored) - 1);
+    std::vector<Uint8> maskedBytes(masked.begin(), masked.end());
     const OFCondition put =
-        dataset.putAndInsertUint16Array(DCM_PixelData, masked.data(), static_cast<unsigned long>(masked.size()));
+        bitsAllocated == 8
+            ? dataset.putAndInsertUint8Array(DCM_PixelData, maskedBytes.data(), static_cast<unsigned long>(maskedBytes.size()))
+            : dataset.putAndInsertUint16Array(DCM_PixelData, masked.data(), static_cast<unsigned long>(masked.size()));
     if (put.bad())
         return Status::Failure(std::string("cannot put the pixel words: ") + put.text());
     return Status::Ok();

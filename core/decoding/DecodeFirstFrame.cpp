@@ -16,8 +16,6 @@
 #include <vector>
 
 namespace {
-// 16-bit grey RLE keeps the high bytes and the low bytes in two segments.
-constexpr uint32_t kRleSegments = 2;
 
 bool IsJpeg2000(E_TransferSyntax syntax)
 {
@@ -58,13 +56,19 @@ Status DecodeWithDcmtk(DcmDataset& dataset, E_TransferSyntax syntax, const DcmRe
 
 // The codecs carry Bits Stored bits per sample. IJG and OpenJPEG give a signed sample its
 // sign in the bits above, CharLS (JPEG-LS) does not: extending it here makes every codec give
-// what an uncompressed file of signed samples holds. RLE carries whole words and is left alone.
+// what an uncompressed file of signed samples holds. 16-bit RLE carries whole words and is
+// left alone; 8-bit samples, RLE's too, take their sign from Bits Stored as uncompressed ones do.
 void ExtendSign(DcmDataset& dataset, const ImageShape& shape, uint16_t* words, int64_t count)
 {
     Uint16 bitsStored = 0;
-    if (shape.pixelRepresentation == 0 || dataset.findAndGetUint16(DCM_BitsStored, bitsStored).bad() ||
-        bitsStored == 0 || bitsStored >= 16)
+    if (shape.pixelRepresentation == 0)
         return;
+    if (shape.bitsAllocated == 8) {
+        if (dataset.findAndGetUint16(DCM_BitsStored, bitsStored).bad() || bitsStored == 0 || bitsStored > 8)
+            bitsStored = 8;
+    } else if (dataset.findAndGetUint16(DCM_BitsStored, bitsStored).bad() || bitsStored == 0 || bitsStored >= 16) {
+        return;
+    }
     const uint32_t mask = (uint32_t{1} << bitsStored) - 1;
     const uint32_t signBit = uint32_t{1} << (bitsStored - 1);
     for (int64_t i = 0; i < count; ++i)
@@ -82,8 +86,11 @@ Status DecodeFirstFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelDa
         return Status::Failure("no decoder for this transfer syntax");
 
     const int64_t count = int64_t{shape.columns} * shape.rows;
+    if (shape.bitsAllocated != 8 && shape.bitsAllocated != 16)
+        return Status::Failure(StringPrintf("%d bits allocated, only 8 and 16 are read", shape.bitsAllocated));
+    const uint32_t bytesPerSample = shape.bitsAllocated == 8 ? 1 : 2;
     Uint32 frameBytes = 0;
-    if (pixelData.getUncompressedFrameSize(&dataset, frameBytes).bad() || frameBytes != 2 * uint64_t(count))
+    if (pixelData.getUncompressedFrameSize(&dataset, frameBytes).bad() || frameBytes != bytesPerSample * uint64_t(count))
         return Status::Failure("the frame's size does not match its rows and columns");
 
     E_TransferSyntax original = EXS_Unknown;
@@ -96,19 +103,29 @@ Status DecodeFirstFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelDa
     std::vector<uint8_t> stream;
     Status status = ReadFirstFrameStream(*sequence, shape.numberOfFrames, stream);
     // DCMTK's RLE decoder trusts the header's offsets and reads past the stream otherwise.
+    // Grey RLE keeps one segment per byte of a sample: the high bytes first.
     if (status.ok() && syntax == EXS_RLELossless)
-        status = CheckRleHeader(stream, kRleSegments);
+        status = CheckRleHeader(stream, bytesPerSample);
     // The decoders fill only what the stream holds: a smaller frame would leave words unwritten.
     if (status.ok())
         status = CheckFrameSize(stream, syntax, shape.columns, shape.rows);
     if (!status.ok())
         return status;
 
-    if (jpeg2000)
+    if (jpeg2000) {
         status = DecodeJpeg2000(stream, shape.columns, shape.rows, words);
-    else
+    } else if (bytesPerSample == 2) {
         status = DecodeWithDcmtk(dataset, syntax, parameter, stream, words, frameBytes);
-    if (status.ok() && syntax != EXS_RLELossless)
+    } else {
+        // DCMTK's decoders write 8-bit samples as bytes: decoded into the buffer's first
+        // half, then widened in place from the last one down, which never overwrites a byte
+        // still to be read.
+        auto* bytes = reinterpret_cast<Uint8*>(words);
+        status = DecodeWithDcmtk(dataset, syntax, parameter, stream, words, frameBytes);
+        for (int64_t i = count - 1; status.ok() && i >= 0; --i)
+            words[i] = bytes[i];
+    }
+    if (status.ok() && (syntax != EXS_RLELossless || bytesPerSample == 1))
         ExtendSign(dataset, shape, words, count);
     return status;
 }

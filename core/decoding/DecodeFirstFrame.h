@@ -15,9 +15,10 @@ class DcmPixelData;
 // unsigned, and for a lossy syntax what the reference decoder gives (DCMTK's own RLE, IJG
 // JPEG and CharLS JPEG-LS decoders, which RegisterDecoders makes known; OpenJPEG for JPEG
 // 2000). Signed samples of fewer than 16 bits come out sign-extended to the whole word
-// (except from RLE, which keeps whole words as they were). words must hold columns * rows
-// words and is left undefined on failure.
-// Fails, with a reason for the console, for colour or multi-sample images, a syntax without a
-// decoder, a frame whose size (in the attributes or in the stream's own header, CheckFrameSize)
+// (except 16-bit RLE, which keeps whole words as they were). 8-bit samples (Bits Allocated 8)
+// come out one per word, signed ones extended from bit Bits Stored - 1 (bit 7 without it).
+// words must hold columns * rows words and is left undefined on failure.
+// Fails, with a reason for the console, for colour or multi-sample images, Bits Allocated
+// other than 8 and 16, a syntax without a decoder, a frame whose size (in the attributes or in the stream's own header, CheckFrameSize)
 // does not match rows and columns, and a stream the decoder refuses.
 Status DecodeFirstFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& pixelData, E_TransferSyntax syntax, uint16_t* words);

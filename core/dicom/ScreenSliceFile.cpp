@@ -59,7 +59,7 @@ size_t ReadHead(int fd, uint8_t* head, size_t count)
 }
 }  // namespace
 
-SliceFileVerdict ScreenSliceFile(const std::string& path)
+SliceFileVerdict ScreenSliceFile(const std::string& path, ZeroElementRun* zeroRun)
 {
     // Non-blocking: opening a FIFO must not wait for a writer.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -79,7 +79,7 @@ SliceFileVerdict ScreenSliceFile(const std::string& path)
     DcmInputFileStream stream(path.c_str());
     if (!stream.good())
         return SliceFileVerdict::Readable;
-    if (SequenceNestingDepth(stream, kMaxSequenceNesting) > kMaxSequenceNesting)
+    if (SequenceNestingDepth(stream, kMaxSequenceNesting, zeroRun) > kMaxSequenceNesting)
         return SliceFileVerdict::NestedTooDeep;
     return SliceFileVerdict::Readable;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct ZeroElementRun;
+
 // What a first look at a slice file says, before DCMTK reads it.
 enum class SliceFileVerdict {
     Readable,       // DCMTK may read it (also when it cannot be opened: DCMTK then says so)
@@ -20,5 +22,8 @@ constexpr int kMaxSequenceNesting = 64;
 // a zero-filled or text file does not; its sequences must nest no deeper than
 // kMaxSequenceNesting (SequenceNestingDepth, a walk over element headers only). Costs an open,
 // a 132-byte read and the headers' reads; values, the pixel data among them, are skipped.
-// TDicomSlice calls it before DCMTK opens the file.
-SliceFileVerdict ScreenSliceFile(const std::string& path);
+// A deflated dataset is inflated for the walk, as DCMTK's reader inflates it: its nesting
+// cannot be seen otherwise, and the walk costs no more than the reading it guards.
+// TDicomSlice calls it before DCMTK opens the file. When zeroRun is given, the longest run of
+// top-level zero elements the walk passed over is noted there (ZeroElementRun).
+SliceFileVerdict ScreenSliceFile(const std::string& path, ZeroElementRun* zeroRun = nullptr);

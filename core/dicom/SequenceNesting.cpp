@@ -1,5 +1,7 @@
 #include "dicom/SequenceNesting.h"
 
+#include "dicom/ZeroRunStream.h"
+
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcistrma.h>
 #include <dcmtk/dcmdata/dctag.h>
@@ -54,7 +56,10 @@ bool IsUpper(uint8_t c)
 
 class NestingWalker {
 public:
-    NestingWalker(DcmInputStream& stream, int limit) : stream_(stream), limit_(limit) {}
+    NestingWalker(DcmInputStream& stream, int limit, ZeroElementRun* zeroRun)
+        : stream_(stream), limit_(limit), zeroRun_(zeroRun)
+    {
+    }
 
     int Run()
     {
@@ -132,6 +137,7 @@ private:
         encoding = {named.isExplicitVR(), named.getByteOrder() == EBO_BigEndian};
         if (named.getStreamCompression() == ESC_none)
             return Walk::Done;
+        deflated_ = true;
         return stream_.installCompressionFilter(named.getStreamCompression()).good() ? Walk::Done : Walk::Stopped;
     }
 
@@ -185,10 +191,18 @@ private:
         uint32_t highestTag = 0;  // the reader keeps each item's attributes in tag order
         while (!Finished(start, length)) {
             uint8_t header[8];
+            stream_.mark();
             if (!Read(header, 4))
                 return Walk::Stopped;
             const uint16_t group = Word(header, encoding);
             const uint16_t element = Word(header + 2, encoding);
+            if (group == 0 && element == 0 && depth_ == 0 && !deflated_) {
+                stream_.putback();
+                if (PassZeroElements())
+                    continue;
+                if (!Read(header, 4))
+                    return Walk::Stopped;
+            }
             if (group == kDelimiterGroup && (element == kItem || element == kItemEnd || element == kSequenceEnd)) {
                 // An item delimiter ends the item, even the top level; the others the reader refuses.
                 return Skip(4) && element == kItemEnd ? Walk::Done : Walk::Stopped;
@@ -213,6 +227,40 @@ private:
                 return walk;
         }
         return Walk::Done;
+    }
+
+    // Passes over the top-level elements of eight zero bytes that start here, which every
+    // encoding reads as (0000,0000) of length 0 (explicit VR: an unknown VR, a 2-byte
+    // length), each changing nothing the walk looks at. Leaves the stream after the last of
+    // them and returns true, or leaves it here and returns false when there is none. Read in
+    // large pieces: element by element, megabytes of zeros took a tenth of a second.
+    bool PassZeroElements()
+    {
+        const offile_off_t start = stream_.tell();
+        uint64_t zeros = 0;
+        for (;;) {
+            uint8_t piece[64 * 1024];
+            stream_.mark();
+            const offile_off_t got = stream_.good() ? stream_.read(piece, sizeof piece) : 0;
+            size_t leading = 0;
+            while (leading < static_cast<size_t>(got) && piece[leading] == 0)
+                ++leading;
+            zeros += leading;
+            if (leading == sizeof piece)
+                continue;
+            // Back to where the last whole zero element ends.
+            stream_.putback();
+            const uint64_t elements = zeros / 8;
+            const offile_off_t end = start + static_cast<offile_off_t>(elements * 8);
+            const offile_off_t back = end - stream_.tell();
+            if (back > 0 && stream_.skip(back) != back)
+                return false;
+            if (elements == 0)
+                return false;
+            if (zeroRun_ != nullptr && elements > zeroRun_->elements)
+                *zeroRun_ = {static_cast<uint64_t>(start), elements};
+            return true;
+        }
     }
 
     Walk Element(Encoding encoding, const DcmTagKey& key, DcmEVR vr, uint32_t length, Creators* creators)
@@ -335,12 +383,16 @@ private:
 
     DcmInputStream& stream_;
     const int limit_;
+    ZeroElementRun* zeroRun_;
+    bool deflated_ = false;
     int depth_ = 0;
     int deepest_ = 0;
 };
 }  // namespace
 
-int SequenceNestingDepth(DcmInputStream& stream, int limit)
+int SequenceNestingDepth(DcmInputStream& stream, int limit, ZeroElementRun* zeroRun)
 {
-    return NestingWalker(stream, limit).Run();
+    if (zeroRun != nullptr)
+        *zeroRun = ZeroElementRun();
+    return NestingWalker(stream, limit, zeroRun).Run();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class DcmInputStream;
+struct ZeroElementRun;
 
 // How deeply DCMTK's reader would nest sequences when it reads the file in stream, found
 // before it does: the reader recurses once per level and overflows the stack a few thousand
@@ -18,4 +19,9 @@ class DcmInputStream;
 //
 // Returns the deepest sequence level found (0: no sequence, 1: a sequence at the top level,
 // 2: one inside an item of that one, ...), looking no further than limit + 1.
-int SequenceNestingDepth(DcmInputStream& stream, int limit);
+//
+// A run of top-level elements of eight zero bytes (padding after the pixel data, say), which
+// nests nothing, is passed over in large reads rather than element by element, unless the
+// dataset is deflated; when zeroRun is given, the longest such run is noted there (its
+// elements 0 when there is none).
+int SequenceNestingDepth(DcmInputStream& stream, int limit, ZeroElementRun* zeroRun = nullptr);

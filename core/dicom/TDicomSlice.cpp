@@ -3,7 +3,9 @@
 #include "cpu/Avx2Clone.h"
 #include "decoding/DecodeFirstFrame.h"
 #include "dicom/ScreenSliceFile.h"
+#include "dicom/ToolkitLog.h"
 #include "dicom/UntypedInteger.h"
+#include "dicom/ZeroRunStream.h"
 #include "report/DiagPrintf.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -33,6 +35,40 @@ WITH_AVX2_CLONE void ConvertWords(const Uint16* words, int64_t count, float* out
         range->Widen(static_cast<float>(lowest));
         range->Widen(static_cast<float>(highest));
     }
+}
+
+// 8-bit samples as floats. A signed sample's sign is bit bitsStored - 1, the bits above it
+// ignored, as the decoders give it; an unsigned sample is the whole byte, as a 16-bit
+// unsigned sample is the whole word.
+WITH_AVX2_CLONE void ConvertBytes(const Uint8* bytes, int64_t count, bool isSigned, int32_t bitsStored, float* out,
+                                  ValueRange* range)
+{
+    const int32_t bits = bitsStored >= 1 && bitsStored <= 8 ? bitsStored : 8;
+    const int32_t mask = isSigned ? (1 << bits) - 1 : 0xFF;
+    const int32_t sign = isSigned ? 1 << (bits - 1) : 0;
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    for (int64_t i = 0; i < count; ++i) {
+        const int32_t value = ((bytes[i] & mask) ^ sign) - sign;
+        out[i] = static_cast<float>(value);
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
+    if (range != nullptr) {
+        range->Widen(static_cast<float>(lowest));
+        range->Widen(static_cast<float>(highest));
+    }
+}
+
+// One sample per pixel (or none said) and no colour model other than grey (or none said).
+bool IsGrey(DcmDataset& dataset, int32_t samplesPerPixel)
+{
+    OFString photometric;
+    if (samplesPerPixel > 1)
+        return false;
+    if (dataset.findAndGetOFString(DCM_PhotometricInterpretation, photometric).bad() || photometric.empty())
+        return true;
+    return photometric == "MONOCHROME1" || photometric == "MONOCHROME2";
 }
 
 // The Pixel Data element when it holds compressed fragments, and the syntax they are in.
@@ -85,7 +121,8 @@ bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_T
 TDicomSlice::TDicomSlice(const std::string& path)
 {
     // Files DCMTK would block on, churn through or overflow its stack on are not given to it.
-    const SliceFileVerdict verdict = ScreenSliceFile(path);
+    ZeroElementRun zeroRun;
+    const SliceFileVerdict verdict = ScreenSliceFile(path, &zeroRun);
     if (verdict == SliceFileVerdict::NestedTooDeep)
         DiagPrintf("sequences nested deeper than %d levels\n", kMaxSequenceNesting);
     if (verdict != SliceFileVerdict::Readable) {
@@ -93,7 +130,14 @@ TDicomSlice::TDicomSlice(const std::string& path)
         return;
     }
     fileFormat.reset(new DcmFileFormat);
-    if (fileFormat->loadFile(path.c_str()).bad()) {
+    OFCondition loaded;
+    {
+        // Only the toolkit writes to the console while it reads the file.
+        const CollapsedToolkitLog collapsed;
+        loaded = zeroRun.elements >= kLongZeroElementRun ? LoadSkippingZeroRun(*fileFormat, path, zeroRun)
+                                                         : fileFormat->loadFile(path.c_str());
+    }
+    if (loaded.bad()) {
         DiagPrintf("cannot open the file!!!");
         fileFormat.reset();
         return;
@@ -104,7 +148,7 @@ TDicomSlice::TDicomSlice(const std::string& path)
     GetIntValue(dataset, DCM_Columns, columns);
     GetIntValue(dataset, DCM_Rows, rows);
     GetIntValue(dataset, DCM_NumberOfFrames, numberOfFrames);
-    GetIntValue(dataset, DCM_BitsStored, ignored);
+    GetIntValue(dataset, DCM_BitsStored, bitsStored);
     GetIntValue(dataset, DCM_BitsAllocated, bitsAllocated);
     GetIntValue(dataset, DCM_HighBit, ignored);
     GetIntValue(dataset, DCM_SamplesPerPixel, samplesPerPixel);
@@ -123,13 +167,15 @@ bool TDicomSlice::ReadPixels(float* out, ValueRange* range) const
         DiagPrintf("fails to open the file");
         return false;
     }
-    if (bitsAllocated != 16) {
+    if ((bitsAllocated != 16 && bitsAllocated != 8) || (bitsAllocated == 8 && !IsGrey(*dataset, samplesPerPixel))) {
         DiagPrintf("this file type is not implemeted yet\n");
         return false;
     }
     E_TransferSyntax syntax = EXS_Unknown;
     if (DcmPixelData* compressed = CompressedPixelData(*dataset, syntax))
         return ReadCompressedPixels(*this, *compressed, syntax, out, range);
+    if (bitsAllocated == 8)
+        return ReadBytePixels(out, range);
 
     const Uint16* words = nullptr;
     unsigned long wordCount = 0;
@@ -153,6 +199,31 @@ bool TDicomSlice::ReadPixels(float* out, ValueRange* range) const
         ConvertWords<int16_t>(words, count, out, range);
     else
         ConvertWords<uint16_t>(words, count, out, range);
+    return true;
+}
+
+bool TDicomSlice::ReadBytePixels(float* out, ValueRange* range) const
+{
+    // Implicit VR files carry 8-bit samples as OW too: the toolkit hands out their bytes in
+    // sample order (the first sample in each word's low byte) whatever the file's byte order.
+    const Uint8* bytes = nullptr;
+    unsigned long byteCount = 0;
+    if (dataset->findAndGetUint8Array(DCM_PixelData, bytes, &byteCount, false).bad() || bytes == nullptr) {
+        const std::string unknown = UnknownTransferSyntax(*fileFormat);
+        if (unknown.empty())
+            DiagPrintf("no uncompressed 8-bit pixel data in this file\n");
+        else
+            DiagPrintf("cannot decode the pixel data (%s): unknown transfer syntax\n", unknown.c_str());
+        return false;
+    }
+    const int64_t count = int64_t{columns} * int64_t{rows};
+    if (count <= 0)
+        return true;
+    if (static_cast<uint64_t>(count) > byteCount) {
+        DiagPrintf("pixel data holds %lu bytes, %lld needed\n", byteCount, static_cast<long long>(count));
+        return false;
+    }
+    ConvertBytes(bytes, count, pixelRepresentation != 0, bitsStored, out, range);
     return true;
 }
 

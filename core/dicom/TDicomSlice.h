@@ -12,7 +12,7 @@ class DcmFileFormat;
 class DcmTagKey;
 
 // One opened DICOM file: the image attributes the loader checks and places a slice by,
-// and its 16-bit pixel data converted to floats. Lives for the handling of one file.
+// and its grey pixel data (8 or 16 bits allocated) converted to floats. Lives for the handling of one file.
 // A file that failed to open shows as a null dataset with every field 0, after the line
 // "cannot open the file!!!". Before DCMTK reads the file, ScreenSliceFile refuses (with that
 // line) what is not a regular file and what is plainly not DICOM, and what nests sequences
@@ -24,6 +24,7 @@ struct TDicomSlice {
     int32_t rows = 0;
     int32_t numberOfFrames = 0;
     int32_t bitsAllocated = 0;
+    int32_t bitsStored = 0;
     int32_t pixelRepresentation = 0;  // 0 unsigned samples, anything else two's complement
     int32_t samplesPerPixel = 0;
     double pixelSpacing[2] = {0.0, 0.0};  // [0] row spacing (vertical), [1] column spacing, mm
@@ -41,13 +42,19 @@ struct TDicomSlice {
     }
 
     // Writes columns * rows floats to out (stored values, no rescale) and returns true.
+    // 16-bit samples are the whole words, two's complement when signed; 8-bit samples are
+    // the bytes, and signed ones take their sign from bit Bits Stored - 1 (bit 7 when Bits
+    // Stored is missing or not 1 to 8).
     // Compressed Pixel Data (RLE, JPEG, JPEG-LS, JPEG 2000) is decoded first, frame 1 only,
     // into a buffer of this call's own: the values are those of the uncompressed twin.
-    // Returns false with one console line, out untouched, when the file is not open, is not
-    // 16 bits allocated, or its Pixel Data is missing, short, or compressed in a way that
-    // cannot be decoded (unknown syntax, colour, a corrupt stream).
+    // Returns false with one console line, out untouched, when the file is not open, is
+    // neither 8 nor 16 bits allocated, or its Pixel Data is missing, short, or compressed in
+    // a way that cannot be decoded (unknown syntax, colour, a corrupt stream).
     // When range is given it is widened by every value written, in the same pass.
     bool ReadPixels(float* out, ValueRange* range = nullptr) const;
+
+private:
+    bool ReadBytePixels(float* out, ValueRange* range) const;
 };
 
 // Reads one top-level integer attribute whatever its value representation; one stored as

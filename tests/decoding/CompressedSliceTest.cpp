@@ -72,7 +72,10 @@ TEST_F(CompressedSliceTest, RefusesWhatItCannotDecodeWithOneLineAndLeavesTheSlic
     auto fields = [&words](DicomEncoding encoding) { return GreySlice(kColumns, kRows, 16, true, words, encoding); };
     DicomSliceFields eightBitRle = fields(DicomEncoding::RleLossless);
     eightBitRle.bitsAllocated = 8;
-    eightBitRle.pixels = SpreadWords(kCount, 8, false, 8);
+    eightBitRle.samplesPerPixel = 3;
+    eightBitRle.pixelRepresentation = 0;
+    eightBitRle.bitsStored = 8;
+    eightBitRle.pixels = SpreadWords(kCount * 3, 8, false, 8);
     DicomSliceFields eightBitJpegLs = eightBitRle;
     eightBitJpegLs.encoding = DicomEncoding::JpegLsLossless;
     DicomSliceFields colourRle = fields(DicomEncoding::RleLossless);
@@ -84,8 +87,8 @@ TEST_F(CompressedSliceTest, RefusesWhatItCannotDecodeWithOneLineAndLeavesTheSlic
     colourJpegLs.bitsStored = 12;
     colourJpegLs.pixels = SpreadWords(kCount * 3, 12, false, 9);
     const Case cases[] = {
-        {"8-bit RLE", eightBitRle, "this file type is not implemeted yet\n"},
-        {"8-bit JPEG-LS", eightBitJpegLs, "this file type is not implemeted yet\n"},
+        {"8-bit colour RLE", eightBitRle, "this file type is not implemeted yet\n"},
+        {"8-bit colour JPEG-LS", eightBitJpegLs, "this file type is not implemeted yet\n"},
         {"colour RLE", colourRle,
          "cannot decode the pixel data (RLE Lossless): 3 samples per pixel, only grey images are read\n"},
         {"colour JPEG-LS", colourJpegLs,

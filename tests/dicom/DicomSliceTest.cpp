@@ -180,8 +180,8 @@ TEST(DicomSlice, RefusesPixelDataItCannotConvert)
         DicomSliceFields fields;
         const char* console;
     };
-    DicomSliceFields eightBit;
-    eightBit.bitsAllocated = 8;
+    DicomSliceFields thirtyTwoBit;
+    thirtyTwoBit.bitsAllocated = 32;
     DicomSliceFields noPixels;
     noPixels.writePixelData = false;
     DicomSliceFields shortPixels;
@@ -189,7 +189,7 @@ TEST(DicomSlice, RefusesPixelDataItCannotConvert)
     DicomSliceFields compressed;
     compressed.encoding = DicomEncoding::JpegXl;
     const Case cases[] = {
-        {"8 bits allocated", eightBit, "this file type is not implemeted yet\n"},
+        {"32 bits allocated", thirtyTwoBit, "this file type is not implemeted yet\n"},
         {"no pixel data", noPixels, "no uncompressed 16-bit pixel data in this file\n"},
         {"short pixel data", shortPixels, "pixel data holds 3 words, 16 needed\n"},
         {"pixel data in an unknown syntax", compressed,

@@ -200,10 +200,11 @@ TEST_F(LoadSeriesTest, ASeriesOfWhichNoSliceCanBeReadIsALoadFailure)
 {
     TempFolder folder;
     for (const char* name : {"1.dcm", "2.dcm"}) {
-        DicomSliceFields eightBit;
-        eightBit.bitsAllocated = 8;
-        eightBit.pixels = std::vector<uint16_t>(16, 1);
-        WriteSlice(folder.path(), name, eightBit);
+        DicomSliceFields eightBitColour;
+        eightBitColour.bitsAllocated = 8;
+        eightBitColour.samplesPerPixel = 3;
+        eightBitColour.pixels = std::vector<uint16_t>(16 * 3, 1);
+        WriteSlice(folder.path(), name, eightBitColour);
     }
     StderrCapture console;
     std::vector<std::string> warnings;
