@@ -13,7 +13,6 @@
 #include <dcmtk/oflog/oflog.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,21 +214,20 @@ TEST(ToolkitLogFlood, TheScreeningFindsTheRunOfZeroElements)
     EXPECT_EQ(run.elements, 0u);
 }
 
-TEST(ToolkitLogFlood, MegabytesOfZeroPaddingAreReadInAFractionOfASecond)
+// How fast it goes is load_bench's to measure; here, that the toolkit's lines are counted
+// rather than printed, and the pixels are those of the file.
+TEST(ToolkitLogFlood, MegabytesOfZeroPaddingGiveTwoCountedLines)
 {
     // 2.5 MB of zeros: 312,500 elements, which took the toolkit 2.5 s and 625,000 lines.
     TempFolder folder;
     WritePadded(folder.file("x.dcm"), DicomEncoding::ExplicitLittle, 2500000);
     StderrCapture console;
-    const auto start = std::chrono::steady_clock::now();
     {
         const TDicomSlice slice(folder.file("x.dcm"));
         std::vector<float> values(64 * 64);
         EXPECT_TRUE(slice.ReadPixels(values.data()));
         EXPECT_EQ(values[1], 7.0f);
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 1.0);
     const std::vector<std::string> lines = Lines(console.text());
     ASSERT_EQ(lines.size(), 6u) << console.text();
     EXPECT_EQ(lines[4], "W: DcmItem: Non-standard VR '  ' (00\\00) encountered while parsing element (0000,0000), "
