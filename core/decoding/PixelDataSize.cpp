@@ -1,6 +1,6 @@
 #include "decoding/PixelDataSize.h"
 
-#include "decoding/FirstFrameStream.h"
+#include "decoding/FrameStream.h"
 #include "decoding/FrameSize.h"
 #include "report/StringPrintf.h"
 
@@ -20,7 +20,7 @@ Status CheckFirstFrame(const ImageShape& shape, DcmPixelData& pixelData, E_Trans
     DcmPixelSequence* sequence = nullptr;
     std::vector<uint8_t> stream;
     Status status = pixelData.getEncapsulatedRepresentation(syntax, parameter, sequence).good() && sequence != nullptr
-                        ? ReadFirstFrameStream(*sequence, shape.numberOfFrames, stream)
+                        ? ReadFrameStream(*sequence, shape.numberOfFrames, 0, stream)
                         : Status::Failure("no compressed fragments");
     if (status.ok())
         status = CheckFrameSize(stream, syntax, shape.columns, shape.rows);

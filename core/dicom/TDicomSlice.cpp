@@ -1,7 +1,7 @@
 #include "dicom/TDicomSlice.h"
 
 #include "cpu/Avx2Clone.h"
-#include "decoding/DecodeFirstFrame.h"
+#include "decoding/DecodeFrame.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/ToolkitLog.h"
 #include "dicom/UntypedInteger.h"
@@ -95,16 +95,16 @@ std::string UnknownTransferSyntax(DcmFileFormat& file)
     return uid.c_str();
 }
 
-// Decodes the first frame into a buffer of this file's own and converts it; out is written
-// only when the whole frame decoded.
-bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_TransferSyntax syntax, float* out,
-                          ValueRange* range)
+// Decodes frame into a buffer of this file's own and converts it; out is written only when
+// the whole frame decoded.
+bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_TransferSyntax syntax, int32_t frame,
+                          float* out, ValueRange* range)
 {
     const int64_t count = int64_t{slice.columns} * int64_t{slice.rows};
     if (count <= 0)
         return true;
     std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
-    const Status decoded = words ? DecodeFirstFrame(*slice.dataset, slice.shape(), pixelData, syntax, words.get())
+    const Status decoded = words ? DecodeFrame(*slice.dataset, slice.shape(), pixelData, syntax, frame, words.get())
                                  : Status::Failure(StatusCode::OutOfMemory, "not enough memory");
     if (!decoded.ok()) {
         DiagPrintf("cannot decode the pixel data (%s): %s\n", DcmXfer(syntax).getXferName(), decoded.message().c_str());
@@ -163,6 +163,11 @@ TDicomSlice::~TDicomSlice() = default;
 
 bool TDicomSlice::ReadPixels(float* out, ValueRange* range) const
 {
+    return ReadFrame(0, out, range);
+}
+
+bool TDicomSlice::ReadFrame(int32_t frame, float* out, ValueRange* range) const
+{
     if (dataset == nullptr) {
         DiagPrintf("fails to open the file");
         return false;
@@ -173,9 +178,9 @@ bool TDicomSlice::ReadPixels(float* out, ValueRange* range) const
     }
     E_TransferSyntax syntax = EXS_Unknown;
     if (DcmPixelData* compressed = CompressedPixelData(*dataset, syntax))
-        return ReadCompressedPixels(*this, *compressed, syntax, out, range);
+        return ReadCompressedPixels(*this, *compressed, syntax, frame, out, range);
     if (bitsAllocated == 8)
-        return ReadBytePixels(out, range);
+        return ReadBytePixels(frame, out, range);
 
     const Uint16* words = nullptr;
     unsigned long wordCount = 0;
@@ -191,18 +196,20 @@ bool TDicomSlice::ReadPixels(float* out, ValueRange* range) const
     const int64_t count = int64_t{columns} * int64_t{rows};
     if (count <= 0)
         return true;
-    if (static_cast<uint64_t>(count) > wordCount) {
-        DiagPrintf("pixel data holds %lu words, %lld needed\n", wordCount, static_cast<long long>(count));
+    const uint64_t needed = static_cast<uint64_t>(count) * (static_cast<uint64_t>(frame) + 1);
+    if (needed > wordCount) {
+        DiagPrintf("pixel data holds %lu words, %lld needed\n", wordCount, static_cast<long long>(needed));
         return false;
     }
+    const Uint16* frameWords = words + static_cast<uint64_t>(count) * static_cast<uint64_t>(frame);
     if (pixelRepresentation != 0)
-        ConvertWords<int16_t>(words, count, out, range);
+        ConvertWords<int16_t>(frameWords, count, out, range);
     else
-        ConvertWords<uint16_t>(words, count, out, range);
+        ConvertWords<uint16_t>(frameWords, count, out, range);
     return true;
 }
 
-bool TDicomSlice::ReadBytePixels(float* out, ValueRange* range) const
+bool TDicomSlice::ReadBytePixels(int32_t frame, float* out, ValueRange* range) const
 {
     // Implicit VR files carry 8-bit samples as OW too: the toolkit hands out their bytes in
     // sample order (the first sample in each word's low byte) whatever the file's byte order.
@@ -219,11 +226,13 @@ bool TDicomSlice::ReadBytePixels(float* out, ValueRange* range) const
     const int64_t count = int64_t{columns} * int64_t{rows};
     if (count <= 0)
         return true;
-    if (static_cast<uint64_t>(count) > byteCount) {
-        DiagPrintf("pixel data holds %lu bytes, %lld needed\n", byteCount, static_cast<long long>(count));
+    const uint64_t needed = static_cast<uint64_t>(count) * (static_cast<uint64_t>(frame) + 1);
+    if (needed > byteCount) {
+        DiagPrintf("pixel data holds %lu bytes, %lld needed\n", byteCount, static_cast<long long>(needed));
         return false;
     }
-    ConvertBytes(bytes, count, pixelRepresentation != 0, bitsStored, out, range);
+    ConvertBytes(bytes + static_cast<uint64_t>(count) * static_cast<uint64_t>(frame), count, pixelRepresentation != 0,
+                 bitsStored, out, range);
     return true;
 }
 

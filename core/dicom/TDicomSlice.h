@@ -53,8 +53,12 @@ struct TDicomSlice {
     // When range is given it is widened by every value written, in the same pass.
     bool ReadPixels(float* out, ValueRange* range = nullptr) const;
 
+    // The same for frame (from 0) of a multi-frame file: ReadPixels reads frame 0. Uncompressed,
+    // frame k's values follow k whole frames; compressed, ReadFrameStream finds its fragments.
+    bool ReadFrame(int32_t frame, float* out, ValueRange* range = nullptr) const;
+
 private:
-    bool ReadBytePixels(float* out, ValueRange* range) const;
+    bool ReadBytePixels(int32_t frame, float* out, ValueRange* range) const;
 };
 
 // Reads one top-level integer attribute whatever its value representation; one stored as

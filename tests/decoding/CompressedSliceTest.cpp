@@ -1,3 +1,4 @@
+#include "dicom/TDicomSlice.h"
 #include "tests/decoding/CompressedFixture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
@@ -180,6 +181,54 @@ TEST_F(CompressedSliceTest, MultiFrameFilesGiveTheirFirstFrame)
             EXPECT_TRUE(read.read);
             EXPECT_EQ(read.console, "");
             EXPECT_EQ(read.values, AsFloats(first, true));
+        }
+    }
+}
+
+// Every frame of a multi-frame file, compressed in every lossless syntax and uncompressed, in
+// the layouts of fragments a file may have: each frame gives the words it was written from.
+TEST_F(CompressedSliceTest, EveryFrameOfAMultiFrameFileGivesItsOwnValues)
+{
+    struct Layout {
+        const char* name;
+        int fragmentsPerFrame;
+        bool offsetTable;
+    };
+    const Layout layouts[] = {
+        {"two fragments per frame, offset table", 2, true},
+        {"one fragment per frame, empty offset table", 1, false},
+    };
+    const int kFrames = 3;
+    std::vector<std::vector<uint16_t>> frames;
+    std::vector<uint16_t> words;
+    for (int f = 0; f < kFrames; ++f) {
+        frames.push_back(SpreadWords(kCount, 16, true, 30 + f));
+        words.insert(words.end(), frames.back().begin(), frames.back().end());
+    }
+    std::vector<NamedEncoding> encodings(std::begin(kLosslessEncodings), std::end(kLosslessEncodings));
+    encodings.push_back({DicomEncoding::ExplicitLittle, "uncompressed"});
+    TempFolder folder;
+    for (const NamedEncoding& encoding : encodings) {
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(testing::Message() << encoding.name << ", " << layout.name);
+            DicomSliceFields fields = GreySlice(kColumns, kRows, 16, true, words, encoding.encoding);
+            fields.numberOfFrames = kFrames;
+            fields.fragmentsPerFrame = layout.fragmentsPerFrame;
+            fields.offsetTable = layout.offsetTable;
+            WriteSlice(folder.path(), "frames.dcm", fields);
+            const TDicomSlice file(folder.file("frames.dcm"));
+            for (int f = 0; f < kFrames; ++f) {
+                std::vector<float> values(kCount, 42.0f);
+                StderrCapture console;
+                const bool read = file.ReadFrame(f, values.data());
+                // Without a table two fragments per frame cannot be told apart: not a layout here.
+                EXPECT_TRUE(read) << "frame " << f << console.text();
+                EXPECT_EQ(values, AsFloats(frames[static_cast<size_t>(f)], true)) << "frame " << f;
+            }
+            std::vector<float> beyond(kCount, 42.0f);
+            StderrCapture console;
+            EXPECT_FALSE(file.ReadFrame(kFrames, beyond.data()));
+            EXPECT_EQ(beyond, std::vector<float>(kCount, 42.0f));
         }
     }
 }

@@ -10,7 +10,7 @@
 class DcmDataset;
 class DcmPixelData;
 
-// Decodes the first frame of a dataset's compressed (encapsulated) Pixel Data, held in syntax,
+// Decodes frame (from 0; ReadFrameStream finds its fragments) of a dataset's compressed (encapsulated) Pixel Data, held in syntax,
 // into columns * rows 16-bit words: exactly the words its uncompressed twin holds, signed or
 // unsigned, and for a lossy syntax what the reference decoder gives (DCMTK's own RLE, IJG
 // JPEG and CharLS JPEG-LS decoders, which RegisterDecoders makes known; OpenJPEG for JPEG
@@ -21,4 +21,5 @@ class DcmPixelData;
 // Fails, with a reason for the console, for colour or multi-sample images, Bits Allocated
 // other than 8 and 16, a syntax without a decoder, a frame whose size (in the attributes or in the stream's own header, CheckFrameSize)
 // does not match rows and columns, and a stream the decoder refuses.
-Status DecodeFirstFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& pixelData, E_TransferSyntax syntax, uint16_t* words);
+Status DecodeFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& pixelData, E_TransferSyntax syntax,
+                   int32_t frame, uint16_t* words);

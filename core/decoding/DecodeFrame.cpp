@@ -1,6 +1,6 @@
-#include "decoding/DecodeFirstFrame.h"
+#include "decoding/DecodeFrame.h"
 
-#include "decoding/FirstFrameStream.h"
+#include "decoding/FrameStream.h"
 #include "decoding/FrameSize.h"
 #include "decoding/Jpeg2000Decoder.h"
 #include "decoding/RleHeader.h"
@@ -76,7 +76,8 @@ void ExtendSign(DcmDataset& dataset, const ImageShape& shape, uint16_t* words, i
 }
 }  // namespace
 
-Status DecodeFirstFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& pixelData, E_TransferSyntax syntax, uint16_t* words)
+Status DecodeFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& pixelData, E_TransferSyntax syntax,
+                   int32_t frame, uint16_t* words)
 {
     if (shape.samplesPerPixel != 1)
         return Status::Failure(
@@ -101,7 +102,7 @@ Status DecodeFirstFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelDa
         sequence == nullptr)
         return Status::Failure("no compressed fragments");
     std::vector<uint8_t> stream;
-    Status status = ReadFirstFrameStream(*sequence, shape.numberOfFrames, stream);
+    Status status = ReadFrameStream(*sequence, shape.numberOfFrames, frame, stream);
     // DCMTK's RLE decoder trusts the header's offsets and reads past the stream otherwise.
     // Grey RLE keeps one segment per byte of a sample: the high bytes first.
     if (status.ok() && syntax == EXS_RLELossless)
