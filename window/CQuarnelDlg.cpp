@@ -1,5 +1,7 @@
 #include "CQuarnelDlg.h"
 
+#include "SeriesChooser.h"
+#include "discovery/PathSeries.h"
 #include "report/StringPrintf.h"
 #include "resources/ApplicationIcon.h"
 #include "resources/MainDialogControls.h"
@@ -45,9 +47,12 @@ bool IsWayOut(const QKeyEvent& event)
 }
 }  // namespace
 
-Status LoadIntoProgramVolume(const std::string& folder, const Progress& progress, std::vector<std::string>& warnings)
+Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progress, std::vector<std::string>& warnings,
+                             SeriesCatalog& catalog)
 {
-    return LoadSeries(*GetVolume(), folder, LoadOptions{}, progress, &warnings);
+    if (request.series)
+        return LoadSeries(*GetVolume(), *request.series, LoadOptions{}, progress, &warnings);
+    return LoadPath(*GetVolume(), request.path, std::string(), LoadOptions{}, catalog, progress, &warnings);
 }
 
 CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
@@ -192,8 +197,8 @@ void CQuarnelDlg::dropEvent(QDropEvent* event)
 
 void CQuarnelDlg::OnDropFiles(const std::vector<std::string>& items)
 {
-    // The volume is a running load's or export's to use.
-    if (LoadRunning() || m_exporting)
+    // The volume is a running load's or export's to use; a series being picked is a load's too.
+    if (LoadRunning() || m_exporting || m_choosingSeries)
         return;
     if (items.size() >= 2) {
         m_prompts.ShowMessageBox(this, kDropOneFolder);
@@ -211,17 +216,20 @@ void CQuarnelDlg::OnDropFiles(const std::vector<std::string>& items)
         m_prompts.ShowMessageBox(this, kDropAFolder);
         return;
     }
-    StartLoad(items[0]);
+    StartLoad(LoadRequest{items[0], std::nullopt});
 }
 
-void CQuarnelDlg::StartLoad(const std::string& folder)
+void CQuarnelDlg::StartLoad(const LoadRequest& request)
 {
     // Until the load ends only the ways out act: Enter, Escape, the quit button, the close box.
     m_loadInputBlock = std::make_unique<InputBlock>(*this, std::vector<QWidget*>{control(QuitButtonId)}, IsWayOut);
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_loadWarnings.clear();
-    m_loadTask.Start([loader = m_loader, folder, warnings = &m_loadWarnings](const Progress& progress) {
-        return loader(folder, progress, *warnings);
+    m_loadCatalog = SeriesCatalog();
+    m_loadPath = request.path;
+    m_loadTask.Start([loader = m_loader, request, warnings = &m_loadWarnings,
+                      catalog = &m_loadCatalog](const Progress& progress) {
+        return loader(request, progress, *warnings, *catalog);
     });
     control(SliceViewId)->update();
 }
@@ -231,6 +239,13 @@ void CQuarnelDlg::OnLoadFinished()
     m_loadInputBlock.reset();
     QApplication::restoreOverrideCursor();
     const Status loaded = m_loadTask.status();
+    if (loaded.code() == StatusCode::SeveralSeries) {
+        // Nothing was loaded: the volume and the view stay as they were while the user picks a
+        // series, and after a cancel; the load goes on with the series picked.
+        if (!ChooseSeries(loaded.message()))
+            emit loadFinished();
+        return;
+    }
     // A refused series ends the program once the user has read why; the view is not
     // brought up to date first.
     if (loaded.code() == StatusCode::Refused) {
@@ -250,6 +265,22 @@ void CQuarnelDlg::OnLoadFinished()
         m_prompts.ShowMessageBox(this, text);
     }
     emit loadFinished();
+}
+
+bool CQuarnelDlg::ChooseSeries(const std::string& found)
+{
+    // The view shows the volume again instead of the finished load's progress.
+    control(SliceViewId)->update();
+    const SeriesCatalog catalog = m_loadCatalog;
+    m_choosingSeries = true;
+    const std::optional<size_t> row =
+        m_prompts.ChooseRow(this, SeriesChoiceTable(catalog, found + "\nWhich one is to be loaded?"));
+    m_choosingSeries = false;
+    if (!row || *row >= catalog.series.size())
+        return false;
+    const DiscoveredSeries& chosen = catalog.series[*row];
+    StartLoad(LoadRequest{m_loadPath, SliceFiles{chosen.folder, chosen.names}});
+    return true;
 }
 
 void CQuarnelDlg::OnBnClickedQuit()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "discovery/SeriesCatalog.h"
 #include "report/Progress.h"
 #include "report/Status.h"
+#include "series/SliceFiles.h"
 #include "toolkit/BackgroundTask.h"
 #include "toolkit/ModalPrompts.h"
 #include "toolkit/TemplateDialog.h"
@@ -10,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,17 +22,30 @@ class QSlider;
 class SliderControl;
 class SpinEditControl;
 
-// How a dropped folder is read into the program's volume (GetVolume()): LoadSeries, on a
-// worker thread, adding what it warns of (the slice order, uneven gaps, unreadable slices) to
-// warnings. Tests hand the dialog one of their own.
-using SeriesLoader =
-    std::function<Status(const std::string& folder, const Progress& progress, std::vector<std::string>& warnings)>;
-Status LoadIntoProgramVolume(const std::string& folder, const Progress& progress, std::vector<std::string>& warnings);
+// What a load reads: a dropped folder, whose series are found when it is not one plain series
+// of ".dcm" files; or, once the user has picked one of the several found there, that series'
+// files.
+struct LoadRequest {
+    std::string path;
+    std::optional<SliceFiles> series;
+};
+
+// How a load is read into the program's volume (GetVolume()): a path through LoadPath with no
+// choice, a series through LoadSeries, on a worker thread, adding what it warns of (the slice
+// order, uneven gaps, unreadable slices) to warnings and the series found to catalog (read on
+// SeveralSeries). Tests hand the dialog one of their own.
+using SeriesLoader = std::function<Status(const LoadRequest& request, const Progress& progress,
+                                          std::vector<std::string>& warnings, SeriesCatalog& catalog)>;
+Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progress, std::vector<std::string>& warnings,
+                             SeriesCatalog& catalog);
 
 // The program's only window, built from template 102: the slice view, the controls that
 // steer it, the export and quit buttons. It takes one folder dropped from the file manager
-// and loads it into the volume (GetVolume()). The view's state (slice, window, clipping box)
-// lives only in the controls' positions: every repaint reads it from them anew.
+// and loads it into the volume (GetVolume()); a folder holding several series asks the user
+// which one to load, in a table of them (ModalPrompts::ChooseRow), and loads the one picked
+// as it loads a folder, or nothing on cancel, the volume and the view kept. The view's state
+// (slice, window, clipping box) lives only in the controls' positions: every repaint reads it
+// from them anew.
 // Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter
 // on a focused push button clicks that button. The quit button, and a series the loader
 // refuses (after its message box), end the process with status 0.
@@ -47,7 +63,7 @@ public:
 
     // Dropped items (8-bit paths): exactly one folder is loaded, anything else refused with a
     // message box. Drops and the command line's folder arrive here; nothing happens while a
-    // load or an export runs.
+    // load or an export runs, or while the user picks a series.
     void OnDropFiles(const std::vector<std::string>& items);
     void OnBnClickedQuit();
     bool LoadRunning() const { return m_loadTask.Running(); }
@@ -76,7 +92,8 @@ signals:
     // On the window's thread: slices read of the folder's count, after each file.
     void loadProgressed(qint64 done, qint64 total);
     // A load has ended and the dialog has done all it does after one (the view brought up to
-    // date, a box shown).
+    // date, a box shown); for a folder of several series, once the series picked has loaded or
+    // the user has picked none.
     void loadFinished();
 
 protected:
@@ -96,8 +113,11 @@ private:
     void OnViewWheel(int notches);
     void KeepClipOrder(ClipBound changed, SpinEditControl* minimum, SpinEditControl* maximum);
     void RouteEvents();
-    void StartLoad(const std::string& folder);
+    void StartLoad(const LoadRequest& request);
     void OnLoadFinished();
+    // Asks which of the series found to load (found: what the load said of them) and starts
+    // its load; true when it did.
+    bool ChooseSeries(const std::string& found);
     // Ends the process with status 0, a running load abandoned first.
     [[noreturn]] void EndProcess();
 
@@ -105,6 +125,9 @@ private:
     SeriesLoader m_loader;
     BackgroundTask m_loadTask;
     std::vector<std::string> m_loadWarnings;  // the running load's; read once it has ended
+    SeriesCatalog m_loadCatalog;              // the same
+    std::string m_loadPath;                   // the dropped folder of the running load
+    bool m_choosingSeries = false;
     std::unique_ptr<InputBlock> m_loadInputBlock;
     bool m_exporting = false;
     QSize m_templateSize;

@@ -31,12 +31,13 @@ namespace {
 constexpr int kPatience = 60000;  // milliseconds
 
 // Loads that the test can hold: once Hold has been called, a load first reports done of
-// total (nothing for a total of 0), then waits for Release, then loads its folder for real.
+// total (nothing for a total of 0), then waits for Release, then loads what it was asked for real.
 class HeldLoads {
 public:
     SeriesLoader Loader()
     {
-        return [this](const std::string& folder, const Progress& progress, std::vector<std::string>& warnings) {
+        return [this](const LoadRequest& request, const Progress& progress, std::vector<std::string>& warnings,
+                      SeriesCatalog& catalog) {
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 if (held_) {
@@ -45,7 +46,7 @@ public:
                     released_.wait(lock, [this] { return !held_; });
                 }
             }
-            return LoadIntoProgramVolume(folder, progress, warnings);
+            return LoadIntoProgramVolume(request, progress, warnings, catalog);
         };
     }
     void Hold(int64_t done, int64_t total)
@@ -75,7 +76,8 @@ private:
 // A load that never ends on its own: it stops when cancelled, saying so, or never.
 SeriesLoader EndlessLoad(bool stopsWhenCancelled)
 {
-    return [stopsWhenCancelled](const std::string&, const Progress& progress, std::vector<std::string>&) {
+    return [stopsWhenCancelled](const LoadRequest&, const Progress& progress, std::vector<std::string>&,
+                                SeriesCatalog&) {
         if (!stopsWhenCancelled) {
             std::mutex never;
             std::condition_variable nothing;
@@ -173,6 +175,50 @@ TEST_F(LoadTest, TheViewShowsTheProgressAndThePointerIsBusyUntilThePictureComes)
                                        volume.depth - 1};
         EXPECT_EQ(CompareWithRenderSlice(ViewPixels(), settings), "");
     }
+}
+
+// The series picked among several in a folder loads as a dropped folder does: on the worker,
+// its progress in the view, the pointer busy, drops refused until it ends.
+TEST_F(LoadTest, ThePickedSeriesLoadsOnTheWorkerLikeADroppedFolder)
+{
+    TempFolder several;
+    const struct {
+        const char* uid;
+        const char* prefix;
+        int slices;
+    } series[] = {{"1.2.4", "b", 2}, {"1.2.3", "a", 3}};
+    for (const auto& one : series) {
+        for (int k = 0; k < one.slices; ++k) {
+            DicomSliceFields fields;
+            fields.imagePosition = "0\\0\\" + std::to_string(k);
+            fields.extra = {{0x0020, 0x000E, one.uid}};
+            WriteSlice(several.path(), one.prefix + std::to_string(k), fields);
+        }
+    }
+    prompts.chosenRow = 0;
+    prompts.chooseScript = [this](const ChoiceTable&) { loads.Hold(1, 3); };
+    QSignalSpy reported(dialog.get(), &CQuarnelDlg::loadProgressed);
+    StderrCapture console;
+    ASSERT_TRUE(DropOnly({several.path()}, dialog->rect().center()));
+    while (!reported.contains(QList<QVariant>{qint64{1}, qint64{3}})) {
+        ASSERT_TRUE(reported.wait(kPatience));
+    }
+    ASSERT_EQ(prompts.choiceTables.size(), 1u);
+    ASSERT_TRUE(dialog->LoadRunning());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    const QImage shown = ViewPixels().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(shown == ProgressView(*dialog->control(SliceViewId), dialog->palette().color(QPalette::Window), 1, 3,
+                                      "1 of 3 slices read"));
+    EXPECT_FALSE(DropOnly({first.path()}, dialog->rect().center()));
+
+    loads.Release();
+    WaitForLoad();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(GetVolume()->depth, 3);
+    EXPECT_EQ(GetVolume()->width, 4);
+    EXPECT_EQ(prompts.choiceTables.size(), 1u);
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 // The console lines of a load on the worker are those of a load on the window's thread.

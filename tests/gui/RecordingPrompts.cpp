@@ -53,3 +53,11 @@ void RecordingPrompts::FollowProgress(QWidget*, BackgroundTask& task, const Desc
         ADD_FAILURE() << "the task did not finish";
     QObject::disconnect(reports);
 }
+
+std::optional<size_t> RecordingPrompts::ChooseRow(QWidget*, const ChoiceTable& choices)
+{
+    choiceTables.push_back(choices);
+    if (chooseScript)
+        chooseScript(choices);
+    return chosenRow;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/ChoiceTableDialog.h"
 #include "toolkit/ModalPrompts.h"
 
 #include <functional>
@@ -34,7 +35,15 @@ public:
     std::function<void(QDialog&)> modalScript;
     int modalRuns = 0;
 
+    // Keeps the table asked, runs chooseScript and answers chosenRow: a row's index, or
+    // nothing for cancel.
+    std::optional<size_t> ChooseRow(QWidget* parent, const ChoiceTable& choices) override;
+
     std::function<void(BackgroundTask&)> progressScript;
     std::vector<std::string> progressTexts;  // describe's text of every report, in order
     int progressRuns = 0;
+
+    std::vector<ChoiceTable> choiceTables;  // every table asked, in order
+    std::function<void(const ChoiceTable&)> chooseScript;
+    std::optional<size_t> chosenRow;
 };

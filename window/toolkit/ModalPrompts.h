@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 class BackgroundTask;
+struct ChoiceTable;
 class QDialog;
 class QWidget;
 
@@ -37,4 +39,8 @@ public:
     // (describe of the last report), a bar, and a Cancel button that cancels the task.
     // Returns once the task has finished: its worker joined, its status() set.
     virtual void FollowProgress(QWidget* parent, BackgroundTask& task, const DescribeProgress& describe) = 0;
+
+    // A modal ChoiceTableDialog over choices, titled with the program's name. Returns the
+    // index of the row the user took, or nothing when they cancel.
+    virtual std::optional<size_t> ChooseRow(QWidget* parent, const ChoiceTable& choices) = 0;
 };

@@ -1,6 +1,7 @@
 #include "toolkit/QtModalPrompts.h"
 
 #include "toolkit/BackgroundTask.h"
+#include "toolkit/ChoiceTableDialog.h"
 #include "toolkit/ProgressDialog.h"
 
 #include <QFile>
@@ -53,4 +54,13 @@ void QtModalPrompts::FollowProgress(QWidget* parent, BackgroundTask& task, const
     ProgressDialog dialog(task, describe, parent);
     dialog.setWindowTitle(QString::fromLatin1(kProgramName));
     dialog.exec();
+}
+
+std::optional<size_t> QtModalPrompts::ChooseRow(QWidget* parent, const ChoiceTable& choices)
+{
+    ChoiceTableDialog dialog(choices, parent);
+    dialog.setWindowTitle(QString::fromLatin1(kProgramName));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.SelectedRow();
 }

@@ -2,8 +2,8 @@
 
 #include "toolkit/ModalPrompts.h"
 
-// The program's modal prompts: QMessageBox, QFileDialog and ProgressDialog, titled
-// "quarnel", and QDialog::exec for the other dialogs.
+// The program's modal prompts: QMessageBox, QFileDialog, ProgressDialog and
+// ChoiceTableDialog, titled "quarnel", and QDialog::exec for the other dialogs.
 class QtModalPrompts : public ModalPrompts {
 public:
     void ShowMessageBox(QWidget* parent, const std::string& text) override;
@@ -11,4 +11,5 @@ public:
                                            const std::string& filterPattern) override;
     bool RunModal(QDialog& dialog) override;
     void FollowProgress(QWidget* parent, BackgroundTask& task, const DescribeProgress& describe) override;
+    std::optional<size_t> ChooseRow(QWidget* parent, const ChoiceTable& choices) override;
 };

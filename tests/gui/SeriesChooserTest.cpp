@@ -1,0 +1,109 @@
+// The chooser's rows made of the series found: their texts, and the picture of each one's
+// middle slice.
+#include "SeriesChooser.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+TEST(SeriesChooser, TheMiddleSlicesPictureIsWindowedToItsOwnRangeAndFitsIn64)
+{
+    TempFolder folder;
+    // Three 64 x 64 files; the middle one holds 500 + 3 v.
+    std::vector<std::vector<int16_t>> square(3);
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 64 * 64; ++v)
+            square[k].push_back(static_cast<int16_t>(k * 500 + 3 * v - (k == 1 ? 0 : 7000)));
+    WriteSeries(folder.path(), 64, 64, square);
+    StderrCapture console;
+    const QImage picture = MiddleSlicePicture(
+        DiscoveredSeries{1, "", "", "", "", "", "", "", 64, 64, folder.path(), {"1.dcm", "2.dcm", "3.dcm"}});
+    ASSERT_EQ(picture.size(), QSize(64, 64));
+    for (int v = 0; v < 64 * 64; ++v) {
+        const int expected = static_cast<int>(std::lround(v * 255.0 / 4095.0));
+        ASSERT_EQ(qGray(picture.pixel(v % 64, v / 64)), expected) << v;
+    }
+    EXPECT_EQ(console.text(), "");
+}
+
+TEST(SeriesChooser, PicturesOfOtherSizesFitAndUnreadableFilesHaveNone)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder)> write;
+        QSize size;  // empty: no picture
+    };
+    const auto slice = [](int columns, int rows, std::function<void(DicomSliceFields&)> change) {
+        return [=](const std::string& folder) {
+            DicomSliceFields fields;
+            fields.columns = columns;
+            fields.rows = rows;
+            for (int v = 0; v < columns * rows; ++v)
+                fields.pixels.push_back(static_cast<uint16_t>(v));
+            if (change)
+                change(fields);
+            WriteSlice(folder, "only", fields);
+        };
+    };
+    const Case cases[] = {
+        {"small, grown", slice(16, 8, nullptr), QSize(64, 32)},
+        {"tall, shrunk", slice(40, 400, nullptr), QSize(6, 64)},
+        {"8 bits allocated",
+         slice(4, 4,
+               [](DicomSliceFields& f) {
+                   f.bitsAllocated = 8;
+                   f.pixels.assign(16, 1);
+               }),
+         QSize()},
+        {"no pixel data", slice(4, 4, [](DicomSliceFields& f) { f.writePixelData = false; }), QSize()},
+        {"not DICOM", [](const std::string& folder) { std::ofstream(folder + "/only") << "not DICOM"; }, QSize()},
+        {"missing", [](const std::string&) {}, QSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        c.write(folder.path());
+        StderrCapture console;
+        const QImage picture =
+            MiddleSlicePicture(DiscoveredSeries{1, "", "", "", "", "", "", "", 4, 4, folder.path(), {"only"}});
+        if (c.size.isEmpty())
+            EXPECT_TRUE(picture.isNull());
+        else
+            EXPECT_EQ(picture.size(), c.size);
+        EXPECT_EQ(console.text(), "");
+    }
+    // One value throughout is black.
+    TempFolder flat;
+    WriteSeries(flat.path(), 8, 8, {std::vector<int16_t>(64, 123)});
+    const QImage black =
+        MiddleSlicePicture(DiscoveredSeries{1, "", "", "", "", "", "", "", 8, 8, flat.path(), {"1.dcm"}});
+    ASSERT_EQ(black.size(), QSize(64, 64));
+    EXPECT_EQ(qGray(black.pixel(0, 0)), 0);
+    EXPECT_EQ(qGray(black.pixel(63, 63)), 0);
+}
+
+TEST(SeriesChooser, TheTableHasARowPerSeriesInCatalogOrderWithItsPicture)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 4, 4, {std::vector<int16_t>(16, 1), std::vector<int16_t>(16, 2)});
+    SeriesCatalog catalog;
+    catalog.series.push_back(
+        DiscoveredSeries{1, "1.2.3", "7", "T1 axial", "MR", "", "", "axial", 4, 4, folder.path(), {"1.dcm", "2.dcm"}});
+    catalog.series.push_back(
+        DiscoveredSeries{2, "", "", "", "CT", "", "", "", 512, 256, folder.path(), {"gone1", "gone2", "gone3"}});
+    const ChoiceTable choices = SeriesChoiceTable(catalog, "2 series found in /data");
+    EXPECT_EQ(choices.question, "2 series found in /data");
+    EXPECT_EQ(choices.headings,
+              (std::vector<std::string>{"Middle slice", "Description", "Modality", "Orientation", "Size", "Slices"}));
+    EXPECT_EQ(choices.pictureSide, 64);
+    ASSERT_EQ(choices.rows.size(), 2u);
+    EXPECT_EQ(choices.rows[0].cells, (std::vector<std::string>{"T1 axial", "MR", "axial", "4 x 4", "2"}));
+    EXPECT_EQ(choices.rows[1].cells, (std::vector<std::string>{"", "CT", "", "512 x 256", "3"}));
+    EXPECT_EQ(choices.rows[0].picture.size(), QSize(64, 64));
+    EXPECT_TRUE(choices.rows[1].picture.isNull());
+}

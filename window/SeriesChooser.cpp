@@ -1,0 +1,68 @@
+#include "SeriesChooser.h"
+
+#include "dicom/TDicomSlice.h"
+#include "report/ConsoleCapture.h"
+#include "volume/ValueRange.h"
+
+#include <cmath>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+namespace {
+// Larger slices are not read for a preview: they show no picture.
+constexpr int64_t kMostPictureValues = int64_t{1} << 25;
+
+// The slice's values as grey levels, its minimum black and its maximum white.
+QImage Windowed(const std::vector<float>& values, int columns, int rows, const ValueRange& range)
+{
+    QImage grey(columns, rows, QImage::Format_Grayscale8);
+    const double span = static_cast<double>(range.highest) - static_cast<double>(range.lowest);
+    for (int y = 0; y < rows; ++y) {
+        uchar* line = grey.scanLine(y);
+        for (int x = 0; x < columns; ++x) {
+            const double value = values[static_cast<size_t>(y) * static_cast<size_t>(columns) + x];
+            line[x] = span > 0.0 ? static_cast<uchar>(std::lround((value - range.lowest) * 255.0 / span)) : 0;
+        }
+    }
+    return grey;
+}
+}  // namespace
+
+QImage MiddleSlicePicture(const DiscoveredSeries& series, int side)
+{
+    if (series.names.empty())
+        return {};
+    // What the reader would print of a file that cannot be read is kept from the console.
+    ConsoleCapture quiet;
+    const TDicomSlice slice(series.folder + "/" + series.names[series.names.size() / 2]);
+    const int64_t count = int64_t{slice.columns} * slice.rows;
+    if (slice.columns <= 0 || slice.rows <= 0 || count > kMostPictureValues)
+        return {};
+    std::vector<float> values;
+    try {
+        values.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    ValueRange range;
+    if (!slice.ReadPixels(values.data(), &range))
+        return {};
+    return Windowed(values, slice.columns, slice.rows, range)
+        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+ChoiceTable SeriesChoiceTable(const SeriesCatalog& catalog, const std::string& question)
+{
+    ChoiceTable choices;
+    choices.question = question;
+    choices.headings = {"Middle slice", "Description", "Modality", "Orientation", "Size", "Slices"};
+    choices.pictureSide = kSeriesPictureSide;
+    for (const DiscoveredSeries& series : catalog.series) {
+        choices.rows.push_back({MiddleSlicePicture(series),
+                                {series.description, series.modality, series.orientation,
+                                 std::to_string(series.columns) + " x " + std::to_string(series.rows),
+                                 std::to_string(series.sliceCount())}});
+    }
+    return choices;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "discovery/SeriesCatalog.h"
+#include "toolkit/ChoiceTableDialog.h"
+
+#include <QImage>
+
+#include <string>
+
+// The side of the square each series' picture fits in, in pixels.
+constexpr int kSeriesPictureSide = 64;
+
+// The chooser's table of the series found under a dropped path, one row per series in the
+// catalog's order: the picture of its middle slice (MiddleSlicePicture), its description,
+// modality, orientation, size ("columns x rows") and slice count. question is shown above it.
+ChoiceTable SeriesChoiceTable(const SeriesCatalog& catalog, const std::string& question);
+
+// The middle file of series (of its names, the one at half their count) as a grey picture
+// scaled to fit side x side, its proportions kept: each value windowed to the slice's own
+// minimum and maximum (black to white; a slice of one value is black). A null image when the
+// file cannot be read as a slice; nothing is printed either way, the picture being a preview.
+QImage MiddleSlicePicture(const DiscoveredSeries& series, int side = kSeriesPictureSide);
