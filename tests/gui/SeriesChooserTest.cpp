@@ -53,13 +53,18 @@ TEST(SeriesChooser, PicturesOfOtherSizesFitAndUnreadableFilesHaveNone)
     const Case cases[] = {
         {"small, grown", slice(16, 8, nullptr), QSize(64, 32)},
         {"tall, shrunk", slice(40, 400, nullptr), QSize(6, 64)},
-        {"8 bits allocated",
+        {"32 bits allocated",
          slice(4, 4,
                [](DicomSliceFields& f) {
-                   f.bitsAllocated = 8;
-                   f.pixels.assign(16, 1);
+                   f.bitsAllocated = 32;
+                   f.pixels.assign(32, 1);
                }),
          QSize()},
+        {"8 bits allocated, read", slice(4, 4, [](DicomSliceFields& f) {
+             f.bitsAllocated = 8;
+             f.pixels.assign(16, 1);
+         }),
+         QSize(64, 64)},
         {"no pixel data", slice(4, 4, [](DicomSliceFields& f) { f.writePixelData = false; }), QSize()},
         {"not DICOM", [](const std::string& folder) { std::ofstream(folder + "/only") << "not DICOM"; }, QSize()},
         {"missing", [](const std::string&) {}, QSize()},
