@@ -87,7 +87,7 @@ TEST(SiemensCsaHeader, KeepsNoMoreValuesThanTheVmAndStopsAtTheFirstEmptyItem)
 {
     const std::vector<uint8_t> bytes = WriteSiemensCsaHeader({
         {"ImagePositionPatient", "FD", 2, {"1.5", "2.5", "3.5"}},  // a third item beyond VM 2
-        {"SliceNormalVector", "FD", 3, {"0.1", "", "0.3"}},         // an empty second item
+        {"SliceNormalVector", "FD", 3, {"0.1", "", "0.3"}},        // an empty second item
     });
     SiemensCsaHeader header;
     const Status read = ReadExactly(bytes, header);
@@ -122,12 +122,9 @@ TEST(SiemensCsaHeader, RefusesADamagedBlobWithoutReadingOutsideIt)
         {"cut inside an item's header", [count](std::vector<uint8_t>& b) { b.resize(count + 90); }},
         {"cut inside a value", [count](std::vector<uint8_t>& b) { b.resize(count + csa_offsets::kFirstValue + 3); }},
         {"cut inside the last element's items", [last](std::vector<uint8_t>& b) { b.resize(last + 200); }},
-        {"negative VM",
-         [count](std::vector<uint8_t>& b) { PutInt32(b, count + csa_offsets::kVm, -1); }},
-        {"negative item count",
-         [count](std::vector<uint8_t>& b) { PutInt32(b, count + csa_offsets::kItemCount, -6); }},
-        {"1001 items",
-         [count](std::vector<uint8_t>& b) { PutInt32(b, count + csa_offsets::kItemCount, 1001); }},
+        {"negative VM", [count](std::vector<uint8_t>& b) { PutInt32(b, count + csa_offsets::kVm, -1); }},
+        {"negative item count", [count](std::vector<uint8_t>& b) { PutInt32(b, count + csa_offsets::kItemCount, -6); }},
+        {"1001 items", [count](std::vector<uint8_t>& b) { PutInt32(b, count + csa_offsets::kItemCount, 1001); }},
         {"more items than written",
          [last](std::vector<uint8_t>& b) { PutInt32(b, last + csa_offsets::kItemCount, 40); }},
         {"a value longer than the blob",
@@ -148,8 +145,8 @@ TEST(SiemensCsaHeader, RefusesADamagedBlobWithoutReadingOutsideIt)
         const Status read = ReadExactly(bytes, header);
         EXPECT_FALSE(read.ok()) << c.name;
         EXPECT_EQ(read.code(), StatusCode::Refused) << c.name;
-        EXPECT_NE(read.message().find("damaged Siemens CSA header"), std::string::npos) << c.name << ": "
-                                                                                        << read.message();
+        EXPECT_NE(read.message().find("damaged Siemens CSA header"), std::string::npos)
+            << c.name << ": " << read.message();
         EXPECT_TRUE(header.elements.empty()) << c.name;
     }
 }
