@@ -1,6 +1,6 @@
 #pragma once
 
-#include "series/SliceOrder.h"
+#include "dicom/SlicePlacement.h"
 
 #include <cstdint>
 #include <string>

@@ -10,6 +10,7 @@
 #include "series/SeriesRules.h"
 #include "series/SeriesScan.h"
 #include "series/SliceHeader.h"
+#include "series/SliceOrder.h"
 #include "volume/SliceMemory.h"
 #include "volume/TVolume.h"
 #include "work/OrderedWork.h"

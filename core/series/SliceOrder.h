@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dicom/SlicePlacement.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,14 +11,6 @@ enum class SliceOrder {
     Automatic,  // file-name order, unless the names do not run along the slice positions
     Name,       // file-name order, whatever the positions
     Position    // ascending position along the slice normal
-};
-
-// Where a file's slice lies, as the file says.
-struct SlicePlacement {
-    bool hasPosition = false;  // all three values of Image Position (Patient) read
-    double position[3] = {0.0, 0.0, 0.0};  // x, y, z of the first pixel's centre, mm
-    bool hasOrientation = false;  // all six values of Image Orientation (Patient) read
-    double orientation[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // row direction, then column direction
 };
 
 // The load's order of files and what it has to warn of.
