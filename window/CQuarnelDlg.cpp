@@ -279,7 +279,7 @@ bool CQuarnelDlg::ChooseSeries(const std::string& found)
     if (!row || *row >= catalog.series.size())
         return false;
     const DiscoveredSeries& chosen = catalog.series[*row];
-    StartLoad(LoadRequest{m_loadPath, SliceFiles{chosen.folder, chosen.names}});
+    StartLoad(LoadRequest{m_loadPath, chosen.files()});
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "discovery/DicomFileHeader.h"
 
+#include "dicom/ImageLayout.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
@@ -8,6 +9,8 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
+
+#include <utility>
 
 namespace {
 std::string Text(DcmDataset& dataset, const DcmTagKey& key)
@@ -71,5 +74,11 @@ DicomFileKind ReadDicomFileHeader(const std::string& path, DicomFileHeader& head
     SlicePlacement& placement = header.placement;
     placement.hasPosition = ReadAll(dataset, DCM_ImagePositionPatient, placement.position, 3);
     placement.hasOrientation = ReadAll(dataset, DCM_ImageOrientationPatient, placement.orientation, 6);
+    ImageLayout layout;
+    if (header.HoldsImages() && ReadImageLayout(dataset, layout).ok()) {
+        header.columns = layout.columns;
+        header.rows = layout.rows;
+        header.images = std::move(layout.images);
+    }
     return DicomFileKind::Image;
 }

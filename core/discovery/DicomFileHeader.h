@@ -1,9 +1,11 @@
 #pragma once
 
+#include "dicom/ImageLayout.h"
 #include "dicom/SlicePlacement.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What series discovery reads of one file: the attributes that tell which series it belongs
 // to and where its image lies. Only the header is read, never the pixel data.
@@ -23,6 +25,11 @@ struct DicomFileHeader {
     double pixelSpacing[2] = {-1.0, -1.0};  // row spacing, column spacing (mm); -1 where missing
     SlicePlacement placement;
     bool mosaic = false;  // Image Type names MOSAIC (Siemens: slices tiled into one image)
+    // A multi-frame or mosaic file's images (ReadImageLayout), with columns and rows those of
+    // one image; empty for a single image, and when the images cannot be laid out.
+    std::vector<PlacedImage> images;
+
+    bool HoldsImages() const { return numberOfFrames > 1 || mosaic; }
 };
 
 // What a file turned out to be.

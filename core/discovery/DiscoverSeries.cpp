@@ -70,9 +70,9 @@ std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const F
 {
     std::vector<std::vector<const FoundFile*>> result;
     for (const auto& sized : SplitBy(files, [](const FoundFile& f) {
-             return std::make_tuple(f.header.columns, f.header.rows, f.header.numberOfFrames > 1 || f.header.mosaic);
+             return std::make_tuple(f.header.columns, f.header.rows, f.header.HoldsImages());
          })) {
-        if (sized.front()->header.numberOfFrames > 1 || sized.front()->header.mosaic) {
+        if (sized.front()->header.HoldsImages()) {
             for (const FoundFile* file : sized)
                 result.push_back({file});
             continue;
@@ -94,6 +94,34 @@ std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const F
         }
     }
     return result;
+}
+
+// The series of one multi-image file: one per stack of its images, in the order the stacks
+// first appear. A file whose images cannot be laid out is one series of all its frames, for
+// the load to say why it cannot be read.
+std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const DiscoveredSeries& series)
+{
+    const std::vector<PlacedImage>& images = file.header.images;
+    std::vector<DiscoveredSeries> stacks;
+    if (images.empty()) {
+        stacks.push_back(series);
+        for (int32_t frame = 0; frame < std::max(file.header.numberOfFrames, 1); ++frame)
+            stacks.back().images.push_back(frame);
+        return stacks;
+    }
+    std::vector<std::string> keys;
+    for (size_t image = 0; image < images.size(); ++image) {
+        auto at = std::find(keys.begin(), keys.end(), images[image].stack);
+        if (at == keys.end()) {
+            keys.push_back(images[image].stack);
+            at = keys.end() - 1;
+            stacks.push_back(series);
+            const SlicePlacement& placement = images[image].placement;
+            stacks.back().orientation = placement.hasOrientation ? OrientationName(placement.orientation) : "";
+        }
+        stacks[static_cast<size_t>(at - keys.begin())].images.push_back(static_cast<int32_t>(image));
+    }
+    return stacks;
 }
 
 DiscoveredSeries Describe(const std::string& folder, const std::vector<const FoundFile*>& files)
@@ -218,8 +246,15 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers)
     }
     SeriesCatalog catalog;
     for (const std::string& key : uidOrder) {
-        for (const auto& group : SplitSeries(byUid[key]))
-            catalog.series.push_back(Describe(folder, group));
+        for (const auto& group : SplitSeries(byUid[key])) {
+            const DiscoveredSeries series = Describe(folder, group);
+            if (!group.front()->header.HoldsImages()) {
+                catalog.series.push_back(series);
+                continue;
+            }
+            for (DiscoveredSeries& stack : DescribeImages(*group.front(), series))
+                catalog.series.push_back(std::move(stack));
+        }
     }
     std::stable_sort(catalog.series.begin(), catalog.series.end(), CatalogLess);
     for (size_t i = 0; i < catalog.series.size(); ++i)

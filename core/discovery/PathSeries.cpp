@@ -30,7 +30,7 @@ Status Resolve(const std::string& path, const std::string& choice, const LoadOpt
                                choice.empty() ? std::to_string(catalog.series.size()) + " series found in " + path
                                               : "no series " + choice + " among the " +
                                                     std::to_string(catalog.series.size()) + " found in " + path);
-    return loadFiles(SliceFiles{chosen->folder, chosen->names});
+    return loadFiles(chosen->files());
 }
 }  // namespace
 

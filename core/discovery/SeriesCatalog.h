@@ -1,5 +1,7 @@
 #pragma once
 
+#include "series/SliceFiles.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,8 +20,10 @@ struct DiscoveredSeries {
     int32_t rows = 0;
     std::string folder;              // the folder the names are relative to
     std::vector<std::string> names;  // its files, in the loader's name order
+    std::vector<int32_t> images;     // a multi-image file's frames or tiles in the series; else empty
 
-    int32_t sliceCount() const { return static_cast<int32_t>(names.size()); }
+    int32_t sliceCount() const { return static_cast<int32_t>(images.empty() ? names.size() : images.size()); }
+    SliceFiles files() const { return SliceFiles{folder, names, images}; }
 };
 
 // Every series found under a path, in a stable order: by Series Number (as a number, then as

@@ -6,6 +6,7 @@
 #include "report/ConsoleCapture.h"
 #include "report/DiagPrintf.h"
 #include "report/StringPrintf.h"
+#include "series/ImageFileLoad.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "series/SeriesScan.h"
@@ -420,5 +421,7 @@ Status RunSeriesLoad(TVolume& volume, const std::string& folder, const LoadOptio
 Status RunSeriesLoad(TVolume& volume, const SliceFiles& files, const LoadOptions& options, const Progress& progress,
                      std::vector<std::string>* warnings, SeriesScan* scan)
 {
+    if (!files.images.empty())
+        return RunImageFileLoad(volume, files, options, progress, warnings, scan);
     return SeriesLoad(volume, files, false, options, progress, warnings, scan).Run();
 }

@@ -1,5 +1,7 @@
 #include "stream/ScannedSliceSource.h"
 
+#include "dicom/ImageLayout.h"
+#include "dicom/ImageReader.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 
@@ -121,10 +123,18 @@ Status ScannedSliceSource::Read(int32_t slice, float* values) const
     ConsoleCapture unprinted;
     const TDicomSlice file(path);
     ValueRange range;
-    const bool same = file.numberOfFrames <= 1 && file.columns == scan_.geometry.counts.x &&
-                      file.rows == scan_.geometry.counts.y &&
-                      file.ReadPixels(values, &range) && range.lowest == scanned.range.lowest &&
-                      range.highest == scanned.range.highest;
+    bool same = false;
+    if (scan_.images.empty()) {
+        same = file.numberOfFrames <= 1 && file.columns == scan_.geometry.counts.x &&
+               file.rows == scan_.geometry.counts.y && file.ReadPixels(values, &range);
+    } else {
+        // One image of a multi-image file, laid out again as the scan laid it out.
+        ImageLayout layout;
+        same = file.dataset != nullptr && ReadImageLayout(*file.dataset, layout).ok() &&
+               layout.columns == scan_.geometry.counts.x && layout.rows == scan_.geometry.counts.y &&
+               ImageReader(file, layout).Read(scan_.images[static_cast<size_t>(slice)], values, range);
+    }
+    same = same && range.lowest == scanned.range.lowest && range.highest == scanned.range.highest;
     if (same)
         return Status::Ok();
     return Status::Failure(StatusCode::Failed, "cannot export: " + path + " has changed since the series was read");

@@ -1,0 +1,232 @@
+#include "discovery/DiscoverSeries.h"
+#include "discovery/PathSeries.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+#include "volume/TVolume.h"
+
+#include "SiemensCsaWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+const int kSide = 4;
+const char kAxial[] = "1\\0\\0\\0\\1\\0";
+
+// What a user compares: geometry, every value, the console.
+struct Loaded {
+    Status status;
+    std::string console;
+    int32_t width = 0, height = 0, depth = 0;
+    double pitchX = 0.0, pitchY = 0.0, pitchZ = 0.0;
+    std::vector<float> values;
+};
+
+Loaded Load(const std::string& path, const std::string& choice = "", bool stream = false)
+{
+    TVolume volume;
+    SeriesScan scan;
+    SeriesCatalog catalog;
+    StderrCapture console;
+    Loaded loaded;
+    loaded.status = stream ? ScanPath(scan, path, choice, LoadOptions(), catalog)
+                           : LoadPath(volume, path, choice, LoadOptions(), catalog);
+    loaded.console = console.text();
+    if (stream) {
+        loaded.depth = scan.geometry.counts.z;
+        loaded.pitchZ = scan.geometry.pitches.z;
+        return loaded;
+    }
+    loaded.width = volume.width;
+    loaded.height = volume.height;
+    loaded.depth = volume.depth;
+    loaded.pitchX = volume.pitchX;
+    loaded.pitchY = volume.pitchY;
+    loaded.pitchZ = volume.pitchZ;
+    for (int32_t k = 0; k < volume.depth; ++k)
+        loaded.values.insert(loaded.values.end(), volume.slices[k], volume.slices[k] + volume.width * volume.height);
+    return loaded;
+}
+
+void ExpectSame(const Loaded& loaded, const Loaded& twin)
+{
+    ASSERT_TRUE(loaded.status.ok()) << loaded.status.message() << "\n" << loaded.console;
+    ASSERT_TRUE(twin.status.ok()) << twin.status.message();
+    EXPECT_EQ(loaded.console, twin.console);
+    EXPECT_EQ(loaded.width, twin.width);
+    EXPECT_EQ(loaded.height, twin.height);
+    EXPECT_EQ(loaded.depth, twin.depth);
+    EXPECT_EQ(loaded.pitchX, twin.pitchX);
+    EXPECT_EQ(loaded.pitchY, twin.pitchY);
+    EXPECT_DOUBLE_EQ(loaded.pitchZ, twin.pitchZ);
+    EXPECT_EQ(loaded.values, twin.values);
+}
+
+std::vector<uint16_t> Image(int side, int first)
+{
+    std::vector<uint16_t> words;
+    for (int i = 0; i < side * side; ++i)
+        words.push_back(static_cast<uint16_t>(first + i));
+    return words;
+}
+
+std::string Position(double x, double y, double z)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%.6f\\%.6f\\%.6f", x, y, z);
+    return text;
+}
+
+// The plain twin: one file per slice, values[k] at position[k].
+void WriteTwin(const std::string& folder, const std::vector<std::vector<uint16_t>>& values,
+               const std::vector<std::string>& positions, const std::string& spacing)
+{
+    for (size_t k = 0; k < values.size(); ++k) {
+        DicomSliceFields fields;
+        fields.pixels = values[k];
+        fields.pixelSpacing = spacing;
+        fields.imagePosition = positions[k];
+        fields.extra.push_back({0x0020, 0x0037, kAxial});
+        WriteSlice(folder, std::to_string(k + 1) + ".dcm", fields);
+    }
+}
+
+// Opens path, lets edit change its dataset, and saves it again.
+void Edit(const std::string& path, const std::function<void(DcmDataset&)>& edit)
+{
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.c_str()).good());
+    file.loadAllDataIntoMemory();
+    edit(*file.getDataset());
+    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
+}
+
+DcmItem* NewItem(DcmItem& parent, const DcmTagKey& sequence)
+{
+    DcmItem* item = nullptr;
+    EXPECT_TRUE(parent.findOrCreateSequenceItem(sequence, item, -2).good());
+    return item;
+}
+}  // namespace
+
+// A classic multi-frame file: frames along the normal, Spacing Between Slices apart.
+TEST(MultiImage, ClassicFramesLoadAsTheirPlainTwin)
+{
+    std::vector<std::vector<uint16_t>> frames;
+    std::vector<uint16_t> words;
+    std::vector<std::string> positions;
+    for (int f = 0; f < 4; ++f) {
+        frames.push_back(Image(kSide, 100 * f));
+        words.insert(words.end(), frames.back().begin(), frames.back().end());
+        positions.push_back(Position(0, 0, 10 + 2 * f));
+    }
+    TempFolder folder;
+    DicomSliceFields fields;
+    fields.numberOfFrames = 4;
+    fields.pixels = words;
+    fields.pixelSpacing = "0.5\\0.7";
+    fields.imagePosition = positions[0];
+    fields.extra = {{0x0020, 0x0037, kAxial}, {0x0018, 0x0088, "2"}};
+    WriteSlice(folder.path(), "frames", fields);
+    TempFolder twin;
+    WriteTwin(twin.path(), frames, positions, "0.5\\0.7");
+
+    const Loaded plain = Load(twin.path());
+    ExpectSame(Load(folder.path()), plain);
+    ExpectSame(Load(folder.file("frames")), plain);
+    const Loaded scanned = Load(folder.path(), "", true);
+    ASSERT_TRUE(scanned.status.ok());
+    EXPECT_EQ(scanned.console, plain.console);
+    EXPECT_EQ(scanned.depth, 4);
+}
+
+// An enhanced file of two stacks at the same positions (two echoes, say): two series.
+TEST(MultiImage, EnhancedStacksAreSeriesOfTheirOwn)
+{
+    std::vector<uint16_t> words;
+    for (int f = 0; f < 6; ++f) {
+        const std::vector<uint16_t> frame = Image(kSide, 1000 * (f % 2) + 10 * f);
+        words.insert(words.end(), frame.begin(), frame.end());
+    }
+    TempFolder folder;
+    DicomSliceFields fields;
+    fields.numberOfFrames = 6;
+    fields.pixels = words;
+    fields.extra = {{0x0020, 0x000E, "1.2.3.77"}};
+    WriteSlice(folder.path(), "enhanced.dcm", fields);
+    Edit(folder.file("enhanced.dcm"), [](DcmDataset& dataset) {
+        DcmItem* shared = NewItem(dataset, DCM_SharedFunctionalGroupsSequence);
+        NewItem(*shared, DCM_PlaneOrientationSequence)->putAndInsertString(DCM_ImageOrientationPatient, kAxial);
+        NewItem(*shared, DCM_PixelMeasuresSequence)->putAndInsertString(DCM_PixelSpacing, "0.8\\0.8");
+        for (int f = 0; f < 6; ++f) {
+            DcmItem* frame = NewItem(dataset, DCM_PerFrameFunctionalGroupsSequence);
+            NewItem(*frame, DCM_PlanePositionSequence)
+                ->putAndInsertString(DCM_ImagePositionPatient, Position(0, 0, 3.0 * (f / 2)).c_str());
+            NewItem(*frame, DCM_FrameContentSequence)->putAndInsertString(DCM_StackID, f % 2 == 0 ? "1" : "2");
+        }
+    });
+    const SeriesCatalog catalog = DiscoverSeries(folder.path());
+    ASSERT_EQ(catalog.series.size(), 2u);
+    EXPECT_EQ(catalog.series[0].images, (std::vector<int32_t>{0, 2, 4}));
+    EXPECT_EQ(catalog.series[1].images, (std::vector<int32_t>{1, 3, 5}));
+    EXPECT_EQ(catalog.series[1].orientation, "axial");
+    EXPECT_EQ(Load(folder.path()).status.code(), StatusCode::SeveralSeries);
+
+    TempFolder twin;
+    WriteTwin(twin.path(), {Image(kSide, 1010), Image(kSide, 1030), Image(kSide, 1050)},
+              {Position(0, 0, 0), Position(0, 0, 3), Position(0, 0, 6)}, "0.8\\0.8");
+    ExpectSame(Load(folder.path(), "2"), Load(twin.path()));
+}
+
+// A Siemens mosaic: three 4 x 4 slices tiled into a 2 x 2 grid of an 8 x 8 image.
+TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
+{
+    std::vector<std::vector<uint16_t>> tiles = {Image(kSide, 0), Image(kSide, 100), Image(kSide, 200)};
+    std::vector<uint16_t> mosaic(64, 0);
+    for (int t = 0; t < 3; ++t) {
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x)
+                mosaic[static_cast<size_t>((t / 2 * kSide + y) * 8 + t % 2 * kSide + x)] =
+                    tiles[static_cast<size_t>(t)][static_cast<size_t>(y * kSide + x)];
+        }
+    }
+    TempFolder folder;
+    DicomSliceFields fields;
+    fields.columns = 8;
+    fields.rows = 8;
+    fields.pixels = mosaic;
+    fields.pixelSpacing = "1\\1";
+    fields.imagePosition = Position(-10, -20, 30);
+    fields.extra = {{0x0020, 0x0037, kAxial}, {0x0018, 0x0088, "2"}, {0x0008, 0x0008, "ORIGINAL\\PRIMARY\\M\\ND\\MOSAIC"}};
+    for (const char* name : {"mosaic1.dcm", "mosaic2.dcm"})
+        WriteSlice(folder.path(), name, fields);
+    const std::vector<uint8_t> csa = WriteSiemensCsaHeader(
+        {{"NumberOfImagesInMosaic", "US", 1, {"3"}}, {"SliceNormalVector", "FD", 3, {"0", "0", "1"}}});
+    for (const char* name : {"mosaic1.dcm", "mosaic2.dcm"}) {
+        Edit(folder.file(name), [&](DcmDataset& dataset) {
+            dataset.putAndInsertString(DcmTag(0x0029, 0x0010, EVR_LO), "SIEMENS CSA HEADER");
+            auto* info = new DcmOtherByteOtherWord(DcmTag(0x0029, 0x1010, EVR_OB));
+            info->putUint8Array(csa.data(), static_cast<unsigned long>(csa.size()));
+            dataset.insert(info, true);
+        });
+    }
+    // One series per mosaic (a time point each), though both are one Series Instance UID.
+    const SeriesCatalog catalog = DiscoverSeries(folder.path());
+    ASSERT_EQ(catalog.series.size(), 2u);
+    EXPECT_EQ(catalog.series[0].sliceCount(), 3);
+    EXPECT_EQ(catalog.series[0].columns, kSide);
+
+    // The first tile's first pixel lies half the mosaic less a tile further along the row and
+    // the column: 2 mm each here.
+    TempFolder twin;
+    WriteTwin(twin.path(), tiles, {Position(-8, -18, 30), Position(-8, -18, 32), Position(-8, -18, 34)}, "1\\1");
+    ExpectSame(Load(folder.path(), "2"), Load(twin.path()));
+}
