@@ -1,5 +1,6 @@
 #include "discovery/DiscoverSeries.h"
 #include "discovery/PathSeries.h"
+#include "stream/ScannedSliceSource.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
@@ -146,6 +147,21 @@ TEST(MultiImage, ClassicFramesLoadAsTheirPlainTwin)
     ASSERT_TRUE(scanned.status.ok());
     EXPECT_EQ(scanned.console, plain.console);
     EXPECT_EQ(scanned.depth, 4);
+
+    // Read again slice by slice, as convert --stream reads them: the loaded values.
+    SeriesScan scan;
+    SeriesCatalog catalog;
+    StderrCapture quiet;
+    ASSERT_TRUE(ScanPath(scan, folder.path(), "", LoadOptions(), catalog).ok());
+    ScannedSliceSource source(scan);
+    std::vector<float> reread;
+    for (int32_t k = 0; k < 4; ++k) {
+        const float* slice = source.Acquire(k);
+        ASSERT_NE(slice, nullptr) << source.failure().message();
+        reread.insert(reread.end(), slice, slice + kSide * kSide);
+        source.Release(k);
+    }
+    EXPECT_EQ(reread, plain.values);
 }
 
 // An enhanced file of two stacks at the same positions (two echoes, say): two series.
