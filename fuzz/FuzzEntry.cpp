@@ -1,6 +1,9 @@
 #include "FuzzEntry.h"
 
 #include "decoding/RegisterDecoders.h"
+#include "dicom/ImageLayout.h"
+#include "discovery/DiscoverSeries.h"
+#include "discovery/PathSeries.h"
 #include "dicom/TDicomSlice.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
@@ -131,9 +134,27 @@ bool TooLarge(const TDicomSlice& slice)
     return int64_t{slice.columns} * int64_t{slice.rows} > kMaxValues;
 }
 
+// A file's images as a path a user opens: series discovery, the layout of a multi-frame or
+// mosaic file, and the first series found loaded, as the window and quarnel-cli load any path.
+void OpenAsPath(const std::string& path, const TDicomSlice& slice)
+{
+    // The images' memory, too, is taken from what the file declares.
+    if (int64_t{slice.columns} * slice.rows * std::max(slice.numberOfFrames, 1) > kMaxValues)
+        return;
+    if (slice.dataset != nullptr) {
+        ImageLayout layout;
+        (void)ReadImageLayout(*slice.dataset, layout);
+    }
+    TVolume volume;
+    SeriesCatalog catalog;
+    if (LoadPath(volume, path, "1", LoadOptions(), catalog).ok())
+        CheckVolume(volume);
+}
+
 void ReadOneFile(const std::string& path)
 {
     const TDicomSlice slice(path);
+    OpenAsPath(path, slice);
     if (TooLarge(slice))
         return;
     // Exactly the values ReadPixels may write, so that one more is an overflow.
@@ -156,6 +177,7 @@ void LoadAsSeries(const ScratchFolder& scratch, const std::vector<std::string_vi
     LoadSeriesFolder(folder, volume);
     CheckVolume(volume);
     ViewAndExport(volume, folder, scratch);
+    (void)DiscoverSeries(folder, 1);
 }
 
 std::vector<std::string_view> SplitFiles(std::string_view input)

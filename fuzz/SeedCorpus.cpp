@@ -6,6 +6,7 @@
 #include "DicomSliceWriter.h"
 #include "FuzzEntry.h"
 #include "Phantom.h"
+#include "SiemensCsaWriter.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
@@ -94,9 +95,9 @@ public:
     std::string Write(const DicomSliceFields& fields) const
     {
         const std::string path = Path("slice.dcm");
-        const std::string error = WriteDicomSlice(path, fields);
-        if (!error.empty())
-            throw std::runtime_error(error);
+        const Status written = WriteDicomSlice(path, fields);
+        if (!written.ok())
+            throw std::runtime_error(written.message());
         return ReadBytes(path);
     }
 
@@ -289,7 +290,11 @@ void WriteSeeds(const fs::path& out)
     rescaled.extra = {{0x0028, 0x1052, "-1024"}, {0x0028, 0x1053, "1"}, {0x0028, 0x0030, "0.7\\0.9"}};
     Save(out, "rescaled-signed-4x4", shop.Write(rescaled));
 
-    Save(out, "jpeg-baseline-fragments-4x4", shop.Write(Slice(4, 1, E::Encapsulated)));
+    DicomSliceFields baseline = Slice(4, 0, E::JpegBaseline);
+    baseline.bitsAllocated = 8;
+    baseline.pixels = Ramp(4, 4, 0, 15);
+    baseline.fragmentsPerFrame = 3;
+    Save(out, "jpeg-baseline-fragments-4x4", shop.Write(baseline));
 
     DcmRLEEncoderRegistration::registerCodecs();
     DJEncoderRegistration::registerCodecs();
@@ -330,9 +335,54 @@ void WriteSeeds(const fs::path& out)
          Series({rleSigned, shop.Write(Slice(8, 1, E::ExplicitBig, 1.0))}));
 
     const std::string phantom = shop.Path("phantom");
-    const std::string error = WritePhantomSeries(phantom, 2, 16);
-    if (!error.empty())
-        throw std::runtime_error(error);
+    const Status written = WritePhantomSeries(phantom, 2, 16);
+    if (!written.ok())
+        throw std::runtime_error(written.message());
+    // Files that hold several images: classic frames along the normal, an enhanced file of two
+    // stacks at the same positions, a Siemens mosaic of three tiles with its CSA header.
+    DicomSliceFields classic = Slice(4, 1, E::ExplicitLittle);
+    classic.numberOfFrames = 3;
+    classic.pixels = Ramp(4, 12, -20, 3);
+    classic.extra = {{0x0020, 0x0037, "1\\0\\0\\0\\1\\0"}, {0x0018, 0x0088, "2"}};
+    Save(out, "classic-frames-4x4", shop.Write(classic));
+
+    DicomSliceFields enhanced = Slice(4, 1, E::ExplicitLittle);
+    enhanced.numberOfFrames = 4;
+    enhanced.pixels = Ramp(4, 16, -30, 5);
+    Save(out, "enhanced-two-stacks-4x4",
+         shop.Transcode(enhanced, EXS_LittleEndianExplicit, nullptr, [](DcmDataset& dataset) {
+             DcmItem* shared = nullptr;
+             DcmItem* item = nullptr;
+             Check(dataset.findOrCreateSequenceItem(DCM_SharedFunctionalGroupsSequence, shared, -2), "shared");
+             Check(shared->findOrCreateSequenceItem(DCM_PlaneOrientationSequence, item, -2), "orientation");
+             Check(item->putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0"), "orientation");
+             Check(shared->findOrCreateSequenceItem(DCM_PixelMeasuresSequence, item, -2), "measures");
+             Check(item->putAndInsertString(DCM_PixelSpacing, "0.8\\0.8"), "spacing");
+             for (int frame = 0; frame < 4; ++frame) {
+                 DcmItem* groups = nullptr;
+                 Check(dataset.findOrCreateSequenceItem(DCM_PerFrameFunctionalGroupsSequence, groups, -2), "frame");
+                 Check(groups->findOrCreateSequenceItem(DCM_PlanePositionSequence, item, -2), "position");
+                 const std::string z = "0\\0\\" + std::to_string(3 * (frame / 2));
+                 Check(item->putAndInsertString(DCM_ImagePositionPatient, z.c_str()), "position");
+                 Check(groups->findOrCreateSequenceItem(DCM_FrameContentSequence, item, -2), "content");
+                 Check(item->putAndInsertString(DCM_StackID, frame % 2 == 0 ? "1" : "2"), "stack");
+             }
+         }));
+
+    DicomSliceFields mosaic = Slice(8, 1, E::ExplicitLittle);
+    mosaic.pixels = Ramp(8, 8, -100, 3);
+    mosaic.extra = {{0x0020, 0x0037, "1\\0\\0\\0\\1\\0"}, {0x0018, 0x0088, "2"},
+                    {0x0008, 0x0008, "ORIGINAL\\PRIMARY\\M\\ND\\MOSAIC"}};
+    const std::vector<uint8_t> csa = WriteSiemensCsaHeader(
+        {{"NumberOfImagesInMosaic", "US", 1, {"3"}}, {"SliceNormalVector", "FD", 3, {"0", "0", "1"}}});
+    Save(out, "mosaic-3-tiles-8x8",
+         shop.Transcode(mosaic, EXS_LittleEndianExplicit, nullptr, [&csa](DcmDataset& dataset) {
+             Check(dataset.putAndInsertString(DcmTag(0x0029, 0x0010, EVR_LO), "SIEMENS CSA HEADER"), "creator");
+             Check(dataset.putAndInsertUint8Array(DcmTag(0x0029, 0x1010, EVR_OB), csa.data(),
+                                                  static_cast<unsigned long>(csa.size())),
+                   "CSA");
+         }));
+
     Save(out, "series-phantom-16x16",
          Series({ReadBytes(phantom + "/IM_0001.dcm"), ReadBytes(phantom + "/IM_0002.dcm")}));
 }
