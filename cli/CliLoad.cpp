@@ -10,6 +10,16 @@ LoadOptions OptionsFor(SliceOrder order)
     options.order = order;
     return options;
 }
+
+std::optional<CommandEnd> EndOfLoad(const Status& loaded, const SeriesCatalog& catalog)
+{
+    if (loaded.ok())
+        return std::nullopt;
+    if (loaded.code() != StatusCode::SeveralSeries)
+        return ExitStatusFor(loaded, Origin::Core);
+    return UsageError(loaded.message() + "; pick one with --series N or --series UID:\n" + SeriesTable(catalog) +
+                      "(the series' list: quarnel-cli series PATH)");
+}
 }  // namespace
 
 void SeriesOption(CommandLine& line, std::string& series)
@@ -22,20 +32,14 @@ void SeriesOption(CommandLine& line, std::string& series)
                });
 }
 
-Status LoadForCli(TVolume& volume, const SeriesArguments& arguments, SeriesCatalog& catalog)
+std::optional<CommandEnd> LoadForCli(TVolume& volume, const SeriesArguments& arguments)
 {
-    return LoadPath(volume, arguments.path, arguments.series, OptionsFor(arguments.order), catalog);
+    SeriesCatalog catalog;
+    return EndOfLoad(LoadPath(volume, arguments.path, arguments.series, OptionsFor(arguments.order), catalog), catalog);
 }
 
-Status ScanForCli(SeriesScan& scan, const SeriesArguments& arguments, SeriesCatalog& catalog)
+std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& arguments)
 {
-    return ScanPath(scan, arguments.path, arguments.series, OptionsFor(arguments.order), catalog);
-}
-
-CommandEnd EndOfFailedLoad(const Status& loaded, const SeriesCatalog& catalog)
-{
-    if (loaded.code() != StatusCode::SeveralSeries)
-        return ExitStatusFor(loaded, Origin::Core);
-    return UsageError(loaded.message() + "; pick one with --series N or --series UID:\n" +
-                      SeriesTable(catalog) + "(the series' list: quarnel-cli series PATH)");
+    SeriesCatalog catalog;
+    return EndOfLoad(ScanPath(scan, arguments.path, arguments.series, OptionsFor(arguments.order), catalog), catalog);
 }

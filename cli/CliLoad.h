@@ -8,6 +8,7 @@
 #include "series/SliceOrder.h"
 #include "volume/TVolume.h"
 
+#include <optional>
 #include <string>
 
 // What names the series a command works on: a path (a folder of slices, a folder tree, a
@@ -22,13 +23,11 @@ struct SeriesArguments {
 void SeriesOption(CommandLine& line, std::string& series);
 
 // Loads the series into volume as the window loads a dropped folder (LoadPath), with the same
-// console lines. Returns the loader's Status; a command ends a failure with EndOfFailedLoad.
-Status LoadForCli(TVolume& volume, const SeriesArguments& arguments, SeriesCatalog& catalog);
+// console lines. Nothing when it loaded; otherwise how the command ends: several series and
+// none chosen is a usage error that lists them and says how to pick one, any other failure
+// ends as ExitStatusFor says.
+std::optional<CommandEnd> LoadForCli(TVolume& volume, const SeriesArguments& arguments);
 
-// Reads the series through once as LoadForCli loads it, with the same lines, keeping no values
-// (ScanPath); on Ok scan describes the series.
-Status ScanForCli(SeriesScan& scan, const SeriesArguments& arguments, SeriesCatalog& catalog);
-
-// How a failed load ends a command: several series and none chosen is a usage error that
-// lists them and says how to pick one; any other failure ends as ExitStatusFor says.
-CommandEnd EndOfFailedLoad(const Status& loaded, const SeriesCatalog& catalog);
+// Reads the series through once as LoadForCli loads it, with the same lines and ends, keeping
+// no values (ScanPath); when it did, scan describes the series.
+std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& arguments);

@@ -34,18 +34,14 @@ CommandEnd ConvertCommand::Run()
 {
     if (!stream_) {
         TVolume volume;
-        SeriesCatalog catalog;
-        const Status loaded = LoadForCli(volume, series_, catalog);
-        if (!loaded.ok())
-            return EndOfFailedLoad(loaded, catalog);
+        if (const std::optional<CommandEnd> failed = LoadForCli(volume, series_))
+            return *failed;
         VolumeSliceSource slices(volume);
         return Export(slices);
     }
     SeriesScan scan;
-    SeriesCatalog catalog;
-    const Status scanned = ScanForCli(scan, series_, catalog);
-    if (!scanned.ok())
-        return EndOfFailedLoad(scanned, catalog);
+    if (const std::optional<CommandEnd> failed = ScanForCli(scan, series_))
+        return *failed;
     ScannedSliceSource files(scan);
     return Export(files);
 }

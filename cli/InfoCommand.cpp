@@ -18,10 +18,8 @@ InfoCommand::InfoCommand()
 CommandEnd InfoCommand::Run()
 {
     TVolume volume;
-    SeriesCatalog catalog;
-    const Status loaded = LoadForCli(volume, series_, catalog);
-    if (!loaded.ok())
-        return EndOfFailedLoad(loaded, catalog);
+    if (const std::optional<CommandEnd> failed = LoadForCli(volume, series_))
+        return *failed;
     const InfoLines lines = DescribeVolume(volume);
     for (const std::string& warning : lines.warnings)
         std::fputs(warning.c_str(), stderr);

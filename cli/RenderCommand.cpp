@@ -30,10 +30,8 @@ RenderCommand::RenderCommand()
 CommandEnd RenderCommand::Run()
 {
     TVolume volume;
-    SeriesCatalog catalog;
-    const Status loaded = LoadForCli(volume, series_, catalog);
-    if (!loaded.ok())
-        return EndOfFailedLoad(loaded, catalog);
+    if (const std::optional<CommandEnd> failed = LoadForCli(volume, series_))
+        return *failed;
     const ClipBox box = clip_.value_or(WholeClipBox(GeometryOf(volume).counts));
     const Status boxCheck = CheckClipBox(box, GeometryOf(volume).counts);
     if (!boxCheck.ok())

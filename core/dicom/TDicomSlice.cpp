@@ -95,6 +95,30 @@ std::string UnknownTransferSyntax(DcmFileFormat& file)
     return uid.c_str();
 }
 
+// Says why a file has no uncompressed samples of bits bits to read: a transfer syntax DCMTK
+// does not know, or none there.
+void SayNoUncompressedData(DcmFileFormat& file, int bits)
+{
+    const std::string unknown = UnknownTransferSyntax(file);
+    if (unknown.empty())
+        DiagPrintf("no uncompressed %d-bit pixel data in this file\n", bits);
+    else
+        DiagPrintf("cannot decode the pixel data (%s): unknown transfer syntax\n", unknown.c_str());
+}
+
+// Where frame's count samples start among the held ones; false, with the line that says how
+// many are held and needed, when they do not reach its end.
+bool FrameStart(int64_t count, int32_t frame, unsigned long held, const char* unit, uint64_t& start)
+{
+    const uint64_t needed = static_cast<uint64_t>(count) * (static_cast<uint64_t>(frame) + 1);
+    if (needed > held) {
+        DiagPrintf("pixel data holds %lu %s, %lld needed\n", held, unit, static_cast<long long>(needed));
+        return false;
+    }
+    start = needed - static_cast<uint64_t>(count);
+    return true;
+}
+
 // Decodes frame into a buffer of this file's own and converts it; out is written only when
 // the whole frame decoded.
 bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_TransferSyntax syntax, int32_t frame,
@@ -185,23 +209,17 @@ bool TDicomSlice::ReadFrame(int32_t frame, float* out, ValueRange* range) const
     const Uint16* words = nullptr;
     unsigned long wordCount = 0;
     if (dataset->findAndGetUint16Array(DCM_PixelData, words, &wordCount, false).bad() || words == nullptr) {
-        const std::string unknown = UnknownTransferSyntax(*fileFormat);
-        if (unknown.empty())
-            DiagPrintf("no uncompressed 16-bit pixel data in this file\n");
-        else
-            DiagPrintf("cannot decode the pixel data (%s): unknown transfer syntax\n", unknown.c_str());
+        SayNoUncompressedData(*fileFormat, 16);
         return false;
     }
     // 64-bit product: 65535 x 65535 would overflow a 32-bit count.
     const int64_t count = int64_t{columns} * int64_t{rows};
     if (count <= 0)
         return true;
-    const uint64_t needed = static_cast<uint64_t>(count) * (static_cast<uint64_t>(frame) + 1);
-    if (needed > wordCount) {
-        DiagPrintf("pixel data holds %lu words, %lld needed\n", wordCount, static_cast<long long>(needed));
+    uint64_t start = 0;
+    if (!FrameStart(count, frame, wordCount, "words", start))
         return false;
-    }
-    const Uint16* frameWords = words + static_cast<uint64_t>(count) * static_cast<uint64_t>(frame);
+    const Uint16* frameWords = words + start;
     if (pixelRepresentation != 0)
         ConvertWords<int16_t>(frameWords, count, out, range);
     else
@@ -216,23 +234,16 @@ bool TDicomSlice::ReadBytePixels(int32_t frame, float* out, ValueRange* range) c
     const Uint8* bytes = nullptr;
     unsigned long byteCount = 0;
     if (dataset->findAndGetUint8Array(DCM_PixelData, bytes, &byteCount, false).bad() || bytes == nullptr) {
-        const std::string unknown = UnknownTransferSyntax(*fileFormat);
-        if (unknown.empty())
-            DiagPrintf("no uncompressed 8-bit pixel data in this file\n");
-        else
-            DiagPrintf("cannot decode the pixel data (%s): unknown transfer syntax\n", unknown.c_str());
+        SayNoUncompressedData(*fileFormat, 8);
         return false;
     }
     const int64_t count = int64_t{columns} * int64_t{rows};
     if (count <= 0)
         return true;
-    const uint64_t needed = static_cast<uint64_t>(count) * (static_cast<uint64_t>(frame) + 1);
-    if (needed > byteCount) {
-        DiagPrintf("pixel data holds %lu bytes, %lld needed\n", byteCount, static_cast<long long>(needed));
+    uint64_t start = 0;
+    if (!FrameStart(count, frame, byteCount, "bytes", start))
         return false;
-    }
-    ConvertBytes(bytes + static_cast<uint64_t>(count) * static_cast<uint64_t>(frame), count, pixelRepresentation != 0,
-                 bitsStored, out, range);
+    ConvertBytes(bytes + start, count, pixelRepresentation != 0, bitsStored, out, range);
     return true;
 }
 

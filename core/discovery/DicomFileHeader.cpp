@@ -21,17 +21,6 @@ std::string Text(DcmDataset& dataset, const DcmTagKey& key)
     return value.c_str();
 }
 
-bool ReadAll(DcmDataset& dataset, const DcmTagKey& key, double* values, unsigned long count)
-{
-    for (unsigned long i = 0; i < count; ++i) {
-        Float64 value = 0.0;
-        if (dataset.findAndGetFloat64(key, value, i, false).bad())
-            return false;
-        values[i] = value;
-    }
-    return true;
-}
-
 bool NamesMosaic(const std::string& imageType)
 {
     return imageType.find("MOSAIC") != std::string::npos;
@@ -70,10 +59,8 @@ DicomFileKind ReadDicomFileHeader(const std::string& path, DicomFileHeader& head
     header.patientName = Text(dataset, DCM_PatientName);
     header.studyDate = Text(dataset, DCM_StudyDate);
     header.mosaic = NamesMosaic(Text(dataset, DCM_ImageType));
-    ReadAll(dataset, DCM_PixelSpacing, header.pixelSpacing, 2);
-    SlicePlacement& placement = header.placement;
-    placement.hasPosition = ReadAll(dataset, DCM_ImagePositionPatient, placement.position, 3);
-    placement.hasOrientation = ReadAll(dataset, DCM_ImageOrientationPatient, placement.orientation, 6);
+    ReadDecimals(dataset, DCM_PixelSpacing, header.pixelSpacing, 2);
+    header.placement = ReadSlicePlacement(dataset);
     ImageLayout layout;
     if (header.HoldsImages() && ReadImageLayout(dataset, layout).ok()) {
         header.columns = layout.columns;

@@ -6,20 +6,6 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 
-namespace {
-// Reads count values of a decimal-string attribute; false when any is missing.
-bool ReadAll(DcmDataset& dataset, const DcmTagKey& key, double* values, unsigned long count)
-{
-    for (unsigned long i = 0; i < count; ++i) {
-        Float64 value = 0.0;
-        if (dataset.findAndGetFloat64(key, value, i, false).bad())
-            return false;
-        values[i] = value;
-    }
-    return true;
-}
-}  // namespace
-
 SliceHeader ReadSliceHeader(const std::string& path)
 {
     SliceHeader header;
@@ -34,9 +20,7 @@ SliceHeader ReadSliceHeader(const std::string& path)
     for (int i = 0; i < 3; ++i)
         header.imagePosition[i] = slice.imagePosition[i];
     if (slice.dataset != nullptr) {
-        SlicePlacement& placement = header.placement;
-        placement.hasPosition = ReadAll(*slice.dataset, DCM_ImagePositionPatient, placement.position, 3);
-        placement.hasOrientation = ReadAll(*slice.dataset, DCM_ImageOrientationPatient, placement.orientation, 6);
+        header.placement = ReadSlicePlacement(*slice.dataset);
         OFString text;
         if (slice.dataset->findAndGetOFString(DCM_SeriesInstanceUID, text).good())
             header.seriesUid = text.c_str();
