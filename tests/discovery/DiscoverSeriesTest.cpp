@@ -1,6 +1,7 @@
 #include "discovery/DiscoverSeries.h"
 #include "discovery/PathSeries.h"
 #include "series/LoadSeries.h"
+#include "tests/discovery/LoadedSeries.h"
 #include "tests/support/DiscoveryFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
@@ -26,44 +27,6 @@ const char kCoronal[] = "1\\0\\0\\0\\0\\-1";
 std::string Numbered(const std::string& prefix, int k, const std::string& suffix = "")
 {
     return prefix + std::to_string(k + 1) + suffix;
-}
-
-// What a user would compare: the geometry, the values, the lines.
-struct Loaded {
-    Status status;
-    std::string console;
-    int32_t width = 0, height = 0, depth = 0;
-    double pitchZ = 0.0;
-    std::vector<float> firstValues;  // each slice's first value
-};
-
-Loaded Load(const std::string& path, const std::string& choice = "")
-{
-    TVolume volume;
-    SeriesCatalog catalog;
-    StderrCapture console;
-    Loaded loaded;
-    loaded.status = LoadPath(volume, path, choice, LoadOptions(), catalog);
-    loaded.console = console.text();
-    loaded.width = volume.width;
-    loaded.height = volume.height;
-    loaded.depth = volume.depth;
-    loaded.pitchZ = volume.pitchZ;
-    for (int32_t k = 0; k < volume.depth; ++k)
-        loaded.firstValues.push_back(volume.slices[k][0]);
-    return loaded;
-}
-
-void ExpectSameVolume(const Loaded& loaded, const Loaded& twin)
-{
-    ASSERT_TRUE(loaded.status.ok()) << loaded.status.message() << loaded.console;
-    ASSERT_TRUE(twin.status.ok()) << twin.status.message();
-    EXPECT_EQ(loaded.width, twin.width);
-    EXPECT_EQ(loaded.height, twin.height);
-    EXPECT_EQ(loaded.depth, twin.depth);
-    EXPECT_EQ(loaded.pitchZ, twin.pitchZ);
-    EXPECT_EQ(loaded.firstValues, twin.firstValues);
-    EXPECT_EQ(loaded.console, twin.console);
 }
 
 // A DICOMDIR listing files by their Referenced File ID, the components as DICOM writes them.
@@ -92,7 +55,7 @@ TEST(DiscoverSeries, LoadsEveryLayoutAsItsPlainTwin)
     const SeriesToWrite series{"1.2.3.4", "axial", 4, 4, 10};
     TempFolder twin;
     WriteDiscoverySeries(twin.path(), series, [](int k) { return Numbered("", k, ".dcm"); });
-    const Loaded plain = Load(twin.path());
+    const LoadedSeries plain = LoadSeriesAt(twin.path());
 
     struct Case {
         const char* name;
@@ -137,7 +100,7 @@ TEST(DiscoverSeries, LoadsEveryLayoutAsItsPlainTwin)
         c.write(folder.path());
         const std::string path = c.path.empty() ? folder.path() : folder.path() + "/" + c.path;
         const bool several = std::string(c.name).find("localizer") != std::string::npos;
-        ExpectSameVolume(Load(path, several ? "1.2.3.4" : ""), plain);
+        ExpectSameSeries(LoadSeriesAt(path, several ? "1.2.3.4" : ""), plain);
     }
 }
 
@@ -201,12 +164,12 @@ TEST(DiscoverSeries, SeveralSeriesAreListedAndChosenByIndexOrUid)
     EXPECT_EQ(catalog.series[1].number, "7");
 
     for (const std::string& choice : {std::string("2"), std::string("1.2.840.9")}) {
-        const Loaded chosen = Load(folder.path(), choice);
+        const LoadedSeries chosen = LoadSeriesAt(folder.path(), choice);
         ASSERT_TRUE(chosen.status.ok()) << chosen.status.message();
         EXPECT_EQ(chosen.depth, 3);
-        EXPECT_EQ(chosen.firstValues, (std::vector<float>{100, 101, 102}));
+        EXPECT_EQ(chosen.FirstValues(), (std::vector<float>{100, 101, 102}));
     }
-    EXPECT_EQ(Load(folder.path(), "3").status.code(), StatusCode::SeveralSeries);
+    EXPECT_EQ(LoadSeriesAt(folder.path(), "3").status.code(), StatusCode::SeveralSeries);
 }
 
 // A plain folder loads exactly as it always has, and a path with nothing to load fails as a
@@ -218,13 +181,16 @@ TEST(DiscoverSeries, PlainFoldersAndEmptyPathsKeepTheirOutcomes)
     TVolume volume;
     StderrCapture console;
     ASSERT_TRUE(LoadSeries(volume, folder.path()).ok());
-    ExpectSameVolume(Load(folder.path()), Loaded{Status::Ok(), console.text(), volume.width, volume.height,
-                                                 volume.depth, volume.pitchZ, {0, 1, 2}});
+    LoadedSeries plain{Status::Ok(),  console.text(), volume.width,  volume.height, volume.depth,
+                       volume.pitchX, volume.pitchY,  volume.pitchZ, {}};
+    for (int32_t k = 0; k < volume.depth; ++k)
+        plain.values.insert(plain.values.end(), volume.slices[k], volume.slices[k] + volume.width * volume.height);
+    ExpectSameSeries(LoadSeriesAt(folder.path()), plain);
 
     TempFolder empty;
     std::ofstream(empty.file("notes.txt")) << "no DICOM here";
     for (const std::string& path : {empty.path(), empty.file("absent")}) {
-        const Loaded nothing = Load(path);
+        const LoadedSeries nothing = LoadSeriesAt(path);
         EXPECT_EQ(nothing.status.code(), StatusCode::NoInput);
         EXPECT_TRUE(nothing.status.printed());
         const std::string listed = path == empty.path() ? "" : "error " + path + "\n";

@@ -1,4 +1,5 @@
 #include "discovery/DiscoverSeries.h"
+#include "tests/discovery/LoadedSeries.h"
 #include "discovery/PathSeries.h"
 #include "stream/ScannedSliceSource.h"
 #include "tests/support/SeriesFixture.h"
@@ -21,55 +22,6 @@
 namespace {
 const int kSide = 4;
 const char kAxial[] = "1\\0\\0\\0\\1\\0";
-
-// What a user compares: geometry, every value, the console.
-struct Loaded {
-    Status status;
-    std::string console;
-    int32_t width = 0, height = 0, depth = 0;
-    double pitchX = 0.0, pitchY = 0.0, pitchZ = 0.0;
-    std::vector<float> values;
-};
-
-Loaded Load(const std::string& path, const std::string& choice = "", bool stream = false)
-{
-    TVolume volume;
-    SeriesScan scan;
-    SeriesCatalog catalog;
-    StderrCapture console;
-    Loaded loaded;
-    loaded.status = stream ? ScanPath(scan, path, choice, LoadOptions(), catalog)
-                           : LoadPath(volume, path, choice, LoadOptions(), catalog);
-    loaded.console = console.text();
-    if (stream) {
-        loaded.depth = scan.geometry.counts.z;
-        loaded.pitchZ = scan.geometry.pitches.z;
-        return loaded;
-    }
-    loaded.width = volume.width;
-    loaded.height = volume.height;
-    loaded.depth = volume.depth;
-    loaded.pitchX = volume.pitchX;
-    loaded.pitchY = volume.pitchY;
-    loaded.pitchZ = volume.pitchZ;
-    for (int32_t k = 0; k < volume.depth; ++k)
-        loaded.values.insert(loaded.values.end(), volume.slices[k], volume.slices[k] + volume.width * volume.height);
-    return loaded;
-}
-
-void ExpectSame(const Loaded& loaded, const Loaded& twin)
-{
-    ASSERT_TRUE(loaded.status.ok()) << loaded.status.message() << "\n" << loaded.console;
-    ASSERT_TRUE(twin.status.ok()) << twin.status.message();
-    EXPECT_EQ(loaded.console, twin.console);
-    EXPECT_EQ(loaded.width, twin.width);
-    EXPECT_EQ(loaded.height, twin.height);
-    EXPECT_EQ(loaded.depth, twin.depth);
-    EXPECT_EQ(loaded.pitchX, twin.pitchX);
-    EXPECT_EQ(loaded.pitchY, twin.pitchY);
-    EXPECT_DOUBLE_EQ(loaded.pitchZ, twin.pitchZ);
-    EXPECT_EQ(loaded.values, twin.values);
-}
 
 std::vector<uint16_t> Image(int side, int first)
 {
@@ -140,10 +92,10 @@ TEST(MultiImage, ClassicFramesLoadAsTheirPlainTwin)
     TempFolder twin;
     WriteTwin(twin.path(), frames, positions, "0.5\\0.7");
 
-    const Loaded plain = Load(twin.path());
-    ExpectSame(Load(folder.path()), plain);
-    ExpectSame(Load(folder.file("frames")), plain);
-    const Loaded scanned = Load(folder.path(), "", true);
+    const LoadedSeries plain = LoadSeriesAt(twin.path());
+    ExpectSameSeries(LoadSeriesAt(folder.path()), plain);
+    ExpectSameSeries(LoadSeriesAt(folder.file("frames")), plain);
+    const LoadedSeries scanned = LoadSeriesAt(folder.path(), "", true);
     ASSERT_TRUE(scanned.status.ok());
     EXPECT_EQ(scanned.console, plain.console);
     EXPECT_EQ(scanned.depth, 4);
@@ -194,12 +146,12 @@ TEST(MultiImage, EnhancedStacksAreSeriesOfTheirOwn)
     EXPECT_EQ(catalog.series[0].images, (std::vector<int32_t>{0, 2, 4}));
     EXPECT_EQ(catalog.series[1].images, (std::vector<int32_t>{1, 3, 5}));
     EXPECT_EQ(catalog.series[1].orientation, "axial");
-    EXPECT_EQ(Load(folder.path()).status.code(), StatusCode::SeveralSeries);
+    EXPECT_EQ(LoadSeriesAt(folder.path()).status.code(), StatusCode::SeveralSeries);
 
     TempFolder twin;
     WriteTwin(twin.path(), {Image(kSide, 1010), Image(kSide, 1030), Image(kSide, 1050)},
               {Position(0, 0, 0), Position(0, 0, 3), Position(0, 0, 6)}, "0.8\\0.8");
-    ExpectSame(Load(folder.path(), "2"), Load(twin.path()));
+    ExpectSameSeries(LoadSeriesAt(folder.path(), "2"), LoadSeriesAt(twin.path()));
 }
 
 // A Siemens mosaic: three 4 x 4 slices tiled into a 2 x 2 grid of an 8 x 8 image.
@@ -244,5 +196,5 @@ TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
     // the column: 2 mm each here.
     TempFolder twin;
     WriteTwin(twin.path(), tiles, {Position(-8, -18, 30), Position(-8, -18, 32), Position(-8, -18, 34)}, "1\\1");
-    ExpectSame(Load(folder.path(), "2"), Load(twin.path()));
+    ExpectSameSeries(LoadSeriesAt(folder.path(), "2"), LoadSeriesAt(twin.path()));
 }
