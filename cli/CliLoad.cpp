@@ -1,7 +1,7 @@
 #include "CliLoad.h"
 
-#include "SeriesTable.h"
 #include "discovery/PathSeries.h"
+#include "SeriesTable.h"
 
 namespace {
 LoadOptions OptionsFor(SliceOrder order)

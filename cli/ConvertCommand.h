@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CliCommand.h"
-#include "export/SliceSource.h"
 #include "CliLoad.h"
+#include "export/SliceSource.h"
 #include "volume/ClipBox.h"
 
 #include <optional>

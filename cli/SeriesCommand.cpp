@@ -1,7 +1,7 @@
 #include "SeriesCommand.h"
 
-#include "SeriesTable.h"
 #include "discovery/DiscoverSeries.h"
+#include "SeriesTable.h"
 
 #include <sys/stat.h>
 

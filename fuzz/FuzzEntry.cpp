@@ -2,9 +2,9 @@
 
 #include "decoding/RegisterDecoders.h"
 #include "dicom/ImageLayout.h"
+#include "dicom/TDicomSlice.h"
 #include "discovery/DiscoverSeries.h"
 #include "discovery/PathSeries.h"
-#include "dicom/TDicomSlice.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
 #include "ScratchFolder.h"

@@ -1,12 +1,12 @@
 #include "CQuarnelDlg.h"
 
-#include "SeriesChooser.h"
 #include "discovery/PathSeries.h"
 #include "report/StringPrintf.h"
 #include "resources/ApplicationIcon.h"
 #include "resources/MainDialogControls.h"
 #include "resources/MainDialogTemplate.h"
 #include "series/LoadSeries.h"
+#include "SeriesChooser.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DroppedItems.h"
 #include "toolkit/FramedView.h"

@@ -1,7 +1,7 @@
 #include "decoding/DecodeFrame.h"
 
-#include "decoding/FrameStream.h"
 #include "decoding/FrameSize.h"
+#include "decoding/FrameStream.h"
 #include "decoding/Jpeg2000Decoder.h"
 #include "decoding/RleHeader.h"
 #include "report/StringPrintf.h"

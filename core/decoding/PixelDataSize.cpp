@@ -1,7 +1,7 @@
 #include "decoding/PixelDataSize.h"
 
-#include "decoding/FrameStream.h"
 #include "decoding/FrameSize.h"
+#include "decoding/FrameStream.h"
 #include "report/StringPrintf.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>

@@ -1,8 +1,8 @@
 #include "discovery/DiscoverSeries.h"
 
+#include "dicom/ToolkitLog.h"
 #include "discovery/CandidateFiles.h"
 #include "discovery/DicomFileHeader.h"
-#include "dicom/ToolkitLog.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "work/OrderedWork.h"

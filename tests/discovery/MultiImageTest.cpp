@@ -1,7 +1,7 @@
 #include "discovery/DiscoverSeries.h"
-#include "tests/discovery/LoadedSeries.h"
 #include "discovery/PathSeries.h"
 #include "stream/ScannedSliceSource.h"
+#include "tests/discovery/LoadedSeries.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"

@@ -1,9 +1,9 @@
 #include "tests/gui/DialogFixture.h"
 
-#include "volume/TVolume.h"
+#include "tests/support/VolumeFixture.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
-#include "tests/support/VolumeFixture.h"
+#include "volume/TVolume.h"
 
 #include <QApplication>
 #include <QDropEvent>

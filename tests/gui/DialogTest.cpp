@@ -1,10 +1,10 @@
 // The main dialog itself: template 102, sizing, focus, and the ways it ends.
 #include "resources/ExportDataSizeControls.h"
 #include "resources/MainDialogTemplate.h"
-#include "toolkit/DialogGrowth.h"
-#include "toolkit/DialogUnits.h"
 #include "tests/gui/DialogFixture.h"
 #include "tests/gui/TemplateControls.h"
+#include "toolkit/DialogGrowth.h"
+#include "toolkit/DialogUnits.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,11 +1,11 @@
 // Dropping items on the dialog: one folder loads, anything else is refused with a box.
-#include "volume/TVolume.h"
-#include "toolkit/SliderControl.h"
-#include "toolkit/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
+#include "volume/TVolume.h"
 
 
 #include <cstdlib>

@@ -1,16 +1,16 @@
 // The export size dialog on its own: template 130, what it shows as it opens, how the
 // counts and the text follow the slider, the flip box, and the ways it ends.
-#include "TExportDataSizeDlg.h"
 #include "resources/ExportDataSizeControls.h"
 #include "resources/ExportDataSizeTemplate.h"
 #include "resources/MainDialogControls.h"
-#include "toolkit/DialogUnits.h"
-#include "toolkit/QtModalPrompts.h"
-#include "toolkit/SliderControl.h"
 #include "tests/gui/ModalAnswers.h"
 #include "tests/gui/RecordingPrompts.h"
 #include "tests/gui/TemplateControls.h"
 #include "tests/support/StderrCapture.h"
+#include "TExportDataSizeDlg.h"
+#include "toolkit/DialogUnits.h"
+#include "toolkit/QtModalPrompts.h"
+#include "toolkit/SliderControl.h"
 
 #include <QCheckBox>
 #include <QLabel>

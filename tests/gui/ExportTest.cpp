@@ -1,10 +1,6 @@
 // The export button: save dialog, size dialog and the written file, against quarnel-cli
 // convert on the same series; cancels, the extension rule, and failures told in a box.
-#include "TExportDataSizeDlg.h"
 #include "resources/ExportDataSizeControls.h"
-#include "toolkit/BackgroundTask.h"
-#include "toolkit/SliderControl.h"
-#include "toolkit/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
@@ -12,6 +8,10 @@
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "TExportDataSizeDlg.h"
+#include "toolkit/BackgroundTask.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
 
 #include <QSignalBlocker>
 #include <QTest>

@@ -1,13 +1,13 @@
 // The load on its worker thread: the view shows its progress, the user's input is dropped
 // while it runs (not kept for later), and the ways out end the process at once.
-#include "toolkit/ProgressPainter.h"
-#include "toolkit/SliderControl.h"
-#include "toolkit/SpinEditControl.h"
 #include "tests/gui/DialogFixture.h"
 #include "tests/gui/ViewPicture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/ProgressPainter.h"
+#include "toolkit/SliderControl.h"
+#include "toolkit/SpinEditControl.h"
 #include "view/RenderSlice.h"
 #include "volume/TVolume.h"
 

@@ -1,6 +1,8 @@
 // The thin layer over Qt: dialog units, the sizing rule, sliders, spin pairs, template
 // dialogs, the real message box, save dialog and modal run (answered through their own
 // widgets, never blocking).
+#include "tests/gui/ModalAnswers.h"
+#include "tests/support/TempFolder.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DialogUnits.h"
 #include "toolkit/QtModalPrompts.h"
@@ -8,8 +10,6 @@
 #include "toolkit/SpinEditControl.h"
 #include "toolkit/TemplateDialog.h"
 #include "toolkit/WholeTextEdit.h"
-#include "tests/gui/ModalAnswers.h"
-#include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>

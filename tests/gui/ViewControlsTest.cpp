@@ -1,8 +1,8 @@
 // The view's controls: what UpdateViewControls sets, what the user's moves change, and the
 // order rule of the clipping box.
+#include "tests/gui/DialogFixture.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
-#include "tests/gui/DialogFixture.h"
 
 #include <QSignalBlocker>
 #include <QTest>
