@@ -89,7 +89,7 @@ TEST(EightBitSlice, ReadsTheStoredSamplesInEveryUncompressedEncoding)
     }
 }
 
-TEST(EightBitSlice, RefusesWhatIsNotGreyOrNotEightOrSixteenBitsAsBefore)
+TEST(EightBitSlice, RefusesWhatIsNotGreyOrNotEightOrSixteenBits)
 {
     // What still cannot be read keeps its line; 8-bit data that is missing or short says so.
     struct Case {

@@ -159,7 +159,7 @@ TEST(ScreenSliceFile, RefusesWhatIsPlainlyNotDicomAndKeepsEveryDicomFile)
         {"explicit.dcm", SliceFileVerdict::Readable},
         {"big.dcm", SliceFileVerdict::Readable},
         {"nopreamble.dcm", SliceFileVerdict::Readable},
-        {"absent.dcm", SliceFileVerdict::Readable},  // DCMTK says it cannot open it, as before
+        {"absent.dcm", SliceFileVerdict::Readable},  // DCMTK then says it cannot open it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

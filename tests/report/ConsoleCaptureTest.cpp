@@ -38,7 +38,7 @@ TEST(ConsoleCapture, TakesItsThreadsTextAndTheToolkitsLinesInTheirPlace)
         DiagPrintf("c");
         EXPECT_EQ(capture.Take(), "c");
     }
-    // Without a capture both reach standard error as before the routing.
+    // Without a capture both reach standard error unchanged.
     DiagPrintf("free ");
     DCMDATA_WARN("loose");
     EXPECT_EQ(captured, "a1E: broken 2\nb\n");
