@@ -1,5 +1,7 @@
 #include "SeriesChooser.h"
 
+#include "dicom/ImageLayout.h"
+#include "dicom/ImageReader.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 #include "volume/ValueRange.h"
@@ -36,8 +38,16 @@ QImage MiddleSlicePicture(const DiscoveredSeries& series, int side)
     // What the reader would print of a file that cannot be read is kept from the console.
     ConsoleCapture quiet;
     const TDicomSlice slice(series.folder + "/" + series.names[series.names.size() / 2]);
-    const int64_t count = int64_t{slice.columns} * slice.rows;
-    if (slice.columns <= 0 || slice.rows <= 0 || count > kMostPictureValues)
+    // A series held by one multi-frame or mosaic file shows its middle frame or tile.
+    const bool images = !series.images.empty();
+    ImageLayout layout;
+    if (images && (slice.dataset == nullptr || !ReadImageLayout(*slice.dataset, layout).ok()))
+        return {};
+    const int columns = images ? layout.columns : slice.columns;
+    const int rows = images ? layout.rows : slice.rows;
+    const int64_t count = int64_t{columns} * rows;
+    if (columns <= 0 || rows <= 0 || count > kMostPictureValues ||
+        int64_t{slice.columns} * slice.rows > kMostPictureValues)
         return {};
     std::vector<float> values;
     try {
@@ -46,10 +56,12 @@ QImage MiddleSlicePicture(const DiscoveredSeries& series, int side)
         return {};
     }
     ValueRange range;
-    if (!slice.ReadPixels(values.data(), &range))
+    const bool read = images ? ImageReader(slice, layout).Read(series.images[series.images.size() / 2], values.data(),
+                                                                range)
+                             : slice.ReadPixels(values.data(), &range);
+    if (!read)
         return {};
-    return Windowed(values, slice.columns, slice.rows, range)
-        .scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return Windowed(values, columns, rows, range).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 ChoiceTable SeriesChoiceTable(const SeriesCatalog& catalog, const std::string& question)

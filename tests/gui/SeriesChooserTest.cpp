@@ -112,3 +112,24 @@ TEST(SeriesChooser, TheTableHasARowPerSeriesInCatalogOrderWithItsPicture)
     EXPECT_EQ(choices.rows[0].picture.size(), QSize(64, 64));
     EXPECT_TRUE(choices.rows[1].picture.isNull());
 }
+
+// A series held by one multi-frame file shows its middle frame of the series' own.
+TEST(SeriesChooser, AMultiFrameSeriesShowsItsMiddleFrame)
+{
+    TempFolder folder;
+    DicomSliceFields frames;
+    frames.numberOfFrames = 3;
+    frames.pixelRepresentation = 0;
+    for (int f = 0; f < 3; ++f)
+        for (int v = 0; v < 16; ++v)
+            frames.pixels.push_back(static_cast<uint16_t>(f == 1 ? 15 - v : 7));
+    WriteSlice(folder.path(), "frames", frames);
+    DiscoveredSeries series{1, "", "", "", "", "", "", "", 4, 4, folder.path(), {"frames"}};
+    series.images = {0, 1, 2};
+    StderrCapture console;
+    const QImage picture = MiddleSlicePicture(series);
+    ASSERT_EQ(picture.size(), QSize(64, 64));
+    EXPECT_EQ(qGray(picture.pixel(0, 0)), 255);  // frame 1's 15, its highest
+    EXPECT_EQ(qGray(picture.pixel(63, 63)), 0);  // and its 0
+    EXPECT_EQ(console.text(), "");
+}
