@@ -1,8 +1,7 @@
 #include "tests/decoding/CompressedFixture.h"
 
 #include "decoding/RegisterDecoders.h"
-#include "dicom/TDicomSlice.h"
-#include "tests/support/StderrCapture.h"
+#include "tests/support/SeriesFixture.h"
 
 CompressedFixture::CompressedFixture()
 {
@@ -50,17 +49,17 @@ DicomSliceFields GreySlice(int columns, int rows, int bitsStored, bool isSigned,
     return fields;
 }
 
-SliceRead ReadSlice(const std::string& path, size_t count)
+void ExpectDecodedAsTwin(const std::string& folder, const DicomSliceFields& compressed,
+                         const DicomSliceFields& twin, const std::vector<uint16_t>& words, bool isSigned)
 {
-    SliceRead result;
-    result.values.assign(count, 42.0f);
-    StderrCapture console;
-    {
-        const TDicomSlice slice(path);
-        result.read = slice.ReadPixels(result.values.data());
-    }
-    result.console = console.text();
-    return result;
+    WriteSlice(folder, "compressed.dcm", compressed);
+    WriteSlice(folder, "twin.dcm", twin);
+    const SliceRead decoded = ReadSlice(folder + "/compressed.dcm", words.size());
+    const SliceRead uncompressed = ReadSlice(folder + "/twin.dcm", words.size());
+    EXPECT_TRUE(decoded.read);
+    EXPECT_EQ(decoded.console, "");
+    EXPECT_EQ(decoded.values, uncompressed.values);
+    EXPECT_EQ(uncompressed.values, AsFloats(words, isSigned));
 }
 
 std::vector<float> AsFloats(const std::vector<uint16_t>& words, bool isSigned)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DicomSliceWriter.h"
+#include "tests/support/SliceRead.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +31,10 @@ std::vector<uint16_t> SpreadWords(size_t count, int bitsStored, bool isSigned, i
 DicomSliceFields GreySlice(int columns, int rows, int bitsStored, bool isSigned, const std::vector<uint16_t>& words,
                            DicomEncoding encoding);
 
-// What reading one file gave: ReadPixels' result, the values (42 where nothing was written)
-// and everything printed while the file was opened and read.
-struct SliceRead {
-    bool read = false;
-    std::vector<float> values;
-    std::string console;
-};
-SliceRead ReadSlice(const std::string& path, size_t count);
+// Writes compressed and its uncompressed twin into folder, then expects the compressed one to
+// read without a line into the twin's values, which are words as the reader turns them into floats.
+void ExpectDecodedAsTwin(const std::string& folder, const DicomSliceFields& compressed,
+                         const DicomSliceFields& twin, const std::vector<uint16_t>& words, bool isSigned);
 
 // The 16-bit words (two's complement for signed samples) as the reader turns them into floats.
 std::vector<float> AsFloats(const std::vector<uint16_t>& words, bool isSigned);

@@ -46,17 +46,10 @@ TEST_F(CompressedSliceTest, LosslessSyntaxesGiveTheUncompressedWordsInEveryFragm
                     GreySlice(kColumns, kRows, sample.bitsStored, sample.isSigned, words, encoding.encoding);
                 compressed.fragmentsPerFrame = layout.fragmentsPerFrame;
                 compressed.offsetTable = layout.offsetTable;
-                WriteSlice(folder.path(), "compressed.dcm", compressed);
-                WriteSlice(folder.path(), "twin.dcm",
-                           GreySlice(kColumns, kRows, sample.bitsStored, sample.isSigned, words,
-                                     DicomEncoding::ExplicitLittle));
-
-                const SliceRead decoded = ReadSlice(folder.file("compressed.dcm"), kCount);
-                const SliceRead twin = ReadSlice(folder.file("twin.dcm"), kCount);
-                EXPECT_TRUE(decoded.read);
-                EXPECT_EQ(decoded.console, "");
-                EXPECT_EQ(decoded.values, twin.values);
-                EXPECT_EQ(twin.values, AsFloats(words, sample.isSigned));
+                ExpectDecodedAsTwin(
+                    folder.path(), compressed,
+                    GreySlice(kColumns, kRows, sample.bitsStored, sample.isSigned, words, DicomEncoding::ExplicitLittle),
+                    words, sample.isSigned);
             }
         }
     }

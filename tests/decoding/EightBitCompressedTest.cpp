@@ -43,17 +43,9 @@ TEST_F(EightBitCompressedTest, LosslessSyntaxesGiveTheUncompressedSamples)
                                             << (sample.isSigned ? "signed" : "unsigned"));
             // Sign-extended to 16 bits; the writer stores each sample's low byte.
             const std::vector<uint16_t> words = SpreadWords(kCount, sample.bitsStored, sample.isSigned, ++seed);
-            WriteSlice(folder.path(), "compressed.dcm",
-                       EightBitSlice(sample.bitsStored, sample.isSigned, words, encoding.encoding));
-            WriteSlice(folder.path(), "twin.dcm",
-                       EightBitSlice(sample.bitsStored, sample.isSigned, words, DicomEncoding::ExplicitLittle));
-
-            const SliceRead decoded = ReadSlice(folder.file("compressed.dcm"), kCount);
-            const SliceRead twin = ReadSlice(folder.file("twin.dcm"), kCount);
-            EXPECT_TRUE(decoded.read);
-            EXPECT_EQ(decoded.console, "");
-            EXPECT_EQ(decoded.values, twin.values);
-            EXPECT_EQ(twin.values, AsFloats(words, sample.isSigned));
+            ExpectDecodedAsTwin(folder.path(), EightBitSlice(sample.bitsStored, sample.isSigned, words, encoding.encoding),
+                                EightBitSlice(sample.bitsStored, sample.isSigned, words, DicomEncoding::ExplicitLittle),
+                                words, sample.isSigned);
         }
     }
 }

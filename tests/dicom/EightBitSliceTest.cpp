@@ -1,6 +1,7 @@
 #include "dicom/TDicomSlice.h"
 #include "DicomSliceWriter.h"
 #include "tests/support/SeriesFixture.h"
+#include "tests/support/SliceRead.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -131,12 +132,10 @@ TEST(EightBitSlice, RefusesWhatIsNotGreyOrNotEightOrSixteenBits)
         SCOPED_TRACE(c.name);
         TempFolder folder;
         WriteSlice(folder.path(), "x.dcm", c.fields);
-        const TDicomSlice slice(folder.file("x.dcm"));
-        ASSERT_NE(slice.dataset, nullptr);
-        std::vector<float> out(16, 42.0f);
-        StderrCapture console;
-        EXPECT_FALSE(slice.ReadPixels(out.data()));
-        EXPECT_EQ(WithoutToolkitLog(console.text()), c.console);
-        EXPECT_EQ(out, std::vector<float>(16, 42.0f));
+        const SliceRead read = ReadSlice(folder.file("x.dcm"), 16);
+        ASSERT_TRUE(read.opened);
+        EXPECT_FALSE(read.read);
+        EXPECT_EQ(WithoutToolkitLog(read.console), c.console);
+        EXPECT_EQ(read.values, std::vector<float>(16, 42.0f));
     }
 }
