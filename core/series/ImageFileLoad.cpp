@@ -9,13 +9,14 @@
 #include "report/StringPrintf.h"
 #include "series/SeriesScan.h"
 #include "series/SliceOrder.h"
+#include "series/SliceSpacing.h"
 #include "volume/TVolume.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 
-#include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -61,20 +62,22 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
     for (const std::string& warning : ordering.warnings)
         Warn(warning, warnings);
 
+    const SlicePlacement& first = placements[static_cast<size_t>(ordering.order[0])];
+    const SlicePlacement& second = placements[static_cast<size_t>(ordering.order[1])];
+    if (const std::optional<std::string> tilt = TiltWarning(first, second))
+        Warn(*tilt, warnings);
     // As for a file, a value that cannot be read is -1.
-    auto positionZ = [&](int32_t slice) {
-        const SlicePlacement& placement = placements[static_cast<size_t>(ordering.order[static_cast<size_t>(slice)])];
-        return placement.hasPosition ? placement.position[2] : -1.0;
-    };
+    const double unreadPosition[3] = {-1.0, -1.0, -1.0};
     volume.width = layout.columns;
     volume.height = layout.rows;
     volume.pitchX = layout.hasPixelSpacing ? layout.pixelSpacing[1] : -1.0;
     volume.pitchY = layout.hasPixelSpacing ? layout.pixelSpacing[0] : -1.0;
-    volume.pitchZ = std::fabs(positionZ(0) - positionZ(1));
+    volume.pitchZ = SlicePitch(first, first.hasPosition ? first.position : unreadPosition,
+                               second.hasPosition ? second.position : unreadPosition);
     // The file's own attributes, each image placed as the layout says.
     volume.attributes = ReadFileAttributes(*file.dataset);
-    volume.attributes.first = placements[static_cast<size_t>(ordering.order[0])];
-    volume.attributes.second = placements[static_cast<size_t>(ordering.order[1])];
+    volume.attributes.first = first;
+    volume.attributes.second = second;
     const int64_t values = int64_t{volume.width} * volume.height;
     DiagPrintf("resolution %d %d %d\n", volume.width, volume.height, count);
 
