@@ -4,17 +4,7 @@ namespace {
 const size_t kBufferBytes = 1 << 16;
 // zlib's gzip wrapper: 15 window bits, plus 16.
 const int kGzipWindowBits = 15 + 16;
-
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 }  // namespace
-
-bool IsNiftiPath(const std::string& path)
-{
-    return EndsWith(path, ".nii") || EndsWith(path, ".nii.gz");
-}
 
 NiftiWriter::~NiftiWriter()
 {
@@ -24,7 +14,7 @@ NiftiWriter::~NiftiWriter()
 
 Status NiftiWriter::Open(const std::string& path)
 {
-    compressed_ = EndsWith(path, ".gz");
+    compressed_ = path.size() >= 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
     if (compressed_) {
         if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory to compress " + path);

@@ -39,6 +39,3 @@ private:
     z_stream stream_{};
     std::vector<unsigned char> buffer_;
 };
-
-// Whether path names a NIfTI file: it ends in ".nii" or ".nii.gz".
-bool IsNiftiPath(const std::string& path);
