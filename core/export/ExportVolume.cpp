@@ -1,12 +1,11 @@
 #include "export/ExportVolume.h"
 
+#include "export/ExportFile.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportPlacement.h"
 #include "export/NiftiHeader.h"
-#include "export/NiftiWriter.h"
 #include "export/NrrdHeader.h"
 #include "export/RescaledSliceSource.h"
-#include "export/Traw3DWriter.h"
 #include "export/TrilinearResampler.h"
 #include "export/VolumeSliceSource.h"
 #include "output/FreeSpace.h"
@@ -36,34 +35,6 @@ Status CancelStatus()
 {
     return Status::Failure(StatusCode::Cancelled, "export cancelled");
 }
-
-// The export's file, whichever its type: its header, then its samples in file order.
-class ExportFile {
-public:
-    explicit ExportFile(ExportFormat format) : format_(format) {}
-
-    Status Open(const std::string& path) { return format_ == ExportFormat::Nifti ? nifti_.Open(path) : raw_.Open(path); }
-    Status WriteHeader(const AxisCounts& counts, const AxisValues& pitches, const NiftiFacts& facts)
-    {
-        if (format_ == ExportFormat::Traw3D)
-            return raw_.WriteHeader(counts, pitches);
-        const auto header = NiftiHeaderBytes(facts);
-        return nifti_.Write(header.data(), header.size());
-    }
-    Status WriteSamples(const unsigned char* samples, size_t count)
-    {
-        return format_ == ExportFormat::Nifti ? nifti_.WriteSamples(samples, count) : raw_.WriteSamples(samples, count);
-    }
-    Status Finish() { return format_ == ExportFormat::Nifti ? nifti_.Finish() : raw_.Finish(); }
-    Status Commit() { return format_ == ExportFormat::Nifti ? nifti_.Commit() : raw_.Commit(); }
-
-    size_t HeaderBytes() const { return format_ == ExportFormat::Nifti ? kNiftiHeaderBytes : Traw3DWriter::kHeaderBytes; }
-
-private:
-    const ExportFormat format_;
-    Traw3DWriter raw_;
-    NiftiWriter nifti_;
-};
 
 // What the export says of its voxels beside the samples: where they lie, and what they are.
 struct ExportFacts {
