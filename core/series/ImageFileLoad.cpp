@@ -27,6 +27,23 @@ void Warn(const std::string& warning, std::vector<std::string>* warnings)
         warnings->push_back(warning);
 }
 
+// The series' rescale is its first frame's; uniform when every frame of it has the same.
+void NoteFrameRescales(const ImageLayout& layout, const std::vector<int32_t>& images, const std::vector<int32_t>& order,
+                       SeriesAttributes& attributes)
+{
+    const PlacedImage& first = layout.images[static_cast<size_t>(images[static_cast<size_t>(order[0])])];
+    attributes.hasRescale = first.hasRescale;
+    attributes.rescaleSlope = first.hasRescale ? first.rescaleSlope : 1.0;
+    attributes.rescaleIntercept = first.hasRescale ? first.rescaleIntercept : 0.0;
+    attributes.rescaleUniform = true;
+    for (const int32_t image : images) {
+        const PlacedImage& frame = layout.images[static_cast<size_t>(image)];
+        attributes.rescaleUniform = attributes.rescaleUniform && frame.hasRescale == first.hasRescale &&
+                                    (!first.hasRescale || (frame.rescaleSlope == first.rescaleSlope &&
+                                                           frame.rescaleIntercept == first.rescaleIntercept));
+    }
+}
+
 Status Unreadable(const std::string& name, const std::string& why)
 {
     return Status::Failure(StatusCode::Unreadable, "cannot load the series: " + name + " " + why);
@@ -74,10 +91,13 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
     volume.pitchY = layout.hasPixelSpacing ? layout.pixelSpacing[0] : -1.0;
     volume.pitchZ = SlicePitch(first, first.hasPosition ? first.position : unreadPosition,
                                second.hasPosition ? second.position : unreadPosition);
-    // The file's own attributes, each image placed as the layout says.
+    // The file's own attributes, each image placed as the layout says; an enhanced file's
+    // frames have a rescale each.
     volume.attributes = ReadFileAttributes(*file.dataset);
     volume.attributes.first = first;
     volume.attributes.second = second;
+    if (layout.kind == ImageLayoutKind::EnhancedFrames)
+        NoteFrameRescales(layout, files.images, ordering.order, volume.attributes);
     const int64_t values = int64_t{volume.width} * volume.height;
     DiagPrintf("resolution %d %d %d\n", volume.width, volume.height, count);
 
