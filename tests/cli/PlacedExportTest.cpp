@@ -381,12 +381,11 @@ print(worst)
 )";
     for (const Placement& p : kPlacements) {
         SCOPED_TRACE(p.name);
+        // 1 mm apart, the way p runs.
+        const Vector normal = Cross(p.row, p.column);
+        const double along = normal[0] * p.step[0] + normal[1] * p.step[1] + normal[2] * p.step[2];
         Placement cubic = p;
-        cubic.step = Times(Cross(p.row, p.column), Cross(p.row, p.column)[0] * p.step[0] +
-                                                       Cross(p.row, p.column)[1] * p.step[1] +
-                                                       Cross(p.row, p.column)[2] * p.step[2] > 0
-                                                   ? 1.0
-                                                   : -1.0);
+        cubic.step = Times(normal, along > 0 ? 1.0 : -1.0);
         TempFolder series;
         TempFolder out;
         WritePlacedSeries(series.path(), cubic, {{0x0028, 0x0030, "1\\1"}});
