@@ -22,7 +22,9 @@ public:
         if (format_ == ExportFormat::Traw3D)
             return raw_.WriteHeader(counts, pitches);
         const auto header = NiftiHeaderBytes(facts);
-        return nifti_.Write(header.data(), header.size());
+        if (!header)
+            return Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory");
+        return nifti_.Write(header->data(), header->size());
     }
     Status WriteSamples(const unsigned char* samples, size_t count)
     {

@@ -102,6 +102,11 @@ Status CheckOptions(const SeriesAttributes& attributes, const AxisCounts& output
         return Status::Failure(StatusCode::Refused, "cannot export: a NRRD header describes a traw3D_ss file, not NIfTI");
     if (outputCounts.x == 0 || outputCounts.y == 0 || outputCounts.z == 0)
         return Status::Failure(StatusCode::Refused, "cannot export: a NIfTI file needs a voxel on every axis");
+    if (outputCounts.x > kNiftiMaxCount || outputCounts.y > kNiftiMaxCount || outputCounts.z > kNiftiMaxCount)
+        return Status::Failure(StatusCode::Refused,
+                               StringPrintf("cannot export: a NIfTI-1 file holds at most %d voxels on an axis, not "
+                                            "%d %d %d",
+                                            kNiftiMaxCount, outputCounts.x, outputCounts.y, outputCounts.z));
     return Status::Ok();
 }
 

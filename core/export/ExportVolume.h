@@ -64,7 +64,8 @@ struct ExportOptions {
 // Refused before the three lines and before any file is touched: no volume, a pitch that
 // is not positive and finite, a box outside the axes or reversed, a negative count, a file
 // beyond the largest file size, a NRRD header that cannot name the file (a line break in its
-// name) or that would describe a NIfTI file, a NIfTI file with an empty axis, rescaled values
+// name) or that would describe a NIfTI file, a NIfTI file with an empty axis or more than
+// kNiftiMaxCount voxels on one, rescaled values
 // of a series whose slices have different Rescale Slopes or Intercepts, a file (with its
 // header) larger than the free space of its file system (CheckFreeSpace). Failures after the lines (memory, open, a source slice that cannot
 // be had, any write, the close, the NRRD header) and a cancel end the export and remove the incomplete files.

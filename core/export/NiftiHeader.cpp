@@ -35,10 +35,12 @@ void Place(nifti_image& image, const ExportPlacement& placement)
 }
 }  // namespace
 
-std::array<unsigned char, kNiftiHeaderBytes> NiftiHeaderBytes(const NiftiFacts& facts)
+std::optional<std::array<unsigned char, kNiftiHeaderBytes>> NiftiHeaderBytes(const NiftiFacts& facts)
 {
     const int dims[8] = {3, facts.counts.x, facts.counts.y, facts.counts.z, 1, 1, 1, 1};
     std::unique_ptr<nifti_image, NiftiImageFree> image(nifti_make_new_nim(dims, DT_INT16, 0));
+    if (!image)
+        return std::nullopt;
     image->dx = static_cast<float>(facts.pitches.x);
     image->dy = static_cast<float>(facts.pitches.y);
     image->dz = static_cast<float>(facts.pitches.z);

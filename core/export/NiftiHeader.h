@@ -4,6 +4,7 @@
 #include "volume/AxisTriple.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ struct NiftiFacts {
 // bytes and the 4 bytes that say no extension follows, so the samples start at byte 352, in
 // the host's byte order (as the samples, which are little endian). With a placement the
 // sform and the qform (both code 1, scanner) map voxel indices to RAS millimetres as NIfTI
-// requires: the placement's LPS origin and steps with x and y negated. Units mm.
+// requires: the placement's LPS origin and steps with x and y negated. Units mm. Nothing when
+// the library cannot have its memory.
+// Its counts are 16-bit: at most kNiftiMaxCount on each axis.
 constexpr size_t kNiftiHeaderBytes = 352;
-std::array<unsigned char, kNiftiHeaderBytes> NiftiHeaderBytes(const NiftiFacts& facts);
+constexpr int32_t kNiftiMaxCount = 32767;
+std::optional<std::array<unsigned char, kNiftiHeaderBytes>> NiftiHeaderBytes(const NiftiFacts& facts);

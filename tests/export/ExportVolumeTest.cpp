@@ -547,3 +547,39 @@ TEST_F(ExportVolumeTest, CancelStopsWithinASliceAndLeavesTheOldFile)
         EXPECT_EQ(FolderContents(), (std::map<std::string, std::string>{{"cancelled.traw3D_ss", "old"}})) << cancelAfter;
     }
 }
+
+TEST_F(ExportVolumeTest, RefusesWhatANiftiFileOrRescaledValuesCannotHold)
+{
+    struct Case {
+        const char* what;
+        AxisCounts counts;
+        ExportFormat format;
+        bool nrrd;
+        bool rescaleUniform;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a NIfTI axis beyond 16 bits", {32768, 1, 1}, ExportFormat::Nifti, false, true,
+         "cannot export: a NIfTI-1 file holds at most 32767 voxels on an axis, not 32768 1 1"},
+        {"an empty NIfTI axis", {2, 0, 2}, ExportFormat::Nifti, false, true,
+         "cannot export: a NIfTI file needs a voxel on every axis"},
+        {"a NRRD header of a NIfTI file", {2, 2, 2}, ExportFormat::Nifti, true, true,
+         "cannot export: a NRRD header describes a traw3D_ss file, not NIfTI"},
+        {"rescaled values of different rescales", {2, 2, 2}, ExportFormat::Traw3D, false, false,
+         "cannot export rescaled values: the slices' Rescale Slope and Intercept differ"},
+    };
+    for (const Case& c : cases) {
+        FillVolume(volume, 2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, 0.5, 0.5, 0.5);
+        volume.attributes.rescaleUniform = c.rescaleUniform;
+        ExportOptions options;
+        options.format = c.format;
+        options.nrrdHeader = c.nrrd;
+        options.values = c.rescaleUniform ? ExportValues::Stored : ExportValues::Rescaled;
+        const std::string path = folder.file("refused.nii");
+        StderrCapture console;
+        const Status result = ExportVolume(volume, WholeBox(), c.counts, false, path, options);
+        EXPECT_EQ(console.text(), std::string(c.message) + "\n") << c.what;
+        EXPECT_EQ(result.message(), c.message) << c.what;
+        EXPECT_FALSE(PathExists(path)) << c.what;
+    }
+}
