@@ -45,13 +45,15 @@ std::optional<PatientAxes> PatientAxesOf(const SeriesAttributes& attributes)
     axes.column = {first.orientation[3], first.orientation[4], first.orientation[5]};
     axes.slice = SliceNormal(first);
     const SlicePlacement& second = attributes.second;
-    if (second.hasPosition) {
-        const double along = (second.position[0] - first.position[0]) * axes.slice.x +
-                             (second.position[1] - first.position[1]) * axes.slice.y +
-                             (second.position[2] - first.position[2]) * axes.slice.z;
-        if (along < 0.0)
-            axes.slice = Scaled(axes.slice, -1.0);
-    }
+    if (!second.hasPosition)
+        return axes;
+    const PatientVector step = {second.position[0] - first.position[0], second.position[1] - first.position[1],
+                                second.position[2] - first.position[2]};
+    const double along = step.x * axes.slice.x + step.y * axes.slice.y + step.z * axes.slice.z;
+    // The step itself, per millimetre along the normal: a tilted gantry's slices then lie where
+    // the files put them, each shifted in its plane, while the pitch stays the planes' distance.
+    if (along != 0.0 && std::isfinite(along))
+        axes.slice = Scaled(step, 1.0 / std::fabs(along));
     return axes;
 }
 

@@ -24,9 +24,11 @@ PatientVector SliceNormal(const SlicePlacement& placement);
 
 // Where the voxels of a loaded series lie: the centre of voxel (0, 0, 0), and the directions in
 // which x (along a row), y (down a column) and z (from slice to slice) grow. row and column are
-// the first slice's orientation as written; slice is its unit normal, reversed when the second
-// slice lies behind the first along it (so a series stacked against the normal is placed right),
-// the normal itself when the second slice has no position.
+// the first slice's orientation as written; slice is the step from the first slice's position
+// to the second's, divided by its length along the unit normal: the normal or its reverse for a
+// series stacked straight (so one stacked against the normal is placed right), a slanted
+// direction under a gantry tilt (so each slice lies where its file puts it). The normal itself
+// when the second slice has no position or lies in the first one's plane.
 struct PatientAxes {
     PatientVector origin;
     PatientVector row;

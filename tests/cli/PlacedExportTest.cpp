@@ -102,7 +102,17 @@ const Placement kPlacements[] = {
     Stacked("oblique", {7, -3, 21}, {kCos30, kSin30, 0}, {-kSin30 * kCos20, kCos30 * kCos20, kSin20}, 1),
     Stacked("oblique, against the normal", {7, -3, 21}, {kCos30, kSin30, 0}, {-kSin30 * kCos20, kCos30 * kCos20, kSin20},
             -1),
+    // A gantry tilted by 20 degrees: each slice 1.5 mm up and 0.55 mm back, off its normal.
+    {"axial, tilted", {-12.5, 30.25, -80}, {1, 0, 0}, {0, 1, 0}, {0, 1.5 * kSin20 / kCos20, 1.5}},
 };
+// A qform holds a rotation only: the tilted grid's slant is in the sform alone.
+bool Slanted(const Placement& p)
+{
+    const Vector normal = Cross(p.row, p.column);
+    const double along = normal[0] * p.step[0] + normal[1] * p.step[1] + normal[2] * p.step[2];
+    const double length = std::sqrt(p.step[0] * p.step[0] + p.step[1] * p.step[1] + p.step[2] * p.step[2]);
+    return std::fabs(std::fabs(along) - length) > 1e-9;
+}
 
 // An export's choices and the output counts they give for a 5 x 4 x 4 series of pitches
 // 0.8, 0.6, 1.5: full resolution 6 x 4 x 10 (cubic voxels of 0.6 mm).
@@ -314,7 +324,8 @@ TEST(PlacedExport, NrrdAndNiftiPlaceEveryCornerVoxelWhereTheFilesPutIt)
         ExpectCornersAt(reading.sform, *exports[i].first, *exports[i].second, what + " (NIfTI sform)");
         // The qform keeps its rotation as three floats and works out the fourth from them: near a
         // half turn (the coronal one) that costs a few micrometres over these 15 mm.
-        ExpectCornersAt(reading.qform, *exports[i].first, *exports[i].second, what + " (NIfTI qform)", 1e-2);
+        if (!Slanted(*exports[i].first))
+            ExpectCornersAt(reading.qform, *exports[i].first, *exports[i].second, what + " (NIfTI qform)", 1e-2);
     }
 }
 

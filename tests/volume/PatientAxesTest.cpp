@@ -72,6 +72,11 @@ TEST(PatientAxes, VoxelsLieAlongRowColumnAndTheWayTheSlicesRun)
          PatientVector{11, 0.5, -1.4}},
         {"second without a position", Placement({5, 0, 0}, kSagittal), Placement({}, {}),
          PatientVector{-1, 0.5, -1.4}},
+        // Tilted: 2 mm apart along the normal, 0.5 mm back; pitch 2 takes one step per slice.
+        {"axial, tilted", Placement({10, 20, 30}, kAxial), Placement({10, 20.5, 32}, {}),
+         PatientVector{10.5, 22.9, 36}},
+        {"second in the first one's plane", Placement({10, 20, 30}, kAxial), Placement({11, 20, 30}, {}),
+         PatientVector{10.5, 21.4, 36}},
         {"no orientation", Placement({10, 20, 30}, {}), Placement({10, 20, 32}, {}), std::nullopt},
         {"no position", Placement({}, kAxial), Placement({10, 20, 32}, {}), std::nullopt},
     };
