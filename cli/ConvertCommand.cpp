@@ -46,6 +46,14 @@ CommandEnd ConvertCommand::Run()
     return Export(files);
 }
 
+CommandEnd ConvertCommand::RunOn(const DiscoveredSeries& series, int32_t workers)
+{
+    series_.found = &series;
+    series_.workers = workers;
+    stream_ = true;
+    return Run();
+}
+
 CommandEnd ConvertCommand::Export(SliceSource& source)
 {
     const VolumeGeometry geometry = source.geometry();
@@ -70,5 +78,6 @@ CommandEnd ConvertCommand::Export(SliceSource& source)
     const std::string path = WithTraw3DExtension(out_);
     ExportOptions options;
     options.nrrdHeader = nrrd_;
+    options.workers = series_.workers;
     return ExitStatusFor(ExportVolume(source, box, outputCounts, flip_, path, options), Origin::Core);
 }

@@ -1,28 +1,11 @@
 #include "SeriesTable.h"
 
+#include "report/JsonString.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {
-std::string JsonString(const std::string& text)
-{
-    std::string json = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            json += escaped;
-        } else {
-            json += static_cast<char>(c);
-        }
-    }
-    return json + "\"";
-}
-
 std::string Size(const DiscoveredSeries& series)
 {
     return std::to_string(series.columns) + " x " + std::to_string(series.rows);

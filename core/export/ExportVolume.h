@@ -21,6 +21,9 @@ struct ExportOptions {
     // finished: once set, the export stops (StatusCode::Cancelled), prints no more progress
     // and leaves no file.
     Progress progress;
+    // Threads that resample the output slices; 0: as many as the machine has cores. Several
+    // exports at once (a whole archive's series) each take a few.
+    int32_t workers = 0;
 };
 
 // Writes the clipping box of a volume, resampled onto outputCounts voxels, as the traw3D_ss
@@ -43,7 +46,7 @@ struct ExportOptions {
 // Every failure, a cancel too, is printed as one console line (on a new line after
 // progress text) and returned with the same message.
 //
-// The output slices are resampled on as many threads as the machine has cores while this
+// The output slices are resampled on options.workers threads while this
 // thread writes them, a few slices ahead (SlicePipeline); bytes and lines are those of a
 // single thread, and the console lines are printed from this thread.
 Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
