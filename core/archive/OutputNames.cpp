@@ -43,7 +43,7 @@ bool KnownField(const std::string& field)
 }
 
 // Walks pattern, calling text(piece) for literal text and field(name) for each {name}; false
-// at a brace left open.
+// at a brace left open, where the walk stops.
 template <typename Text, typename Field>
 bool WalkPattern(const std::string& pattern, Text text, Field field)
 {
@@ -56,8 +56,7 @@ bool WalkPattern(const std::string& pattern, Text text, Field field)
         const size_t close = pattern.find('}', open);
         if (close == std::string::npos)
             return false;
-        if (!field(pattern.substr(open + 1, close - open - 1)))
-            return false;
+        field(pattern.substr(open + 1, close - open - 1));
         at = close + 1;
     }
     return true;
@@ -97,9 +96,8 @@ Status CheckNamePattern(const std::string& pattern)
     const bool closed = WalkPattern(
         pattern, [](const std::string&) {},
         [&unknown](const std::string& field) {
-            if (!KnownField(field))
+            if (!KnownField(field) && unknown.empty())
                 unknown = "{" + field + "}";
-            return unknown.empty();
         });
     if (closed && unknown.empty())
         return Status::Ok();
@@ -118,10 +116,7 @@ std::vector<std::string> OutputNames(const SeriesCatalog& catalog, const std::st
         std::string raw;
         WalkPattern(
             pattern, [&raw](const std::string& text) { raw += text; },
-            [&](const std::string& field) {
-                raw += FieldValue(series, field);
-                return true;
-            });
+            [&](const std::string& field) { raw += FieldValue(series, field); });
         const std::string base = SafeName(raw);
         std::string name = base;
         for (int suffix = 2; !taken.insert(Folded(name)).second; ++suffix)
