@@ -2,6 +2,7 @@
 
 #include "CliLoad.h"
 #include "CliOptions.h"
+#include "ConvertPath.h"
 #include "export/ExportDataSize.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
@@ -32,7 +33,7 @@ ConvertCommand::ConvertCommand()
 
 CommandEnd ConvertCommand::Run()
 {
-    if (!stream_) {
+    if (!stream_ && !StreamsByDefault(series_.path)) {
         TVolume volume;
         if (const std::optional<CommandEnd> failed = LoadForCli(volume, series_))
             return *failed;
