@@ -86,6 +86,39 @@ std::string ConvertAllCommand::ManifestName() const
     return "manifest." + std::to_string(shard_.index) + "-of-" + std::to_string(shard_.count) + ".jsonl";
 }
 
+// The manifest's records by name: the merged manifest's, then this run's own (a share's run
+// writes one of its own while tasks on other machines write theirs into the same folder).
+std::map<std::string, ManifestEntry> ConvertAllCommand::Records() const
+{
+    std::map<std::string, ManifestEntry> records = ReadManifest(outDir_ + "/" + kManifest);
+    if (ManifestName() != kManifest) {
+        for (auto& [name, entry] : ReadManifest(outDir_ + "/" + ManifestName()))
+            records[name] = std::move(entry);
+    }
+    return records;
+}
+
+ConvertAllCommand::Plan ConvertAllCommand::PlanRun(const SeriesCatalog& catalog, const std::string& optionsText) const
+{
+    const std::vector<std::string> names = OutputNames(catalog, pattern_);
+    const std::map<std::string, ManifestEntry> records = Records();
+    Plan plan;
+    for (size_t position = 0; position < catalog.series.size(); ++position) {
+        if (!shard_.Holds(static_cast<int32_t>(position)))
+            continue;
+        const SeriesJob job{&catalog.series[position], names[position], SourceFingerprint(catalog.series[position])};
+        const auto record = records.find(job.name);
+        if (!force_ && AlreadyConverted(record == records.end() ? nullptr : &record->second, job.fingerprint,
+                                        optionsText, outDir_)) {
+            plan.skipped.push_back(job.name);
+            continue;
+        }
+        plan.files += static_cast<int64_t>(job.series->names.size());
+        plan.jobs.push_back(job);
+    }
+    return plan;
+}
+
 CommandEnd ConvertAllCommand::Run()
 {
     struct stat status {};
@@ -97,56 +130,33 @@ CommandEnd ConvertAllCommand::Run()
     const SeriesCatalog catalog = DiscoverSeries(path_);
     if (catalog.series.empty())
         return ExitStatusFor(Status::Failure("no series found in " + path_), Origin::Cli);
-    const std::vector<std::string> names = OutputNames(catalog, pattern_);
-
-    // A share's run writes a manifest of its own (tasks on other machines write theirs into
-    // the same folder); the merged one counts too.
-    std::map<std::string, ManifestEntry> records = ReadManifest(outDir_ + "/" + kManifest);
-    if (shard_.count > 1) {
-        for (auto& [name, entry] : ReadManifest(outDir_ + "/" + ManifestName()))
-            records[name] = std::move(entry);
-    }
-    const std::string optionsText = Joined(convertArguments_);
-    std::vector<SeriesJob> jobs;
-    std::vector<std::string> skipped;
-    int64_t files = 0;
-    for (size_t position = 0; position < catalog.series.size(); ++position) {
-        if (!shard_.Holds(static_cast<int32_t>(position)))
-            continue;
-        const SeriesJob job{&catalog.series[position], names[position], SourceFingerprint(catalog.series[position])};
-        const auto record = records.find(job.name);
-        if (!force_ && AlreadyConverted(record == records.end() ? nullptr : &record->second, job.fingerprint,
-                                        optionsText, outDir_)) {
-            skipped.push_back(job.name);
-            continue;
-        }
-        files += static_cast<int64_t>(job.series->names.size());
-        jobs.push_back(job);
-    }
-    std::set<std::string> converting;
-    for (const SeriesJob& job : jobs)
-        converting.insert(job.name);
-    RemoveLeftoverTemporaries(outDir_, converting);
-
+    // Locked before it is read, so that what it says stays true while this run works.
     ManifestWriter manifest;
     const Status opened = manifest.Open(outDir_ + "/" + ManifestName());
     if (!opened.ok())
         return ExitStatusFor(opened, Origin::Cli);
+    const std::string optionsText = Joined(convertArguments_);
+    const Plan plan = PlanRun(catalog, optionsText);
+    std::set<std::string> converting;
+    for (const SeriesJob& job : plan.jobs)
+        converting.insert(job.name);
+    RemoveLeftoverTemporaries(outDir_, converting);
 
     // Each series reads and resamples on its share of the cores, so that every core is busy
     // while memory stays a few slices per series at once.
-    const int32_t parallel = WorkerCount(static_cast<int32_t>(jobs.size()), jobs_);
+    const int32_t parallel = WorkerCount(static_cast<int32_t>(plan.jobs.size()), jobs_);
     const int32_t workers = std::max(1, CoreCount() / parallel);
-    RunTally tally(static_cast<int32_t>(jobs.size()), files);
+    RunTally tally(static_cast<int32_t>(plan.jobs.size()), plan.files);
     ArchiveConsole console(tally, isatty(STDERR_FILENO) != 0, verbose_);
-    for (const std::string& name : skipped)
+    for (const std::string& name : plan.skipped)
         console.Skipped(name);
     std::atomic<size_t> next{0};
     std::atomic<bool> recorded{true};
     auto work = [&] {
-        for (size_t k = next++; k < jobs.size(); k = next++) {
+        for (size_t k = next++; k < plan.jobs.size(); k = next++) {
             std::string lines;
-            const ManifestEntry entry = RunSeriesJob(jobs[k], outDir_, convertArguments_, optionsText, workers, lines);
+            const ManifestEntry entry =
+                RunSeriesJob(plan.jobs[k], outDir_, convertArguments_, optionsText, workers, lines);
             if (!manifest.Append(entry).ok())
                 recorded = false;
             console.Ended(entry, lines);

@@ -3,7 +3,10 @@
 #include "archive/Shard.h"
 #include "CliCommand.h"
 #include "ConvertCommand.h"
+#include "SeriesJob.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,7 +19,17 @@ public:
     CommandEnd Run() override;
 
 private:
+    // What a run does: the series to convert, and those it skips as done before.
+    struct Plan {
+        std::vector<SeriesJob> jobs;
+        std::vector<std::string> skipped;
+        int64_t files = 0;  // of the jobs
+    };
+
+    // "manifest.jsonl", or "manifest.K-of-N.jsonl" for a share.
     std::string ManifestName() const;
+    std::map<std::string, ManifestEntry> Records() const;
+    Plan PlanRun(const SeriesCatalog& catalog, const std::string& optionsText) const;
 
     // convert's own options, read here by its line (and so checked as convert checks them),
     // and kept as written for the convert of each series.

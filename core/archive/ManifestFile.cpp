@@ -1,6 +1,7 @@
 #include "archive/ManifestFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +33,9 @@ Status ManifestWriter::Open(const std::string& path)
     fd_ = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd_ < 0)
         return Status::Failure("cannot open " + path + ": " + std::strerror(errno));
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        return Status::Failure(errno == EWOULDBLOCK ? "another run is writing " + path
+                                                    : "cannot lock " + path + ": " + std::strerror(errno));
     char last = '\n';
     const off_t size = lseek(fd_, 0, SEEK_END);
     if (size > 0 && pread(fd_, &last, 1, size - 1) != 1)

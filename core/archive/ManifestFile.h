@@ -25,8 +25,10 @@ public:
     ManifestWriter(const ManifestWriter&) = delete;
     ManifestWriter& operator=(const ManifestWriter&) = delete;
 
-    // Opens path for appending, creating it; a last line cut short by a crash is ended first,
-    // so that the next line starts on a line of its own.
+    // Opens path for appending, creating it, and locks it for as long as the writer lives:
+    // a second run into the same manifest (and so the same outputs) is refused with
+    // "another run is writing PATH" instead of racing the first. A last line cut short by a
+    // crash is ended first, so that the next line starts on a line of its own.
     Status Open(const std::string& path);
     Status Append(const ManifestEntry& entry);
 

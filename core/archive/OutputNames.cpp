@@ -111,7 +111,8 @@ Status CheckNamePattern(const std::string& pattern)
 std::vector<std::string> OutputNames(const SeriesCatalog& catalog, const std::string& pattern)
 {
     std::vector<std::string> names;
-    std::set<std::string> taken;
+    // The manifests' files start with "manifest.": no output may take that name.
+    std::set<std::string> taken = {"manifest"};
     for (const DiscoveredSeries& series : catalog.series) {
         std::string raw;
         WalkPattern(

@@ -13,9 +13,10 @@
 // A name is made safe for every file system: each run of bytes other than ASCII letters,
 // digits, '-' and '_' becomes one '_' (a '.' too, so that a name never holds a dot and
 // "NAME." starts only its own files), the result is cut to 120 bytes and '_' at either end
-// is dropped; an empty result is "series". Names are made unique in the catalog's order: a name met before gets "_2", "_3",
-// ... appended (compared without case, for file systems that ignore it). The same catalog
-// gives the same names on every machine.
+// is dropped; an empty result is "series". Names are made unique in the catalog's order: a
+// name met before gets "_2", "_3", ... appended (compared without case, for file systems
+// that ignore it); "manifest" counts as met, for the run's manifests. The same catalog gives
+// the same names on every machine.
 
 extern const char kDefaultNamePattern[];  // "{patient}_{study-date}_{series-number}_{description}"
 

@@ -89,6 +89,21 @@ TEST(Manifest, TheLastLineOfANameCountsAndALineCutByACrashIsEndedBeforeTheNext)
     EXPECT_TRUE(ReadManifest(folder.file("none.jsonl")).empty());
 }
 
+TEST(Manifest, OneWriterAtATime)
+{
+    TempFolder folder;
+    const std::string path = folder.file("manifest.jsonl");
+    {
+        ManifestWriter first;
+        ASSERT_TRUE(first.Open(path).ok());
+        ManifestWriter second;
+        const Status refused = second.Open(path);
+        EXPECT_EQ(refused.message(), "another run is writing " + path);
+    }
+    ManifestWriter after;
+    EXPECT_TRUE(after.Open(path).ok());
+}
+
 TEST(Manifest, AFolderThatCannotHoldItIsAFailure)
 {
     ManifestWriter writer;

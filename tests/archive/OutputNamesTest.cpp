@@ -59,6 +59,8 @@ TEST(OutputNames, EqualNamesAreNumberedInCatalogOrderWhateverTheirCase)
         NamesOf({Series("a", "1", ""), Series("A", "1", ""), Series("a", "1", ""), Series("b", "1", "")},
                 "{patient}_{series-number}");
     EXPECT_EQ(names, (std::vector<std::string>{"a_1", "A_1_2", "a_1_3", "b_1"}));
+    // Its files would be taken for the manifests'.
+    EXPECT_EQ(NamesOf({Series("Manifest", "", "")}, "{patient}"), std::vector<std::string>{"Manifest_2"});
 }
 
 TEST(OutputNames, APatternNamingAnUnknownFieldOrLeavingABraceOpenIsRefused)
