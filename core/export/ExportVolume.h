@@ -46,9 +46,9 @@ struct ExportOptions {
 // Every failure, a cancel too, is printed as one console line (on a new line after
 // progress text) and returned with the same message.
 //
-// The output slices are resampled on options.workers threads while this
-// thread writes them, a few slices ahead (SlicePipeline); bytes and lines are those of a
-// single thread, and the console lines are printed from this thread.
+// The output slices are resampled on options.workers threads while this thread writes them,
+// a few slices ahead (SlicePipeline); bytes and lines are those of a single thread, and the
+// console lines are printed from this thread.
 Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
                     const std::string& path, const ExportOptions& options = {});
 
