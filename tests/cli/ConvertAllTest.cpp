@@ -233,6 +233,23 @@ TEST_F(ConvertAllTest, AFailingSeriesIsRecordedAndTheOthersAreConverted)
     EXPECT_EQ(LastLine(ConvertAll(tree_.path(), out_.path()).err), "0 converted, 7 skipped, 1 failed");
 }
 
+TEST_F(ConvertAllTest, WithoutATerminalEachSeriesGetsALineAndVerboseShowsItsLogFirst)
+{
+    const CliRun run = ConvertAll(tree_.path(), out_.path(), {"--verbose", "--jobs", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    size_t at = 0;
+    for (const ManifestEntry& entry : ManifestLines(out_.file("manifest.jsonl"))) {
+        const std::string block = FileText(out_.file(entry.name + ".log")) + "converted " + entry.name + " (" +
+                                  std::to_string(entry.files) + " files, ";
+        const size_t found = run.err.find(block, at);
+        ASSERT_NE(found, std::string::npos) << entry.name << "\n" << run.err;
+        at = found + block.size();
+    }
+    const CliRun again = ConvertAll(tree_.path(), out_.path());
+    EXPECT_NE(again.err.find("skipped Doe_Jane_20260105_1_plain_series: converted before\n"), std::string::npos)
+        << again.err;
+}
+
 TEST_F(ConvertAllTest, TheGnuParallelRecipeGivesTheSameOutputs)
 {
     if (access("/usr/bin/parallel", X_OK) != 0)
