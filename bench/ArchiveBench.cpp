@@ -1,4 +1,4 @@
-// A whole archive: `quarnel-cli convert-all` against `dcm2niix -z n` converting the same tree
+// A whole archive: `quarnel-cli convert-all --nifti` against `dcm2niix -z n` converting the same tree
 // of 200 series of 64 slices of 256 x 256 with cubic voxels (so that each output holds as many
 // voxels as its input), whole processes, page cache warm, one run each, side by side. The
 // figures: the ratio of the wall times (target at most 0.5) and convert-all's peak resident
@@ -21,7 +21,7 @@ const int kSeries = 200;
 const int kSlices = 64;
 const int kSide = 256;
 // convert-all's options for the run: the output format.
-const std::vector<std::string> kOutputOptions = {};
+const std::vector<std::string> kOutputOptions = {"--nifti"};
 
 std::string BenchFolder(const std::string& name)
 {

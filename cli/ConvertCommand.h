@@ -2,10 +2,9 @@
 
 #include "CliCommand.h"
 #include "CliLoad.h"
-#include "export/SliceSource.h"
-#include "volume/ClipBox.h"
+#include "ExportArguments.h"
 
-#include <optional>
+#include <string>
 
 // convert FOLDER OUT: exports the series as the window's export button does.
 class ConvertCommand : public CliCommand {
@@ -18,13 +17,7 @@ public:
     CommandEnd RunOn(const DiscoveredSeries& series, int32_t workers);
 
 private:
-    CommandEnd Export(SliceSource& source);
-
     SeriesArguments series_;
     std::string out_;
-    std::optional<ClipBox> clip_;
-    std::optional<int> size_;
-    bool flip_ = false;
-    bool nrrd_ = false;
-    bool stream_ = false;
+    ExportArguments export_;
 };

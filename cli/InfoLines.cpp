@@ -1,5 +1,7 @@
 #include "InfoLines.h"
 
+#include "report/JsonString.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -19,6 +21,15 @@ std::string JsonNumber(const std::string& field, double value, std::vector<std::
     warnings.push_back("warning: " + field + " is " + RoundTrip(value) + ", written as null in the JSON\n");
     return "null";
 }
+
+// count values as a JSON array, each as JsonNumber names it: "<field>[i]".
+std::string JsonArray(const std::string& field, const double* values, int count, std::vector<std::string>& warnings)
+{
+    std::string json = "[";
+    for (int i = 0; i < count; ++i)
+        json += (i > 0 ? "," : "") + JsonNumber(field + "[" + std::to_string(i) + "]", values[i], warnings);
+    return json + "]";
+}
 }  // namespace
 
 InfoLines DescribeVolume(const TVolume& volume)
@@ -32,6 +43,17 @@ InfoLines DescribeVolume(const TVolume& volume)
     json += "," + JsonNumber("pitch[1]", volume.pitchY, lines.warnings);
     json += "," + JsonNumber("pitch[2]", volume.pitchZ, lines.warnings);
     json += "],\"min\":" + JsonNumber("min", volume.minValue, lines.warnings);
-    json += ",\"max\":" + JsonNumber("max", volume.maxValue, lines.warnings) + "}\n";
+    json += ",\"max\":" + JsonNumber("max", volume.maxValue, lines.warnings);
+    const SeriesAttributes& attributes = volume.attributes;
+    json += ",\"modality\":" + JsonString(attributes.modality);
+    json += ",\"description\":" + JsonString(attributes.description);
+    json += ",\"rescaleSlope\":" + (attributes.hasRescale ? RoundTrip(attributes.rescaleSlope) : "null");
+    json += ",\"rescaleIntercept\":" + (attributes.hasRescale ? RoundTrip(attributes.rescaleIntercept) : "null");
+    json += ",\"orientation\":" +
+            (attributes.first.hasOrientation ? JsonArray("orientation", attributes.first.orientation, 6, lines.warnings)
+                                             : "null");
+    json += ",\"position\":" +
+            (attributes.first.hasPosition ? JsonArray("position", attributes.first.position, 3, lines.warnings) : "null");
+    json += "}\n";
     return lines;
 }

@@ -6,6 +6,7 @@
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
 #include "TExportDataSizeDlg.h"
+#include "export/NiftiFileName.h"
 #include "export/Traw3DFileName.h"
 #include "report/StringPrintf.h"
 #include "volume/TVolume.h"
@@ -15,8 +16,10 @@
 #include <algorithm>
 
 namespace {
-const char kFilterLabel[] = "traw signed short 3D (*traw3D_ss)";
-const char kFilterPattern[] = "*.traw3D_ss";
+// The first filter is the traw3D_ss file's, with its extension rule; the second NIfTI's.
+const std::vector<SaveFilter> kFilters = {{"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss"},
+                                          {"NIfTI-1 (*.nii *.nii.gz)", "*.nii *.nii.gz"}};
+const size_t kNiftiFilter = 1;
 }  // namespace
 
 void CQuarnelDlg::OnBnClickedExportSignedShort()
@@ -38,10 +41,11 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
         return;
     }
 
-    const std::optional<std::string> chosen = m_prompts.AskSavePath(this, kFilterLabel, kFilterPattern);
+    const std::optional<ChosenSavePath> chosen = m_prompts.AskSavePath(this, kFilters);
     if (!chosen)
         return;
-    const std::string path = WithTraw3DExtension(*chosen);
+    const bool nifti = chosen->filter == kNiftiFilter;
+    const std::string path = nifti ? WithNiftiExtension(chosen->path) : WithTraw3DExtension(chosen->path);
 
     TExportDataSizeDlg sizeDialog(fullResolution.x, fullResolution.y, fullResolution.z, this);
     if (!m_prompts.RunModal(sizeDialog))
@@ -49,8 +53,9 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     const AxisCounts outputCounts = {sizeDialog.m_outResX, sizeDialog.m_outResY, sizeDialog.m_outResZ};
     const bool flip = sizeDialog.m_flipStackOrder;
     BackgroundTask exportTask;
-    exportTask.Start([&volume, box, outputCounts, flip, path](const Progress& progress) {
+    exportTask.Start([&volume, box, outputCounts, flip, path, nifti](const Progress& progress) {
         ExportOptions options;
+        options.format = nifti ? ExportFormat::Nifti : ExportFormat::Traw3D;
         options.progress = progress;
         return ExportVolume(volume, box, outputCounts, flip, path, options);
     });

@@ -282,6 +282,15 @@ Status ReadEnhancedFrames(DcmDataset& dataset, int32_t frames, bool framesGiven,
             layout.sameSpacing = false;
         }
         image.stack = StackKey(frame, shared, pointers);
+        double slope = 0.0;
+        double intercept = 0.0;
+        DcmItem* values = Group(frame, shared, DCM_PixelValueTransformationSequence);
+        if (values != nullptr && ReadFinite(*values, DCM_RescaleSlope, &slope, 1) &&
+            ReadFinite(*values, DCM_RescaleIntercept, &intercept, 1)) {
+            image.hasRescale = true;
+            image.rescaleSlope = slope;
+            image.rescaleIntercept = intercept;
+        }
     }
     return Status::Ok();
 }

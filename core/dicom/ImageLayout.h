@@ -21,6 +21,11 @@ enum class ImageLayoutKind {
 struct PlacedImage {
     SlicePlacement placement;
     std::string stack;  // images with the same key form one stack; empty: the file's only stack
+    // An enhanced frame's Pixel Value Transformation (Rescale Slope and Intercept, both read
+    // and finite); other kinds take the file's own.
+    bool hasRescale = false;
+    double rescaleSlope = 1.0;
+    double rescaleIntercept = 0.0;
 };
 
 // The images of one file as its attributes describe them.
@@ -48,8 +53,8 @@ constexpr int64_t kMaxLaidImages = int64_t{1} << 20;
 // - EnhancedFrames: Shared or Per-frame Functional Groups Sequence present. The per-frame one
 //   must hold one item per frame (Number of Frames; its item count when that is missing).
 //   Each frame takes Plane Position > Image Position (Patient), Plane Orientation > Image
-//   Orientation (Patient) and Pixel Measures > Pixel Spacing from its own item, else from the
-//   shared one. Its stack key joins with ';', in this order, the parts its groups give:
+//   Orientation (Patient), Pixel Measures > Pixel Spacing and Pixel Value Transformation >
+//   Rescale Slope and Intercept from its own item, else from the shared one. Its stack key joins with ';', in this order, the parts its groups give:
 //     "stack=<Stack ID>" from Frame Content;
 //     "(gggg,eeee)=<value>" for each Dimension Index Value whose dimension (the item at the
 //       same place in the file's Dimension Index Sequence) points at anything but Stack ID,

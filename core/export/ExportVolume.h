@@ -8,13 +8,31 @@
 #include "volume/TVolume.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
-// What a caller may add to an export: a NRRD header, a view of its progress and a way to
-// stop it.
+// The type of an export's file.
+enum class ExportFormat {
+    Traw3D,  // a traw3D_ss file (Traw3DWriter)
+    Nifti    // a single-file NIfTI-1, gzip-compressed when the path ends in ".gz" (NiftiWriter)
+};
+
+// What an export's samples are.
+enum class ExportValues {
+    Stored,   // the volume's values, the files' stored ones
+    Rescaled  // Rescale Slope x stored + Rescale Intercept (RescaledSliceSource)
+};
+
+// What a caller may add to an export: the file's type, its values and pitches, a NRRD header,
+// a view of its progress and a way to stop it.
 struct ExportOptions {
-    // Also write path + ".nhdr" (NrrdHeader), put in place together with the file. Every
-    // output count must then be at least 1.
+    ExportFormat format = ExportFormat::Traw3D;
+    ExportValues values = ExportValues::Stored;
+    // The pitches (mm) to export with instead of the source's (ExportPitches).
+    std::optional<AxisValues> pitches;
+    // Also write path + ".nhdr" (NrrdHeader), put in place together with the file; a
+    // traw3D_ss file only. Every output count must then be at least 1.
     bool nrrdHeader = false;
     // Told on the calling thread after each output slice is written (1 .. output count z);
     // its cancel flag is read before each output slice is written and before the file is
@@ -24,6 +42,8 @@ struct ExportOptions {
     // Threads that resample the output slices; 0: as many as the machine has cores. Several
     // exports at once (a whole archive's series) each take a few.
     int32_t workers = 0;
+    // When given, also receives the export's "warning: " lines, without their line ends.
+    std::vector<std::string>* warnings = nullptr;
 };
 
 // Writes the clipping box of a volume, resampled onto outputCounts voxels, as the traw3D_ss
@@ -36,12 +56,20 @@ struct ExportOptions {
 // the N output slices, with no line end. Rates are extent / output count (a count of 0
 // gives inf and a header-only file); output pitches are rate * the volume's pitch.
 // With flipStackOrder the file holds the output slices from the one nearest zmax down.
+// Where the source's attributes place its voxels (ExportPlacement), the NRRD header and the
+// NIfTI file say where the output voxels lie. A NIfTI file of stored values carries the
+// series' Rescale Slope and Intercept as scl_slope and scl_inter when every slice has the same
+// (else 1 and 0, after a "warning: " line before the three lines); of rescaled values 1 and 0,
+// and its description, like the NRRD header, says that the values are rescaled.
+// When samples were clamped to the 16-bit range, a last "warning: " line counts them, on a
+// line of its own after the progress text; the file is as it would be without it.
 //
 // Refused before the three lines and before any file is touched: no volume, a pitch that
 // is not positive and finite, a box outside the axes or reversed, a negative count, a file
 // beyond the largest file size, a NRRD header that cannot name the file (a line break in its
-// name), a file (with its header) larger than the free space of its file system
-// (CheckFreeSpace). Failures after the lines (memory, open, a source slice that cannot
+// name) or that would describe a NIfTI file, a NIfTI file with an empty axis, rescaled values
+// of a series whose slices have different Rescale Slopes or Intercepts, a file (with its
+// header) larger than the free space of its file system (CheckFreeSpace). Failures after the lines (memory, open, a source slice that cannot
 // be had, any write, the close, the NRRD header) and a cancel end the export and remove the incomplete files.
 // Every failure, a cancel too, is printed as one console line (on a new line after
 // progress text) and returned with the same message.

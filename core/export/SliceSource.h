@@ -1,13 +1,14 @@
 #pragma once
 
 #include "report/Status.h"
+#include "volume/SeriesAttributes.h"
 #include "volume/VolumeGeometry.h"
 
 #include <cstdint>
 
-// Where an export reads its source: the volume's counts and pitches, and its slices a few at
-// a time. Slice k (0 <= k < counts.z) is counts.x * counts.y floats, row 0 first, the value
-// at column x, row y at element y * counts.x + x.
+// Where an export reads its source: the volume's counts and pitches, where its voxels lie and
+// what its values mean, and its slices a few at a time. Slice k (0 <= k < counts.z) is
+// counts.x * counts.y floats, row 0 first, the value at column x, row y at element y * counts.x + x.
 //
 // The export acquires the two neighbours along z of each output slice, from several worker
 // threads at once, and releases them once that output slice is computed. Output slices come
@@ -19,6 +20,8 @@ public:
     virtual ~SliceSource() = default;
 
     virtual VolumeGeometry geometry() const = 0;
+    // What the load learned of the series besides its voxels; none unless the source says.
+    virtual SeriesAttributes attributes() const { return SeriesAttributes(); }
     // Slice k's values, readable until the matching Release(k); null when they cannot be
     // had, and failure() then says why. Called on several threads at once.
     virtual const float* Acquire(int32_t k) = 0;

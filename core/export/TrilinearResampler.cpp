@@ -48,9 +48,11 @@ void PrefetchValues(const float* values, int32_t count)
 }
 
 // v raised to -32768 if smaller, lowered to 32767 if larger, truncated toward zero; NaN,
-// which passes both limits, is 0.
-int16_t ToSample(double v)
+// which passes both limits, is 0. clamped counts the values whose truncation lies outside the
+// 16-bit range (NaN is none of them), without a branch, so that the loops still vectorise.
+int16_t ToSample(double v, int64_t& clamped)
 {
+    clamped += (v >= 32768.0) | (v <= -32769.0);
     const double limited = std::min(std::max(v, -32768.0), 32767.0);
     return static_cast<int16_t>(v == v ? limited : 0.0);
 }
@@ -141,6 +143,7 @@ void TrilinearResampler::ResampleSlices(const int32_t* slices, int32_t count, do
         }
     }
     const size_t rowBytes = 2 * static_cast<size_t>(outputColumns_);
+    int64_t clamped = 0;
     for (int32_t row = 0; acquired == count && row < outputRows_; ++row) {
         const AxisSample& y = rows_[row];
         for (int32_t j = 0; j < count; ++j) {
@@ -156,9 +159,11 @@ void TrilinearResampler::ResampleSlices(const int32_t* slices, int32_t count, do
             const RowValues values =
                 std::min({ValuesOf(z[j].lower, lower[j], y.lower), ValuesOf(z[j].lower, lower[j], y.upper),
                           ValuesOf(z[j].upper, upper[j], y.lower), ValuesOf(z[j].upper, upper[j], y.upper)});
-            ResampleRow(lower[j], upper[j], z[j], values, row, scratch, samples[j] + row * rowBytes);
+            clamped += ResampleRow(lower[j], upper[j], z[j], values, row, scratch, samples[j] + row * rowBytes);
         }
     }
+    if (clamped > 0)
+        clamped_.fetch_add(clamped, std::memory_order_relaxed);
     for (int32_t j = 0; j < acquired; ++j) {
         source_->Release(z[j].upper);
         source_->Release(z[j].lower);
@@ -166,9 +171,10 @@ void TrilinearResampler::ResampleSlices(const int32_t* slices, int32_t count, do
 }
 
 WITH_AVX2_CLONE
-void TrilinearResampler::ResampleRow(const float* lower, const float* upper, const AxisSample& z, RowValues values,
-                                     int32_t row, double* u, unsigned char* samples) const
+int64_t TrilinearResampler::ResampleRow(const float* lower, const float* upper, const AxisSample& z,
+                                        RowValues values, int32_t row, double* u, unsigned char* samples) const
 {
+    int64_t clamped = 0;
     const AxisSample& y = rows_[row];
     const size_t width = static_cast<size_t>(width_);
     const size_t lowerRowStart = static_cast<size_t>(y.lower) * width + box_.xmin;
@@ -196,9 +202,10 @@ void TrilinearResampler::ResampleRow(const float* lower, const float* upper, con
                           samples + 2 * k);
         } else {
             for (int32_t k = 0; k < outputColumns; ++k)
-                PutSample(ToSample(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz), samples + 2 * k);
+                PutSample(ToSample(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz, clamped),
+                          samples + 2 * k);
         }
-        return;
+        return clamped;
     }
     if (finite && fy == 0.0) {
         for (int32_t c = 0; c < columnCount; ++c)
@@ -217,9 +224,9 @@ void TrilinearResampler::ResampleRow(const float* lower, const float* upper, con
                 PutSample(static_cast<int16_t>(u[k]), samples + 2 * k);
         } else {
             for (int32_t k = 0; k < outputColumns; ++k)
-                PutSample(ToSample(u[k]), samples + 2 * k);
+                PutSample(ToSample(u[k], clamped), samples + 2 * k);
         }
-        return;
+        return clamped;
     }
     const double* gx = lowerColumnWeights_.get();
     const double* fx = upperColumnWeights_.get();
@@ -228,8 +235,9 @@ void TrilinearResampler::ResampleRow(const float* lower, const float* upper, con
     int32_t k = 0;
     if (columnPerColumn_) {
         for (; k < outputColumns - 1; ++k)
-            PutSample(ToSample(gx[k] * u[k] + u[k + 1] * fx[k]), samples + 2 * k);
+            PutSample(ToSample(gx[k] * u[k] + u[k + 1] * fx[k], clamped), samples + 2 * k);
     }
     for (; k < outputColumns; ++k)
-        PutSample(ToSample(gx[k] * u[x0[k]] + u[x1[k]] * fx[k]), samples + 2 * k);
+        PutSample(ToSample(gx[k] * u[x0[k]] + u[x1[k]] * fx[k], clamped), samples + 2 * k);
+    return clamped;
 }

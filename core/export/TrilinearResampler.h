@@ -58,14 +58,20 @@ public:
     static const int32_t kMaxSlicesAtOnce = 2;
     void ResampleSlices(const int32_t* slices, int32_t count, double* scratch, unsigned char* const* samples) const;
 
+    // How many samples of the slices resampled so far lay outside [-32768, 32767] (NaN not
+    // counted) and were clamped to it: their truncation would have been below -32768 or above
+    // 32767. Read it once every ResampleSlices call has returned.
+    int64_t ClampedSamples() const { return clamped_.load(std::memory_order_relaxed); }
+
 private:
     // What the values of a source row (in the box) allow; ordered from least to most.
     enum class RowValues : signed char { NotKnown, Any, Finite, In16BitRange };
 
     // Of row `row` of source slice `slice`, whose values are `values`.
     RowValues ValuesOf(int32_t slice, const float* values, int32_t row) const;
-    void ResampleRow(const float* lower, const float* upper, const AxisSample& z, RowValues values, int32_t row,
-                     double* u, unsigned char* samples) const;
+    // Returns the count of its samples that were clamped.
+    int64_t ResampleRow(const float* lower, const float* upper, const AxisSample& z, RowValues values, int32_t row,
+                        double* u, unsigned char* samples) const;
 
     SliceSource* source_ = nullptr;
     int32_t width_ = 0;  // source columns of a slice
@@ -86,4 +92,5 @@ private:
     // Per source row of the box, slice zmin's rows first, found on first use.
     int32_t boxRows_ = 0;
     mutable std::unique_ptr<std::atomic<RowValues>[]> rowValues_;
+    mutable std::atomic<int64_t> clamped_{0};
 };

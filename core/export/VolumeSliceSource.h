@@ -11,6 +11,7 @@ public:
     explicit VolumeSliceSource(const TVolume& volume) : volume_(volume) {}
 
     VolumeGeometry geometry() const override;
+    SeriesAttributes attributes() const override;
     const float* Acquire(int32_t k) override;
     void Release(int32_t) override {}
     Status failure() const override { return Status::Ok(); }

@@ -9,13 +9,14 @@
 #include "report/StringPrintf.h"
 #include "series/SeriesScan.h"
 #include "series/SliceOrder.h"
+#include "series/SliceSpacing.h"
 #include "volume/TVolume.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 
-#include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -24,6 +25,23 @@ void Warn(const std::string& warning, std::vector<std::string>* warnings)
     DiagPrintf("%s\n", warning.c_str());
     if (warnings != nullptr)
         warnings->push_back(warning);
+}
+
+// The series' rescale is its first frame's; uniform when every frame of it has the same.
+void NoteFrameRescales(const ImageLayout& layout, const std::vector<int32_t>& images, const std::vector<int32_t>& order,
+                       SeriesAttributes& attributes)
+{
+    const PlacedImage& first = layout.images[static_cast<size_t>(images[static_cast<size_t>(order[0])])];
+    attributes.hasRescale = first.hasRescale;
+    attributes.rescaleSlope = first.hasRescale ? first.rescaleSlope : 1.0;
+    attributes.rescaleIntercept = first.hasRescale ? first.rescaleIntercept : 0.0;
+    attributes.rescaleUniform = true;
+    for (const int32_t image : images) {
+        const PlacedImage& frame = layout.images[static_cast<size_t>(image)];
+        attributes.rescaleUniform = attributes.rescaleUniform && frame.hasRescale == first.hasRescale &&
+                                    (!first.hasRescale || (frame.rescaleSlope == first.rescaleSlope &&
+                                                           frame.rescaleIntercept == first.rescaleIntercept));
+    }
 }
 
 Status Unreadable(const std::string& name, const std::string& why)
@@ -61,20 +79,25 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
     for (const std::string& warning : ordering.warnings)
         Warn(warning, warnings);
 
+    const SlicePlacement& first = placements[static_cast<size_t>(ordering.order[0])];
+    const SlicePlacement& second = placements[static_cast<size_t>(ordering.order[1])];
+    if (const std::optional<std::string> tilt = TiltWarning(first, second))
+        Warn(*tilt, warnings);
     // As for a file, a value that cannot be read is -1.
-    auto positionZ = [&](int32_t slice) {
-        const SlicePlacement& placement = placements[static_cast<size_t>(ordering.order[static_cast<size_t>(slice)])];
-        return placement.hasPosition ? placement.position[2] : -1.0;
-    };
+    const double unreadPosition[3] = {-1.0, -1.0, -1.0};
     volume.width = layout.columns;
     volume.height = layout.rows;
     volume.pitchX = layout.hasPixelSpacing ? layout.pixelSpacing[1] : -1.0;
     volume.pitchY = layout.hasPixelSpacing ? layout.pixelSpacing[0] : -1.0;
-    volume.pitchZ = std::fabs(positionZ(0) - positionZ(1));
-    // The file's own attributes, each image placed as the layout says.
+    volume.pitchZ = SlicePitch(first, first.hasPosition ? first.position : unreadPosition,
+                               second.hasPosition ? second.position : unreadPosition);
+    // The file's own attributes, each image placed as the layout says; an enhanced file's
+    // frames have a rescale each.
     volume.attributes = ReadFileAttributes(*file.dataset);
-    volume.attributes.first = placements[static_cast<size_t>(ordering.order[0])];
-    volume.attributes.second = placements[static_cast<size_t>(ordering.order[1])];
+    volume.attributes.first = first;
+    volume.attributes.second = second;
+    if (layout.kind == ImageLayoutKind::EnhancedFrames)
+        NoteFrameRescales(layout, files.images, ordering.order, volume.attributes);
     const int64_t values = int64_t{volume.width} * volume.height;
     DiagPrintf("resolution %d %d %d\n", volume.width, volume.height, count);
 

@@ -13,6 +13,7 @@
 #include "series/SeriesScan.h"
 #include "series/SliceHeader.h"
 #include "series/SliceOrder.h"
+#include "series/SliceSpacing.h"
 #include "volume/SliceMemory.h"
 #include "volume/TVolume.h"
 #include "work/OrderedWork.h"
@@ -23,9 +24,10 @@
 
 #include <sys/stat.h>
 
-#include <cmath>
 #include <memory>
 #include <new>
+#include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -163,17 +165,23 @@ int32_t SeriesLoad::FirstFileOfAnotherSize() const
     return -1;
 }
 
-// Name order for a refused series (the refusal is today's, whatever the order would have
-// been); otherwise the order asked for, its warnings printed.
+// Name order without a word for a refused series (the refusal is the same whatever the order
+// would have been); otherwise the order asked for, its warnings printed, and a gantry tilt told.
 void SeriesLoad::ChooseOrder(int32_t refused)
 {
+    order_.resize(names_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    if (refused >= 0)
+        return;
     std::vector<SlicePlacement> placements;
     for (const SliceHeader& header : headers_)
         placements.push_back(header.placement);
-    SliceOrdering ordering = OrderSlices(names_, placements, refused >= 0 ? SliceOrder::Name : options_.order);
+    SliceOrdering ordering = OrderSlices(names_, placements, options_.order);
     order_ = std::move(ordering.order);
     for (const std::string& warning : ordering.warnings)
         Warn(warning);
+    if (const std::optional<std::string> tilt = TiltWarning(HeaderOf(0).placement, HeaderOf(1).placement))
+        Warn(*tilt);
 }
 
 bool IsFolderOrMissing(const std::string& path)
@@ -357,7 +365,7 @@ Status SeriesLoad::Run()
     refused_ = FirstFileOfAnotherSize();
     ChooseOrder(refused_);
 
-    // The geometry and the z pitch come from the first two slices of the order used.
+    // The geometry and the z pitch (along the normal) come from the first two slices of the order used.
     const SliceHeader& first = HeaderOf(0);
     Print(first.openingText);
     volume_.attributes = SeriesAttributes();
@@ -365,7 +373,7 @@ Status SeriesLoad::Run()
     volume_.height = first.rows;
     volume_.pitchX = first.pixelSpacing[1];
     volume_.pitchY = first.pixelSpacing[0];
-    pitchZ_ = std::fabs(first.imagePosition[2] - HeaderOf(1).imagePosition[2]);
+    pitchZ_ = SlicePitch(first.placement, first.imagePosition, HeaderOf(1).imagePosition);
     return scan_ == nullptr ? ReadSlices() : ScanSlices();
 }
 

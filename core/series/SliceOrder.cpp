@@ -46,13 +46,12 @@ SliceOrdering OrderSlices(const std::vector<std::string>& names, const std::vect
     SliceOrdering ordering;
     ordering.order.resize(count);
     std::iota(ordering.order.begin(), ordering.order.end(), 0);
-    if (rule == SliceOrder::Name || count == 0)
+    if (count == 0)
         return ordering;
-
     const size_t missing = static_cast<size_t>(std::count_if(
         placements.begin(), placements.end(), [](const SlicePlacement& placement) { return !placement.hasPosition; }));
     if (missing > 0) {
-        if (missing < count || rule == SliceOrder::Position)
+        if (rule == SliceOrder::Position || (rule == SliceOrder::Automatic && missing < count))
             ordering.warnings.push_back(StringPrintf(
                 "warning: %zu of %zu files have no Image Position (Patient): the slices are loaded in file-name order",
                 missing, count));
@@ -64,6 +63,10 @@ SliceOrdering OrderSlices(const std::vector<std::string>& names, const std::vect
     for (size_t file = 0; file < count; ++file) {
         const double* position = placements[file].position;
         places[file] = position[0] * normal.x + position[1] * normal.y + position[2] * normal.z;
+    }
+    if (rule == SliceOrder::Name) {
+        WarnOfUnevenGaps(names, places, ordering);
+        return ordering;
     }
     std::vector<int32_t> ascending = ordering.order;
     std::stable_sort(ascending.begin(), ascending.end(),

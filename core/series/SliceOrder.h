@@ -21,7 +21,7 @@ struct SliceOrdering {
 
 // Orders the files of a series, given in file-name order with their names. A position's place
 // is its projection on the first file's SliceNormal.
-// - Name: file-name order, no warning.
+// - Name: file-name order; when every file has a position, the warning of uneven gaps below.
 // - Any file without a position: file-name order, with a warning, unless no file has one and
 //   the rule is Automatic (a series without positions has nothing to be told about).
 // - Two files at the same place: file-name order, with a warning.

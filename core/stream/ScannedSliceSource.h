@@ -25,6 +25,7 @@ public:
     explicit ScannedSliceSource(const SeriesScan& scan) : scan_(scan) {}
 
     VolumeGeometry geometry() const override;
+    SeriesAttributes attributes() const override { return scan_.attributes; }
     const float* Acquire(int32_t k) override;
     void Release(int32_t k) override;
     Status failure() const override;

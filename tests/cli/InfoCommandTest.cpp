@@ -15,7 +15,9 @@ TEST(InfoCommand, PrintsTheVolumeAsJsonAndTheLoaderLinesOnStandardError)
     const CliRun run = RunCli({"info", folder.path()});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "resolution 2 2 3\n[0/3]done...-5.000000 7.000000\n");
-    EXPECT_EQ(run.out, "{\"width\":2,\"height\":2,\"depth\":3,\"pitch\":[0.48828125,0.7,1.25],\"min\":-5,\"max\":7}\n");
+    EXPECT_EQ(run.out, "{\"width\":2,\"height\":2,\"depth\":3,\"pitch\":[0.48828125,0.7,1.25],\"min\":-5,\"max\":7,"
+                       "\"modality\":\"CT\",\"description\":\"\",\"rescaleSlope\":null,\"rescaleIntercept\":null,"
+                       "\"orientation\":null,\"position\":[0,0,0]}\n");
     EXPECT_TRUE(IsStrictJson(run.out)) << run.out;
 }
 
@@ -34,7 +36,9 @@ TEST(InfoCommand, WritesNonFiniteNumbersAsNullAndNamesThemOnStandardError)
     }
     const CliRun run = RunCli({"info", folder.path()});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "{\"width\":2,\"height\":2,\"depth\":2,\"pitch\":[null,null,null],\"min\":1,\"max\":4}\n");
+    EXPECT_EQ(run.out, "{\"width\":2,\"height\":2,\"depth\":2,\"pitch\":[null,null,null],\"min\":1,\"max\":4,"
+                       "\"modality\":\"CT\",\"description\":\"\",\"rescaleSlope\":null,\"rescaleIntercept\":null,"
+                       "\"orientation\":null,\"position\":[0,0,1e+308]}\n");
     EXPECT_TRUE(IsStrictJson(run.out)) << run.out;
     EXPECT_EQ(run.err, "resolution 2 2 2\n[0/2]done...1.000000 4.000000\n"
                        "warning: pitch[0] is -inf, written as null in the JSON\n"
@@ -56,13 +60,19 @@ TEST(InfoLines, WritesEveryNumberSoThatStrictJsonReadsIt)
     const Case cases[] = {
         {0.1, 1e-300, 2.5e300, -floatMax, floatMax,
          "{\"width\":3,\"height\":2,\"depth\":1,\"pitch\":[0.1,1e-300,2.5e+300],"
-         "\"min\":-3.4028234663852886e+38,\"max\":3.4028234663852886e+38}\n",
+         "\"min\":-3.4028234663852886e+38,\"max\":3.4028234663852886e+38,"
+         "\"modality\":\"\",\"description\":\"\",\"rescaleSlope\":null,\"rescaleIntercept\":null,\"orientation\":null,"
+         "\"position\":null}\n",
          {}},
         {-0.0, 0.0, 5e-324, 0.0f, -0.0f,
-         "{\"width\":3,\"height\":2,\"depth\":1,\"pitch\":[-0,0,5e-324],\"min\":0,\"max\":-0}\n",
+         "{\"width\":3,\"height\":2,\"depth\":1,\"pitch\":[-0,0,5e-324],\"min\":0,\"max\":-0,"
+         "\"modality\":\"\",\"description\":\"\",\"rescaleSlope\":null,\"rescaleIntercept\":null,\"orientation\":null,"
+         "\"position\":null}\n",
          {}},
         {inf, nan, -inf, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
-         "{\"width\":3,\"height\":2,\"depth\":1,\"pitch\":[null,null,null],\"min\":null,\"max\":null}\n",
+         "{\"width\":3,\"height\":2,\"depth\":1,\"pitch\":[null,null,null],\"min\":null,\"max\":null,"
+         "\"modality\":\"\",\"description\":\"\",\"rescaleSlope\":null,\"rescaleIntercept\":null,\"orientation\":null,"
+         "\"position\":null}\n",
          {"warning: pitch[0] is inf, written as null in the JSON\n",
           "warning: pitch[1] is nan, written as null in the JSON\n",
           "warning: pitch[2] is -inf, written as null in the JSON\n",
@@ -162,10 +172,16 @@ TEST(InfoCommand, OrderTakesNameOrPositionOnEveryCommand)
          "warning: the file names do not follow the slice positions: the slices are loaded in ascending position "
          "order\n" + lines},
         {{"info", "--order", "position", folder.path()}, 0, lines},
-        // a.dcm (z 4), b.dcm (z 0), c.dcm (z 6), d.dcm (z 2): as before the rule, without a word.
-        {{"info", folder.path(), "--order", "name"}, 0, lines},
+        // a.dcm (z 4), b.dcm (z 0), c.dcm (z 6), d.dcm (z 2): the gaps of that order are told.
+        {{"info", folder.path(), "--order", "name"},
+         0,
+         "warning: uneven slice spacing: slices 1 and 2 (b.dcm, c.dcm) are 6 mm apart, the first two 4 mm; the export "
+         "assumes even spacing\n" + lines},
         {{"info", folder.path(), "--order", "z"}, 2, "quarnel-cli: --order takes name or position, not z\n"},
-        {{"render", folder.path(), out.file("p.png"), "--order", "name"}, 0, lines},
+        {{"render", folder.path(), out.file("p.png"), "--order", "name"},
+         0,
+         "warning: uneven slice spacing: slices 1 and 2 (b.dcm, c.dcm) are 6 mm apart, the first two 4 mm; the export "
+         "assumes even spacing\n" + lines},
         {{"convert", folder.path(), out.file("v"), "--order", "position", "--size", "2"}, 0, lines},
     };
     for (const Case& c : cases) {
@@ -178,9 +194,13 @@ TEST(InfoCommand, OrderTakesNameOrPositionOnEveryCommand)
     }
     // The z pitch comes from the first two slices of the order used.
     EXPECT_EQ(RunCli({"info", folder.path(), "--order", "position"}).out,
-              "{\"width\":2,\"height\":1,\"depth\":4,\"pitch\":[0.5,0.5,2],\"min\":0,\"max\":3}\n");
+              "{\"width\":2,\"height\":1,\"depth\":4,\"pitch\":[0.5,0.5,2],\"min\":0,\"max\":3,"
+              "\"modality\":\"CT\",\"description\":\"\",\"rescaleSlope\":null,\"rescaleIntercept\":null,"
+              "\"orientation\":null,\"position\":[0,0,0]}\n");
     EXPECT_EQ(RunCli({"info", folder.path(), "--order", "name"}).out,
-              "{\"width\":2,\"height\":1,\"depth\":4,\"pitch\":[0.5,0.5,4],\"min\":0,\"max\":3}\n");
+              "{\"width\":2,\"height\":1,\"depth\":4,\"pitch\":[0.5,0.5,4],\"min\":0,\"max\":3,"
+              "\"modality\":\"CT\",\"description\":\"\",\"rescaleSlope\":null,\"rescaleIntercept\":null,"
+              "\"orientation\":null,\"position\":[0,0,4]}\n");
 }
 
 TEST(InfoCommand, ASeriesWithoutPixelsFailsEveryCommandWithStatusOne)

@@ -166,7 +166,9 @@ TEST(PhantomCommand, WritesASeriesTheLoaderReads)
 
     const CliRun info = RunCli({"info", demo});
     EXPECT_EQ(info.status, 0);
-    EXPECT_EQ(info.out, "{\"width\":40,\"height\":40,\"depth\":6,\"pitch\":[0.8,0.8,1.5],\"min\":-1000,\"max\":1000}\n");
+    EXPECT_EQ(info.out, "{\"width\":40,\"height\":40,\"depth\":6,\"pitch\":[0.8,0.8,1.5],\"min\":-1000,\"max\":1000,"
+                        "\"modality\":\"CT\",\"description\":\"\",\"rescaleSlope\":null,\"rescaleIntercept\":null,"
+                        "\"orientation\":null,\"position\":[0,0,0]}\n");
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"phantom"}, {"phantom", demo, "--n", "1"}, {"phantom", demo, "--size", "big"}, {"phantom", demo, "--x", "1"},

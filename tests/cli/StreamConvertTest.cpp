@@ -72,7 +72,7 @@ void ExpectTwins(const std::string& folder, const std::vector<std::string>& opti
     EXPECT_EQ(streamRun.status, memoryRun.status);
     EXPECT_EQ(streamRun.out, memoryRun.out);
     EXPECT_EQ(streamRun.err, memoryRun.err);
-    for (const char* name : {"out.traw3D_ss", "out.traw3D_ss.nhdr"}) {
+    for (const char* name : {"out.traw3D_ss", "out.traw3D_ss.nhdr", "out.nii"}) {
         ASSERT_EQ(PathExists(streamed.file(name)), PathExists(inMemory.file(name))) << name;
         if (PathExists(inMemory.file(name)))
             EXPECT_EQ(FileBytes(streamed.file(name)), FileBytes(inMemory.file(name))) << name;
@@ -87,6 +87,9 @@ TEST(StreamConvert, WritesTheInMemoryConvertsFileAndLines)
         {"clipped, smaller, flipped, with a header",
          [](const std::string& f) { WriteSeries(f, 7, 5, ScatteredSlices(7, 5, 6), "0.5\\0.8", 1.25); },
          {"--clip", "1:5,0:3,1:4", "--size", "3", "--flip", "--nrrd"}},
+        {"NIfTI of rescaled values, clipped",
+         [](const std::string& f) { WriteSeries(f, 7, 5, ScatteredSlices(7, 5, 6), "0.5\\0.8", 1.25); },
+         {"--clip", "1:5,0:3,1:4", "--nifti", "--values", "rescaled"}},
         {"a slice that cannot be read", WriteSeriesWithAnUnreadableSlice, {"--flip"}},
         {"names against the positions", WriteSeriesAgainstItsNames, {}},
         {"in name order", WriteSeriesAgainstItsNames, {"--order", "name"}},

@@ -73,6 +73,7 @@ struct FrameFields {
     std::vector<Uint32> indices;  // Dimension Index Values; none written when empty
     std::optional<Uint32> temporal;
     std::optional<double> echoTime;  // MR Echo > Effective Echo Time
+    std::optional<std::pair<std::string, std::string>> rescale;  // Pixel Value Transformation: slope, intercept
 };
 
 struct EnhancedFields {
@@ -105,6 +106,11 @@ void PutGroups(DcmItem& groups, const FrameFields& fields)
                        "indices");
         if (fields.temporal)
             ExpectGood(content->putAndInsertUint32(DcmTag(DCM_TemporalPositionIndex), *fields.temporal), "temporal");
+    }
+    if (fields.rescale) {
+        DcmItem* values = NewItem(groups, DCM_PixelValueTransformationSequence);
+        Put(*values, DCM_RescaleSlope, fields.rescale->first);
+        Put(*values, DCM_RescaleIntercept, fields.rescale->second);
     }
     if (fields.echoTime)
         ExpectGood(
@@ -834,4 +840,26 @@ TEST(CopyMosaicTile, RefusesATileOutsideTheGridOrTilesWiderThanTheMosaic)
             << c.name;
         EXPECT_EQ(out, std::vector<float>(6, -9.0f)) << c.name;
     }
+}
+
+TEST(ImageLayout, EnhancedFramesTakeTheirOwnRescaleBeforeTheSharedOne)
+{
+    EnhancedFields fields;
+    fields.shared.rescale = std::make_pair(std::string("1"), std::string("-1024"));
+    FrameFields own;
+    own.rescale = std::make_pair(std::string("2.5"), std::string("-10"));
+    FrameFields notFinite;
+    notFinite.rescale = std::make_pair(std::string("nan"), std::string("0"));
+    fields.frames = {FrameFields(), own, notFinite};
+    const auto dataset = EnhancedDataset(fields);
+    ImageLayout layout;
+    ASSERT_TRUE(ReadImageLayout(*dataset, layout).ok());
+    ASSERT_EQ(layout.images.size(), 3u);
+    EXPECT_TRUE(layout.images[0].hasRescale);
+    EXPECT_EQ(layout.images[0].rescaleSlope, 1.0);
+    EXPECT_EQ(layout.images[0].rescaleIntercept, -1024.0);
+    EXPECT_TRUE(layout.images[1].hasRescale);
+    EXPECT_EQ(layout.images[1].rescaleSlope, 2.5);
+    EXPECT_EQ(layout.images[1].rescaleIntercept, -10.0);
+    EXPECT_FALSE(layout.images[2].hasRescale);
 }

@@ -87,3 +87,26 @@ TEST(NrrdHeader, ReportsAHeaderThatCannotBeWritten)
     EXPECT_EQ(result.message(),
               "cannot open " + folder.file("missing/a.traw3D_ss.nhdr") + " for writing: No such file or directory");
 }
+
+TEST(NrrdHeader, PlacesThePlacedExportAndSaysWhatRescaledValuesAre)
+{
+    ExportPlacement placement;
+    placement.origin = {-12.5, 30.25, -80};
+    placement.stepX = {0.5, 0, 0};
+    placement.stepY = {0, 0.1 + 0.2, 0};
+    placement.stepZ = {0, 0, -1.25};
+    EXPECT_EQ(NrrdHeaderText("v.traw3D_ss", {4, 3, 2}, {0.5, 0.3, 1.25}, placement,
+                             "rescaled: Rescale Slope 1 x stored + Rescale Intercept -1024"),
+              "NRRD0004\n"
+              "type: short\n"
+              "dimension: 3\n"
+              "space: left-posterior-superior\n"
+              "sizes: 4 3 2\n"
+              "space directions: (0.5,0,0) (0,0.30000000000000004,0) (0,0,-1.25)\n"
+              "space origin: (-12.5,30.25,-80)\n"
+              "encoding: raw\n"
+              "endian: little\n"
+              "byte skip: 36\n"
+              "values:=rescaled: Rescale Slope 1 x stored + Rescale Intercept -1024\n"
+              "data file: v.traw3D_ss\n");
+}

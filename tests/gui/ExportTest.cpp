@@ -28,7 +28,9 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr auto kPatience = 60s;
-const std::pair<std::string, std::string> kFilter = {"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss"};
+// The save dialog's filters: the traw3D_ss one first, then NIfTI.
+const std::vector<std::pair<std::string, std::string>> kFilter = {{"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss"},
+                                                                  {"NIfTI-1 (*.nii *.nii.gz)", "*.nii *.nii.gz"}};
 // The fixture's export at full resolution (24, 12, 15): header and samples.
 const size_t kFullSizeBytes = 36 + 2 * 24 * 12 * 15;
 
@@ -156,7 +158,7 @@ TEST_F(ExportTest, CancelInTheSaveDialogAsksNothingMoreAndLeavesNoTrace)
     StderrCapture console;
     ClickExport();
     EXPECT_EQ(console.text(), "");
-    EXPECT_EQ(prompts.saveFilters, std::vector{kFilter});
+    EXPECT_EQ(prompts.saveFilters, std::vector(1, kFilter));
     EXPECT_EQ(prompts.modalRuns, 0);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(Names(out).empty());
@@ -178,6 +180,32 @@ TEST_F(ExportTest, CancelInTheSizeDialogPrintsOnlyItsLineAndTouchesNoFile)
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(Names(out), std::set<std::string>{"volume.traw3D_ss"});
     EXPECT_EQ(FileText(out.file("volume.traw3D_ss")), "old");
+}
+
+TEST_F(ExportTest, TheSecondFilterWritesTheNiftiFileConvertWrites)
+{
+    struct Case {
+        const char* chosen;
+        const char* written;
+    };
+    const Case cases[] = {{"volume", "volume.nii"}, {"volume.nii", "volume.nii"}, {"volume.nii.gz", "volume.nii.gz"}};
+    LoadAndClipQuietly();
+    prompts.modalScript = SizeChoice({Qt::Key_Home}, true, true);
+    prompts.saveFilter = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        prompts.savePath = out.file(c.chosen);
+        StderrCapture quiet;
+        ClickExport();
+        ChildProcess cli({QUARNEL_CLI, "convert", series.path(), out.file(std::string("cli-") + c.written), "--clip",
+                          "2:16,3:14,1:6", "--size", "4", "--flip"},
+                         {});
+        ASSERT_EQ(cli.Wait(kPatience), 0) << cli.err();
+        const std::string written = FileText(out.file(c.written));
+        EXPECT_FALSE(written.empty());
+        EXPECT_TRUE(written == FileText(out.file(std::string("cli-") + c.written)));
+    }
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(ExportTest, TheSuffixIsAppendedUnlessTheNameEndsInExactlyIt)

@@ -16,11 +16,14 @@ void RecordingPrompts::ShowMessageBox(QWidget*, const std::string& text)
         std::fprintf(stderr, "message box: %s", text.c_str());
 }
 
-std::optional<std::string> RecordingPrompts::AskSavePath(QWidget*, const std::string& filterLabel,
-                                                         const std::string& filterPattern)
+std::optional<ChosenSavePath> RecordingPrompts::AskSavePath(QWidget*, const std::vector<SaveFilter>& filters)
 {
-    saveFilters.emplace_back(filterLabel, filterPattern);
-    return savePath;
+    saveFilters.emplace_back();
+    for (const SaveFilter& filter : filters)
+        saveFilters.back().emplace_back(filter.label, filter.pattern);
+    if (!savePath)
+        return std::nullopt;
+    return ChosenSavePath{*savePath, saveFilter};
 }
 
 bool RecordingPrompts::RunModal(QDialog& dialog)

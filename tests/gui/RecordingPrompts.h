@@ -13,9 +13,9 @@
 class RecordingPrompts : public ModalPrompts {
 public:
     void ShowMessageBox(QWidget* parent, const std::string& text) override;
-    // Keeps the filter and answers savePath: a chosen path, or nothing for cancel.
-    std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filterLabel,
-                                           const std::string& filterPattern) override;
+    // Keeps the filters and answers savePath under filter saveFilter: a chosen path, or
+    // nothing for cancel.
+    std::optional<ChosenSavePath> AskSavePath(QWidget* parent, const std::vector<SaveFilter>& filters) override;
     // Shows the real dialog (so that its initialisation runs), then hands it to modalScript,
     // which plays the user on its real controls and must end it: OK, Escape or the close
     // box. Without a script the dialog is rejected. A dialog left open fails the test.
@@ -25,7 +25,9 @@ public:
     bool echo = false;
 
     std::optional<std::string> savePath;
-    std::vector<std::pair<std::string, std::string>> saveFilters;  // label and pattern, per question
+    size_t saveFilter = 0;
+    // Per question, the filters offered: label and pattern.
+    std::vector<std::vector<std::pair<std::string, std::string>>> saveFilters;
 
     // Keeps describe's text of every report the task makes, runs progressScript (which may
     // cancel the task) and waits until the task has finished. A task that does not finish

@@ -341,10 +341,18 @@ TEST(QtModalPrompts, SaveDialogAsksBeforeCreatingAFile)
     const std::string label = "traw signed short 3D (*traw3D_ss)";
     const std::string pattern = "*.traw3D_ss";
 
+    // The path chosen, under the first filter.
+    auto ask = [&label, &pattern]() -> std::optional<std::string> {
+        const std::optional<ChosenSavePath> chosen = QtModalPrompts().AskSavePath(nullptr, {{label, pattern}});
+        if (!chosen)
+            return std::nullopt;
+        EXPECT_EQ(chosen->filter, 0u);
+        return chosen->path;
+    };
     OfferedFilters filters;
     {
         ModalAnswers answers({ChooseFile(fresh, &filters), Answer(QMessageBox::Yes)});
-        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, label, pattern), fresh.toStdString());
+        EXPECT_EQ(ask(), fresh.toStdString());
         EXPECT_EQ(answers.answered(), 2u);
         // The pattern is Qt's from the last parentheses; the user sees the label alone.
         EXPECT_EQ(filters.set, QStringList{"traw signed short 3D (*traw3D_ss) (*.traw3D_ss)"});
@@ -352,12 +360,12 @@ TEST(QtModalPrompts, SaveDialogAsksBeforeCreatingAFile)
     }
     {
         ModalAnswers answers({ChooseFile(existing)});
-        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, label, pattern), existing.toStdString());
+        EXPECT_EQ(ask(), existing.toStdString());
     }
     {
         // No returns to the dialog, which is then cancelled.
         ModalAnswers answers({ChooseFile(fresh), Answer(QMessageBox::No), ChooseFile("")});
-        EXPECT_EQ(QtModalPrompts().AskSavePath(nullptr, label, pattern), std::nullopt);
+        EXPECT_EQ(ask(), std::nullopt);
         EXPECT_EQ(answers.answered(), 3u);
     }
 }

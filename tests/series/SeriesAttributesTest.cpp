@@ -66,7 +66,8 @@ TEST(SeriesAttributes, ALoadAndAScanTakeThemFromTheFirstSlicesOfTheOrderUsed)
     // 4 x 4 x 3 volume lies 3 columns (0.7 mm) along y, 3 rows (0.5 mm) down z and 2 slices along x.
     const std::optional<PatientVector> last = VoxelToPatient(volume, 3, 3, 2);
     ASSERT_TRUE(last.has_value());
-    EXPECT_DOUBLE_EQ(last->x, 2 * volume.pitchZ);
+    EXPECT_EQ(volume.pitchZ, 2.0);
+    EXPECT_DOUBLE_EQ(last->x, 4.0);
     EXPECT_DOUBLE_EQ(last->y, 12.1);
     EXPECT_DOUBLE_EQ(last->z, 18.5);
 }

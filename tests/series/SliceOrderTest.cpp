@@ -52,7 +52,12 @@ TEST(SliceOrder, KeepsMonotonicNamesAndOrdersTheRestByPosition)
         {"ascending", {0, 1, 2, 3}, SliceOrder::Automatic, {0, 1, 2, 3}, {}},
         {"descending", {3, 2, 1, 0}, SliceOrder::Automatic, {0, 1, 2, 3}, {}},
         {"scrambled", {2, 0, 3, 1}, SliceOrder::Automatic, {1, 3, 0, 2}, {kReordered}},
-        {"scrambled by name", {2, 0, 3, 1}, SliceOrder::Name, {0, 1, 2, 3}, {}},
+        {"scrambled by name",
+         {2, 0, 3, 1},
+         SliceOrder::Name,
+         {0, 1, 2, 3},
+         {"warning: uneven slice spacing: slices 1 and 2 (2.dcm, 3.dcm) are 3 mm apart, the first two 2 mm; the "
+          "export assumes even spacing"}},
         {"scrambled by position", {2, 0, 3, 1}, SliceOrder::Position, {1, 3, 0, 2}, {}},
         {"descending by position", {3, 2, 1, 0}, SliceOrder::Position, {3, 2, 1, 0}, {}},
         {"two slices", {5, 4}, SliceOrder::Position, {1, 0}, {}},
@@ -98,7 +103,13 @@ TEST(SliceOrder, KeepsMonotonicNamesAndOrdersTheRestByPosition)
                       "mm; the export assumes even spacing"}},
         {"within 1 %", {0, 1.25, 2.51, 3.76}, SliceOrder::Automatic, {0, 1, 2, 3}, {}},
         {"within 0.001 mm", {0, 0.0001, 0.0002, 0.00035}, SliceOrder::Automatic, {0, 1, 2, 3}, {}},
-        {"uneven, by name", {0, 1, 3}, SliceOrder::Name, {0, 1, 2}, {}},
+        {"uneven, by name",
+         {0, 1, 3},
+         SliceOrder::Name,
+         {0, 1, 2},
+         {"warning: uneven slice spacing: slices 1 and 2 (2.dcm, 3.dcm) are 2 mm apart, the first two 1 mm; the "
+          "export assumes even spacing"}},
+        {"even, by name", {3, 2, 1}, SliceOrder::Name, {0, 1, 2}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,10 +210,14 @@ TEST(SliceOrder, AUidNamedFolderLoadsInPositionOrderWithOneWarningLine)
         double pitchZ;
     };
     const std::string lines = "resolution 2 2 5\n[0/5]done...0.000000 4.000000\n";
+    const std::string kByNameUneven =
+        "warning: uneven slice spacing: slices 1 and 2 (1.2.826.0.1.3680043.8.7.311.dcm, "
+        "1.2.826.0.1.3680043.8.7.560.dcm) are 3.75 mm apart, the first two 2.5 mm; the export assumes even spacing";
     const Case cases[] = {
         {"automatic", SliceOrder::Automatic, kReordered + ("\n" + lines), {kReordered}, {0, 1, 2, 3, 4}, 0.8, 1.25},
         {"by position", SliceOrder::Position, lines, {}, {0, 1, 2, 3, 4}, 0.8, 1.25},
-        {"by name, as before", SliceOrder::Name, lines, {}, {3, 1, 4, 2, 0}, 0.5, 2.5},
+        {"by name, gaps told", SliceOrder::Name, kByNameUneven + ("\n" + lines), {kByNameUneven}, {3, 1, 4, 2, 0},
+         0.5, 2.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,11 +5,24 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class BackgroundTask;
 struct ChoiceTable;
 class QDialog;
 class QWidget;
+
+// One filter of a save dialog: shown as label, matching pattern ("*.a *.b").
+struct SaveFilter {
+    std::string label;
+    std::string pattern;
+};
+
+// What the user chose in a save dialog: the full path, and the index of the filter selected.
+struct ChosenSavePath {
+    std::string path;
+    size_t filter = 0;
+};
 
 // The modal questions the window asks the user, and the modal run of its other dialogs.
 // The program uses QtModalPrompts; tests hand the window a double that answers at once, so
@@ -24,13 +37,11 @@ public:
     // returns when it is closed.
     virtual void ShowMessageBox(QWidget* parent, const std::string& text) = 0;
 
-    // A modal save dialog offering one filter, shown as filterLabel and matching
-    // filterPattern, with no default extension, no initial name and no question before
-    // overwriting; a chosen file that does not exist yet is confirmed with a Yes/No
-    // question first (No returns to the dialog). Returns the chosen full path, or nothing
-    // when the user cancels.
-    virtual std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filterLabel,
-                                                   const std::string& filterPattern) = 0;
+    // A modal save dialog offering filters, the first selected, each shown as its label, with
+    // no default extension, no initial name and no question before overwriting; a chosen file
+    // that does not exist yet is confirmed with a Yes/No question first (No returns to the
+    // dialog). Returns the chosen full path and filter, or nothing when the user cancels.
+    virtual std::optional<ChosenSavePath> AskSavePath(QWidget* parent, const std::vector<SaveFilter>& filters) = 0;
 
     // Shows dialog modally until the user ends it; true when it ended with OK (accepted).
     virtual bool RunModal(QDialog& dialog) = 0;

@@ -20,8 +20,7 @@ void QtModalPrompts::ShowMessageBox(QWidget* parent, const std::string& text)
     box.exec();
 }
 
-std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const std::string& filterLabel,
-                                                       const std::string& filterPattern)
+std::optional<ChosenSavePath> QtModalPrompts::AskSavePath(QWidget* parent, const std::vector<SaveFilter>& filters)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -29,15 +28,20 @@ std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const st
     // Qt takes the pattern from the filter's last parentheses; with the details hidden the
     // user sees the label as it is, parentheses and all.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setNameFilter(QString::fromLocal8Bit((filterLabel + " (" + filterPattern + ")").c_str()));
+    QStringList nameFilters;
+    for (const SaveFilter& filter : filters)
+        nameFilters.append(QString::fromLocal8Bit((filter.label + " (" + filter.pattern + ")").c_str()));
+    dialog.setNameFilters(nameFilters);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString path = dialog.selectedFiles().constFirst();
+        const qsizetype filter = nameFilters.indexOf(dialog.selectedNameFilter());
+        const ChosenSavePath chosen{QFile::encodeName(path).toStdString(), static_cast<size_t>(filter < 0 ? 0 : filter)};
         if (QFileInfo::exists(path))
-            return QFile::encodeName(path).toStdString();
+            return chosen;
         const QString question = path + QStringLiteral("\nThis file does not exist.\nDo you want to create it?");
         if (QMessageBox::question(parent, QString::fromLatin1(kProgramName), question) == QMessageBox::Yes)
-            return QFile::encodeName(path).toStdString();
+            return chosen;
     }
     return std::nullopt;
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "export/ExportVolume.h"
+#include "volume/AxisTriple.h"
+#include "volume/ClipBox.h"
+
+#include <optional>
+
+// What convert takes besides the series and OUT, as every command that converts series takes
+// it: the clipping box, the output size, the slice order, the file's type, its values and
+// pitches, the NRRD header and the stream.
+struct ExportArguments {
+    std::optional<ClipBox> clip;
+    std::optional<int> size;
+    bool flip = false;
+    bool nrrd = false;
+    bool stream = false;
+    bool nifti = false;
+    ExportValues values = ExportValues::Stored;
+    std::optional<AxisValues> pitches;
+};
+
+// Declares the export options on line, read into arguments: --clip, --size, --flip, --nrrd,
+// --stream, --nifti, --values stored|rescaled, --pitch X,Y,Z.
+void ExportOptionsOn(CommandLine& line, ExportArguments& arguments);

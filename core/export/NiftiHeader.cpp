@@ -1,0 +1,62 @@
+#include "export/NiftiHeader.h"
+
+#include <nifti1_io.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+struct NiftiImageFree {
+    void operator()(nifti_image* image) const { nifti_image_free(image); }
+};
+
+// LPS to RAS: x and y change sign.
+void SetColumn(mat44& m, int column, const PatientVector& v)
+{
+    m.m[0][column] = static_cast<float>(-v.x);
+    m.m[1][column] = static_cast<float>(-v.y);
+    m.m[2][column] = static_cast<float>(v.z);
+}
+
+void Place(nifti_image& image, const ExportPlacement& placement)
+{
+    mat44& sform = image.sto_xyz;
+    SetColumn(sform, 0, placement.stepX);
+    SetColumn(sform, 1, placement.stepY);
+    SetColumn(sform, 2, placement.stepZ);
+    SetColumn(sform, 3, placement.origin);
+    sform.m[3][0] = sform.m[3][1] = sform.m[3][2] = 0.0f;
+    sform.m[3][3] = 1.0f;
+    image.sform_code = NIFTI_XFORM_SCANNER_ANAT;
+    // The qform is the sform's rotation, its voxel sizes the lengths of the steps.
+    nifti_mat44_to_quatern(sform, &image.quatern_b, &image.quatern_c, &image.quatern_d, &image.qoffset_x,
+                           &image.qoffset_y, &image.qoffset_z, &image.dx, &image.dy, &image.dz, &image.qfac);
+    image.qform_code = NIFTI_XFORM_SCANNER_ANAT;
+}
+}  // namespace
+
+std::array<unsigned char, kNiftiHeaderBytes> NiftiHeaderBytes(const NiftiFacts& facts)
+{
+    const int dims[8] = {3, facts.counts.x, facts.counts.y, facts.counts.z, 1, 1, 1, 1};
+    std::unique_ptr<nifti_image, NiftiImageFree> image(nifti_make_new_nim(dims, DT_INT16, 0));
+    image->dx = static_cast<float>(facts.pitches.x);
+    image->dy = static_cast<float>(facts.pitches.y);
+    image->dz = static_cast<float>(facts.pitches.z);
+    if (facts.placement)
+        Place(*image, *facts.placement);
+    image->pixdim[1] = image->dx;
+    image->pixdim[2] = image->dy;
+    image->pixdim[3] = image->dz;
+    image->xyz_units = NIFTI_UNITS_MM;
+    image->scl_slope = static_cast<float>(facts.slope);
+    image->scl_inter = static_cast<float>(facts.intercept);
+    std::strncpy(image->descrip, facts.description.c_str(), sizeof image->descrip - 1);
+    image->nifti_type = NIFTI_FTYPE_NIFTI1_1;
+    image->iname_offset = kNiftiHeaderBytes;
+
+    const nifti_1_header header = nifti_convert_nim2nhdr(image.get());
+    std::array<unsigned char, kNiftiHeaderBytes> bytes{};  // the extension flag: 4 zero bytes
+    static_assert(sizeof header == 348, "a NIfTI-1 header is 348 bytes");
+    std::memcpy(bytes.data(), &header, sizeof header);
+    return bytes;
+}

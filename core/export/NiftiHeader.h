@@ -1,0 +1,28 @@
+#pragma once
+
+#include "export/ExportPlacement.h"
+#include "volume/AxisTriple.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+// What a NIfTI-1 header of an export says: signed 16-bit samples, x fastest, on counts voxels
+// of pitches millimetres; the scaling readers apply to them (real = slope * sample + intercept);
+// a description (at most 79 bytes are kept).
+struct NiftiFacts {
+    AxisCounts counts;
+    AxisValues pitches;
+    std::optional<ExportPlacement> placement;
+    double slope = 1.0;
+    double intercept = 0.0;
+    std::string description;
+};
+
+// The header of a single-file NIfTI-1 (".nii"), made by the NIfTI reference library: 348
+// bytes and the 4 bytes that say no extension follows, so the samples start at byte 352, in
+// the host's byte order (as the samples, which are little endian). With a placement the
+// sform and the qform (both code 1, scanner) map voxel indices to RAS millimetres as NIfTI
+// requires: the placement's LPS origin and steps with x and y negated. Units mm.
+constexpr size_t kNiftiHeaderBytes = 352;
+std::array<unsigned char, kNiftiHeaderBytes> NiftiHeaderBytes(const NiftiFacts& facts);

@@ -1,0 +1,246 @@
+#include "tests/support/ChildProcess.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/Files.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What an export's samples are (stored or rescaled values, clamped to 16 bits), and the pitches
+// it takes when the series has none.
+namespace {
+// Two 2 x 2 slices 1 mm apart, of 1 mm pixels unless spacing says otherwise: a full-resolution
+// export is the slices themselves. rescales[k] is slice k's "slope\\intercept", empty for none.
+void WriteTwoSlices(const std::string& folder, const std::vector<std::vector<uint16_t>>& values,
+                    const std::vector<std::string>& rescales, std::optional<std::string> spacing = "1\\1",
+                    int pixelRepresentation = 1)
+{
+    for (int k = 0; k < 2; ++k) {
+        DicomSliceFields fields;
+        fields.columns = 2;
+        fields.rows = 2;
+        fields.pixelRepresentation = pixelRepresentation;
+        fields.pixels = values[static_cast<size_t>(k)];
+        fields.pixelSpacing = spacing;
+        fields.imagePosition = "0\\0\\" + std::to_string(k);
+        fields.extra = {{0x0020, 0x0037, "1\\0\\0\\0\\1\\0"}, {0x0008, 0x103E, "head"}};
+        const std::string& rescale = rescales[static_cast<size_t>(k)];
+        if (!rescale.empty()) {
+            fields.extra.push_back({0x0028, 0x1053, rescale.substr(0, rescale.find('\\'))});
+            fields.extra.push_back({0x0028, 0x1052, rescale.substr(rescale.find('\\') + 1)});
+        }
+        WriteSlice(folder, std::to_string(k + 1) + ".dcm", fields);
+    }
+}
+
+std::vector<int16_t> SamplesAfter(const std::string& bytes, size_t offset)
+{
+    std::vector<int16_t> samples;
+    for (size_t i = offset; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                               static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return samples;
+}
+
+// A NIfTI-1 file's scl_slope, scl_inter and descrip, at their places in the header.
+struct NiftiScaling {
+    float slope = 0.0f;
+    float intercept = 0.0f;
+    std::string description;
+};
+
+NiftiScaling ScalingOf(const std::string& bytes)
+{
+    NiftiScaling scaling;
+    if (bytes.size() < 352)
+        return scaling;
+    std::memcpy(&scaling.slope, bytes.data() + 112, 4);
+    std::memcpy(&scaling.intercept, bytes.data() + 116, 4);
+    scaling.description = std::string(bytes.data() + 148, 80).c_str();
+    return scaling;
+}
+
+const std::vector<std::vector<uint16_t>> kValues = {{0, 1, 2, 3}, {4, 5, 6, 7}};
+}  // namespace
+
+TEST(ExportValues, NiftiCarriesAUniformRescaleAndRescaledValuesAreExported)
+{
+    TempFolder series;
+    TempFolder out;
+    WriteTwoSlices(series.path(), kValues, {"2\\-1024", "2\\-1024"});
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        float slope, intercept;
+        std::vector<int16_t> samples;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"stored", {}, 2.0f, -1024.0f, {0, 1, 2, 3, 4, 5, 6, 7}, "head"},
+        {"rescaled",
+         {"--values", "rescaled"},
+         1.0f,
+         0.0f,
+         {-1024, -1022, -1020, -1018, -1016, -1014, -1012, -1010},
+         "rescaled values; head"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"convert", series.path(), out.file("v"), "--nifti"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string bytes = FileText(out.file("v.nii"));
+        EXPECT_EQ(SamplesAfter(bytes, 352), c.samples);
+        const NiftiScaling scaling = ScalingOf(bytes);
+        EXPECT_EQ(scaling.slope, c.slope);
+        EXPECT_EQ(scaling.intercept, c.intercept);
+        EXPECT_EQ(scaling.description, c.description);
+    }
+    // The NRRD header says what rescaled samples are.
+    ASSERT_EQ(RunCli({"convert", series.path(), out.file("r"), "--nrrd", "--values", "rescaled"}).status, 0);
+    EXPECT_EQ(SamplesAfter(FileText(out.file("r.traw3D_ss")), 36),
+              (std::vector<int16_t>{-1024, -1022, -1020, -1018, -1016, -1014, -1012, -1010}));
+    const std::string header = FileText(out.file("r.traw3D_ss.nhdr"));
+    EXPECT_NE(header.find("\nvalues:=rescaled: Rescale Slope 2 x stored + Rescale Intercept -1024\ndata file: "),
+              std::string::npos)
+        << header;
+}
+
+TEST(ExportValues, SlicesOfDifferentRescalesAreToldAndNotRescaled)
+{
+    TempFolder series;
+    TempFolder out;
+    WriteTwoSlices(series.path(), kValues, {"2\\-1024", "1\\0"});
+    const CliRun stored = RunCli({"convert", series.path(), out.file("v.nii")});
+    ASSERT_EQ(stored.status, 0) << stored.err;
+    EXPECT_NE(stored.err.find("\nwarning: the slices' Rescale Slope and Intercept differ: the NIfTI file's scl_slope and "
+                              "scl_inter are 1 and 0\nresolution (2 2 2)\n"),
+              std::string::npos)
+        << stored.err;
+    const NiftiScaling scaling = ScalingOf(FileText(out.file("v.nii")));
+    EXPECT_EQ(scaling.slope, 1.0f);
+    EXPECT_EQ(scaling.intercept, 0.0f);
+
+    const CliRun rescaled = RunCli({"convert", series.path(), out.file("r"), "--values", "rescaled"});
+    EXPECT_EQ(rescaled.status, 1);
+    EXPECT_NE(rescaled.err.find("\ncannot export rescaled values: the slices' Rescale Slope and Intercept differ\n"),
+              std::string::npos)
+        << rescaled.err;
+    EXPECT_FALSE(PathExists(out.file("r.traw3D_ss")));
+}
+
+TEST(ExportValues, ClampedSamplesAreCountedInALastWarning)
+{
+    TempFolder series;
+    TempFolder out;
+    // Unsigned: 65535, 40000 and 32768 lie above the 16-bit range, 32767 does not.
+    WriteTwoSlices(series.path(), {{65535, 40000, 5, 6}, {0, 0, 32767, 32768}}, {"", ""}, "1\\1", 0);
+    const CliRun run = RunCli({"convert", series.path(), out.file("v")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string end = ExportProgress(2) + "\nwarning: 3 samples lay outside -32768..32767 and were clamped to it\n";
+    ASSERT_GE(run.err.size(), end.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - end.size()), end) << run.err;
+    EXPECT_EQ(SamplesAfter(FileText(out.file("v.traw3D_ss")), 36),
+              (std::vector<int16_t>{32767, 32767, 5, 6, 0, 0, 32767, 32767}));
+    // Within the range, nothing is told.
+    TempFolder plain;
+    WriteTwoSlices(plain.path(), kValues, {"", ""});
+    const CliRun quiet = RunCli({"convert", plain.path(), out.file("q")});
+    EXPECT_EQ(quiet.err.find("clamped"), std::string::npos) << quiet.err;
+}
+
+TEST(ExportValues, WithoutPixelSpacingTheExportTakesOneMillimetreOrTheGivenPitches)
+{
+    TempFolder series;
+    TempFolder out;
+    WriteTwoSlices(series.path(), kValues, {"", ""}, std::nullopt);
+    const std::string loaded = "resolution 2 2 2\n[0/2]done...0.000000 7.000000\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string linesBeforeCounts;
+        const char* counts;
+        const char* pitchLine;
+    };
+    const Case cases[] = {
+        {"none",
+         {},
+         "warning: the series has no Pixel Spacing: the export takes 1 mm between its columns and rows (--pitch X,Y,Z "
+         "sets the pitches)\n",
+         "2 2 2\n",
+         "pitch      (1.000000 1.000000 1.000000)\n"},
+        {"given", {"--pitch", "0.5,0.5,2"}, "", "2 2 8\n", "pitch      (0.500000 0.500000 0.500000)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"convert", series.path(), out.file("v")};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string start = loaded + c.linesBeforeCounts + c.counts;
+        EXPECT_EQ(run.err.substr(0, start.size()), start);
+        EXPECT_NE(run.err.find(c.pitchLine), std::string::npos) << run.err;
+    }
+    // info keeps the series' own pitches: none.
+    EXPECT_EQ(RunCli({"info", series.path()}).out.substr(0, 50),
+              "{\"width\":2,\"height\":2,\"depth\":2,\"pitch\":[-1,-1,1],");
+    for (const char* bad : {"1,2", "1,2,3,4", "0,1,1", "1,1,nan", "a,b,c", "1,1,1 "}) {
+        const CliRun run = RunCli({"convert", series.path(), out.file("v"), "--pitch", bad});
+        EXPECT_EQ(run.status, 2) << bad;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+                  std::string("quarnel-cli: --pitch takes three positive numbers of mm X,Y,Z, not ") + bad);
+    }
+}
+
+TEST(ExportValues, ANiftiOutIsNamedByItsEndingOrByTheOption)
+{
+    TempFolder series;
+    TempFolder out;
+    WriteTwoSlices(series.path(), kValues, {"", ""});
+    struct Case {
+        std::vector<std::string> options;
+        const char* out;
+        const char* written;
+        bool compressed;
+    };
+    const Case cases[] = {
+        {{}, "a.nii", "a.nii", false},
+        {{}, "b.nii.gz", "b.nii.gz", true},
+        {{"--nifti"}, "c", "c.nii", false},
+        {{"--nifti"}, "d.nii.gz", "d.nii.gz", true},
+        {{"--nifti"}, "e.traw3D_ss", "e.traw3D_ss.nii", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"convert", series.path(), out.file(c.out)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(RunCli(arguments).status, 0) << c.out;
+        const std::string bytes = FileText(out.file(c.written));
+        ASSERT_GE(bytes.size(), 4u) << c.out;
+        // gzip's magic, or a NIfTI-1 header's size (348, little endian).
+        EXPECT_EQ(bytes.substr(0, 2), c.compressed ? std::string("\x1f\x8b") : std::string("\x5c\x01")) << c.out;
+    }
+    EXPECT_EQ(RunCli({"convert", series.path(), out.file("f.nii"), "--nrrd"}).status, 2);
+    EXPECT_EQ(RunCli({"convert", series.path(), out.file("g"), "--values", "hounsfield"}).status, 2);
+
+    // nibabel reads the compressed file as the plain one.
+    const char read[] = R"(
+import sys, nibabel, numpy
+for path in sys.argv[1:]:
+    image = nibabel.load(path)
+    print(image.shape, list(numpy.asanyarray(image.dataobj).flatten(order='F')))
+)";
+    const std::optional<std::string> printed =
+        RunToEnd({"/usr/bin/python3", "-c", read, out.file("a.nii"), out.file("b.nii.gz")}, {}, std::chrono::minutes(1));
+    if (!printed)
+        GTEST_SKIP() << "/usr/bin/python3 with nibabel (python3-nibabel) is not installed";
+    const std::string line = "(2, 2, 2) [0, 1, 2, 3, 4, 5, 6, 7]\n";
+    EXPECT_EQ(*printed, line + line);
+}
