@@ -90,33 +90,49 @@ protected:
 
 TEST_F(ConvertAllTest, EachSeriesGetsTheBytesAndLinesOfItsConvertSeries)
 {
-    const std::vector<std::string> options = {"--flip", "--nrrd", "--order", "position"};
-    const CliRun run = ConvertAll(tree_.path(), out_.path(), options);
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(LastLine(run.err), "7 converted, 0 skipped, 0 failed");
-    const std::vector<ManifestEntry> entries = ManifestLines(out_.file("manifest.jsonl"));
-    ASSERT_EQ(entries.size(), 7u);
-    std::set<std::string> names;
-    for (const ManifestEntry& entry : entries) {
-        EXPECT_TRUE(entry.done) << entry.name << ": " << entry.message;
-        EXPECT_EQ(entry.options, "--flip --nrrd --order position");
-        EXPECT_EQ(entry.outputs,
-                  (std::vector<std::string>{entry.name + ".traw3D_ss", entry.name + ".traw3D_ss.nhdr"}));
-        names.insert(entry.name);
-    }
-    EXPECT_EQ(names, (std::set<std::string>{"Doe_Jane_20260105_1_plain_series", "Doe_Jane_20260105_2_jpeg_series",
-                                            "Doe_Jane_20260105_3_uids_series", "Doe_Jane_20260105_4_frames_series",
-                                            "Doe_Jane_20260105_11_extra-1_series",
-                                            "Doe_Jane_20260105_12_extra-2_series",
-                                            "Doe_Jane_20260105_13_extra-3_series"}));
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> extensions;  // of each series' outputs
+    };
+    const Case cases[] = {
+        {{"--flip", "--nrrd", "--order", "position"}, {".traw3D_ss", ".traw3D_ss.nhdr"}},
+        {{"--size", "4"}, {".traw3D_ss"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.front());
+        TempFolder out;
+        const CliRun run = ConvertAll(tree_.path(), out.path(), c.options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(LastLine(run.err), "7 converted, 0 skipped, 0 failed");
+        const std::vector<ManifestEntry> entries = ManifestLines(out.file("manifest.jsonl"));
+        ASSERT_EQ(entries.size(), 7u);
+        std::set<std::string> names;
+        for (const ManifestEntry& entry : entries) {
+            EXPECT_TRUE(entry.done) << entry.name << ": " << entry.message;
+            std::string options;
+            for (const std::string& option : c.options)
+                options += (options.empty() ? "" : " ") + option;
+            EXPECT_EQ(entry.options, options);
+            std::vector<std::string> outputs;
+            for (const std::string& extension : c.extensions)
+                outputs.push_back(entry.name + extension);
+            EXPECT_EQ(entry.outputs, outputs);
+            names.insert(entry.name);
+        }
+        EXPECT_EQ(names,
+                  (std::set<std::string>{"Doe_Jane_20260105_1_plain_series", "Doe_Jane_20260105_2_jpeg_series",
+                                         "Doe_Jane_20260105_3_uids_series", "Doe_Jane_20260105_4_frames_series",
+                                         "Doe_Jane_20260105_11_extra-1_series", "Doe_Jane_20260105_12_extra-2_series",
+                                         "Doe_Jane_20260105_13_extra-3_series"}));
 
-    TempFolder alone;
-    std::map<std::string, std::string> lines;
-    ConvertEachAlone(tree_.path(), entries, alone.path(), options, &lines);
-    EXPECT_EQ(Outputs(out_.path()), Outputs(alone.path()));
-    // A log ends in a line end even where the convert's last text, its progress, has none.
-    for (const auto& [name, err] : lines)
-        EXPECT_EQ(FileText(out_.file(name + ".log")), err + "\n") << name;
+        TempFolder alone;
+        std::map<std::string, std::string> lines;
+        ConvertEachAlone(tree_.path(), entries, alone.path(), c.options, &lines);
+        EXPECT_EQ(Outputs(out.path()), Outputs(alone.path()));
+        // A log ends in a line end even where the convert's last text, its progress, has none.
+        for (const auto& [name, err] : lines)
+            EXPECT_EQ(FileText(out.file(name + ".log")), err + "\n") << name;
+    }
 }
 
 TEST_F(ConvertAllTest, KilledAtARandomMomentAndRunAgainItFinishesWithoutConvertingADoneSeriesTwice)
