@@ -5,8 +5,8 @@
 // The same for a JPEG Lossless (selection value 1) copy of the series, encoded here with
 // DCMTK, where the bare work decodes each frame with DCMTK; and, in whole processes,
 // `quarnel-cli info` on each series against dcm2niix converting it (when dcm2niix is
-// installed), alternating, as the ratio of their wall times; and `quarnel-cli convert` of the
-// series with --stream against without, with each one's peak resident memory.
+// installed), alternating, as the ratio of their wall times; and `quarnel-cli convert` of each
+// series as it runs by default against --stream and against dcm2niix -z n, with peak memory.
 //
 // `load_bench --write-series DIR` and `load_bench --write-jpeg-series DIR` write a series into
 // DIR and exit, for timing other programs on it by hand.
@@ -288,41 +288,61 @@ void BM_CliInfoAgainstDcm2niixJpegLossless(benchmark::State& state)
     CliInfoAgainstDcm2niixOf(state, JpegSeries());
 }
 
-// quarnel-cli convert of the series at full resolution (512 x 512 x 535), in memory and with
-// --stream, whole processes, alternating: the ratio of the summed wall times (stream /
-// in memory), and each one's peak resident memory against the target of 64 MiB plus three
-// input slices for the stream.
-void BM_CliConvertStreamAgainstInMemory(benchmark::State& state)
+// quarnel-cli convert of a series at full resolution (512 x 512 x 535) as it runs by default,
+// with --stream, and dcm2niix -z n converting the same files; whole processes, alternating,
+// page cache warm. The ratios of the summed wall times: default / --stream (at most 1: the
+// default streams an uncompressed series and holds a compressed one, whichever is faster)
+// and default / dcm2niix (target 0.4 on the uncompressed series); each one's peak resident
+// memory, the stream's against its target of 64 MiB plus three input slices.
+void CliConvertAgainstStreamAndDcm2niixOf(benchmark::State& state, const BenchSeries& series)
 {
-    const std::string& folder = Series().folder();
+    const std::string& folder = series.folder();
     char pattern[] = "/tmp/quarnel-bench-convert-XXXXXX";
     const std::string outFolder = mkdtemp(pattern);
-    double memorySeconds = 0.0;
+    double defaultSeconds = 0.0;
     double streamSeconds = 0.0;
-    double memoryPeak = 0.0;
+    double dcm2niixSeconds = 0.0;
+    double defaultPeak = 0.0;
     double streamPeak = 0.0;
     for (auto _ : state) {
-        const ProcessRun memory = MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/memory"});
+        const ProcessRun plain = MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/default"});
         const ProcessRun stream = MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/stream", "--stream"});
+        const ProcessRun dcm2niix = MeasuredRun({"/usr/bin/dcm2niix", "-z", "n", "-o", outFolder, "-f", "nifti", folder});
         for (const auto& entry : std::filesystem::directory_iterator(outFolder))
             std::filesystem::remove(entry.path());
-        if (memory.seconds < 0.0 || stream.seconds < 0.0) {
+        if (plain.seconds < 0.0 || stream.seconds < 0.0) {
             state.SkipWithError("quarnel-cli convert failed");
             break;
         }
-        memorySeconds += memory.seconds;
+        defaultSeconds += plain.seconds;
         streamSeconds += stream.seconds;
-        memoryPeak = std::max(memoryPeak, memory.peakMiB);
+        dcm2niixSeconds += dcm2niix.seconds;
+        defaultPeak = std::max(defaultPeak, plain.peakMiB);
         streamPeak = std::max(streamPeak, stream.peakMiB);
     }
     std::filesystem::remove_all(outFolder);
     const double sliceMiB = double{kSide} * kSide * sizeof(float) / (1024.0 * 1024.0);
-    state.counters["in_memory_s"] = benchmark::Counter(memorySeconds, benchmark::Counter::kAvgIterations);
+    state.counters["default_s"] = benchmark::Counter(defaultSeconds, benchmark::Counter::kAvgIterations);
     state.counters["stream_s"] = benchmark::Counter(streamSeconds, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = memorySeconds > 0.0 ? streamSeconds / memorySeconds : 0.0;
-    state.counters["in_memory_peak_MiB"] = memoryPeak;
+    state.counters["default_over_stream"] = streamSeconds > 0.0 ? defaultSeconds / streamSeconds : 0.0;
+    // dcm2niix missing (a failed run counts -1 s each time): no ratio.
+    if (dcm2niixSeconds > 0.0) {
+        state.counters["dcm2niix_s"] = benchmark::Counter(dcm2niixSeconds, benchmark::Counter::kAvgIterations);
+        state.counters["default_over_dcm2niix"] = defaultSeconds / dcm2niixSeconds;
+    }
+    state.counters["default_peak_MiB"] = defaultPeak;
     state.counters["stream_peak_MiB"] = streamPeak;
     state.counters["stream_target_MiB"] = 64.0 + 3.0 * sliceMiB;
+}
+
+void BM_CliConvertAgainstStreamAndDcm2niix(benchmark::State& state)
+{
+    CliConvertAgainstStreamAndDcm2niixOf(state, Series());
+}
+
+void BM_CliConvertAgainstStreamAndDcm2niixJpegLossless(benchmark::State& state)
+{
+    CliConvertAgainstStreamAndDcm2niixOf(state, JpegSeries());
 }
 
 // The high-water mark of this process's resident memory, in MiB.
@@ -386,7 +406,8 @@ BENCHMARK(BM_LoadSeriesJpegLossless)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_BareDcmtkJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_CliInfoAgainstDcm2niix)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliInfoAgainstDcm2niixJpegLossless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CliConvertStreamAgainstInMemory)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliConvertAgainstStreamAndDcm2niix)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliConvertAgainstStreamAndDcm2niixJpegLossless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

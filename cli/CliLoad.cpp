@@ -1,13 +1,15 @@
 #include "CliLoad.h"
 
 #include "discovery/PathSeries.h"
+#include "series/LoadSeries.h"
 #include "SeriesTable.h"
 
 namespace {
-LoadOptions OptionsFor(SliceOrder order)
+LoadOptions OptionsFor(const SeriesArguments& arguments)
 {
     LoadOptions options;
-    options.order = order;
+    options.order = arguments.order;
+    options.workers = arguments.workers;
     return options;
 }
 
@@ -35,11 +37,15 @@ void SeriesOption(CommandLine& line, std::string& series)
 std::optional<CommandEnd> LoadForCli(TVolume& volume, const SeriesArguments& arguments)
 {
     SeriesCatalog catalog;
-    return EndOfLoad(LoadPath(volume, arguments.path, arguments.series, OptionsFor(arguments.order), catalog), catalog);
+    if (arguments.found != nullptr)
+        return EndOfLoad(LoadSeries(volume, arguments.found->files(), OptionsFor(arguments)), catalog);
+    return EndOfLoad(LoadPath(volume, arguments.path, arguments.series, OptionsFor(arguments), catalog), catalog);
 }
 
 std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& arguments)
 {
     SeriesCatalog catalog;
-    return EndOfLoad(ScanPath(scan, arguments.path, arguments.series, OptionsFor(arguments.order), catalog), catalog);
+    if (arguments.found != nullptr)
+        return EndOfLoad(ScanSeries(scan, arguments.found->files(), OptionsFor(arguments)), catalog);
+    return EndOfLoad(ScanPath(scan, arguments.path, arguments.series, OptionsFor(arguments), catalog), catalog);
 }

@@ -17,6 +17,10 @@ struct SeriesArguments {
     std::string path;
     SliceOrder order = SliceOrder::Automatic;
     std::string series;  // a catalog index or a Series Instance UID; empty: the only one
+    // A series found under path already (a whole archive's run): taken as it is, without
+    // searching path again. Must outlive the command's run.
+    const DiscoveredSeries* found = nullptr;
+    int32_t workers = 0;  // threads reading files and resampling; 0: as many as the machine has cores
 };
 
 // Declares --series N|UID into series.

@@ -1,6 +1,7 @@
 #include "CommandEnd.h"
 
-#include <cstdio>
+#include "report/ConsoleCapture.h"
+
 #include <utility>
 
 CommandEnd::CommandEnd(ExitStatus status, std::string problem) : status_(status), usageProblem_(std::move(problem))
@@ -16,7 +17,10 @@ ExitStatus ExitStatusFor(const Status& status, Origin origin)
 {
     if (status.ok())
         return kExitSuccess;
-    if (!status.printed())
-        std::fprintf(stderr, "%s%s\n", origin == Origin::Cli ? "quarnel-cli: " : "", status.message().c_str());
+    if (!status.printed()) {
+        // Through the console, so that a whole archive's run keeps it in the series' log.
+        const std::string line = (origin == Origin::Cli ? "quarnel-cli: " : "") + status.message() + "\n";
+        WriteConsole(line.c_str(), line.size());
+    }
     return kExitFailure;
 }

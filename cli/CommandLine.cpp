@@ -37,6 +37,23 @@ void CommandLine::Value(const std::string& name, const std::string& valueName, c
     options_.push_back({name, valueName, help, std::move(read)});
 }
 
+void CommandLine::Adopt(const CommandLine& other, const std::vector<std::string>& except,
+                        std::vector<std::string>& given)
+{
+    for (const Option& option : other.options_) {
+        if (std::find(except.begin(), except.end(), option.name) != except.end())
+            continue;
+        const bool takesValue = !option.valueName.empty();
+        options_.push_back({option.name, option.valueName, option.help,
+                            [read = option.read, takesValue, &given](const std::string& name, const std::string& text) {
+                                given.push_back(name);
+                                if (takesValue)
+                                    given.push_back(text);
+                                return read(name, text);
+                            }});
+    }
+}
+
 std::string CommandLine::Synopsis() const
 {
     std::string synopsis = command_;

@@ -36,6 +36,11 @@ public:
     // Declares an option that takes a value, called valueName ("NX") in usage and help, read by
     // read when it is on the line.
     void Value(const std::string& name, const std::string& valueName, const std::string& help, ValueReader read);
+    // Declares every option of other but those named in except as this line's own, read as
+    // other reads them (into other's targets); each one given is also appended to given as
+    // written (the option, then its value), so that the same text can be parsed again by a
+    // line like other. other must outlive this line.
+    void Adopt(const CommandLine& other, const std::vector<std::string>& except, std::vector<std::string>& given);
 
     // The command, its positional arguments and its options, in the order declared:
     // "convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd]".

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CommandEnd.h"
+#include "ConvertAllCommand.h"
 #include "ConvertCommand.h"
 #include "InfoCommand.h"
 #include "PhantomCommand.h"
@@ -19,6 +20,7 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands()
     std::vector<std::unique_ptr<CliCommand>> commands;
     commands.push_back(std::make_unique<InfoCommand>());
     commands.push_back(std::make_unique<ConvertCommand>());
+    commands.push_back(std::make_unique<ConvertAllCommand>());
     commands.push_back(std::make_unique<RenderCommand>());
     commands.push_back(std::make_unique<SeriesCommand>());
     commands.push_back(std::make_unique<PhantomCommand>());

@@ -18,3 +18,11 @@ CommandEnd ConvertCommand::Run()
 {
     return ConvertSeries(series_, out_, export_);
 }
+
+CommandEnd ConvertCommand::RunOn(const DiscoveredSeries& series, int32_t workers)
+{
+    series_.found = &series;
+    series_.workers = workers;
+    export_.stream = true;
+    return Run();
+}

@@ -11,6 +11,10 @@ class ConvertCommand : public CliCommand {
 public:
     ConvertCommand();
     CommandEnd Run() override;
+    // Converts series, found under FOLDER already, as Run would convert it once chosen, on
+    // workers threads (0: every core), streamed so that memory stays a few slices: a whole
+    // archive runs one such convert per series, its line read from the same options.
+    CommandEnd RunOn(const DiscoveredSeries& series, int32_t workers);
 
 private:
     SeriesArguments series_;

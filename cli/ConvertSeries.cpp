@@ -1,5 +1,6 @@
 #include "ConvertSeries.h"
 
+#include "ConvertPath.h"
 #include "export/ExportDataSize.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportPitches.h"
@@ -11,7 +12,7 @@
 #include "volume/TVolume.h"
 
 namespace {
-CommandEnd Export(SliceSource& source, const std::string& out, const ExportArguments& arguments)
+CommandEnd Export(SliceSource& source, const std::string& out, const ExportArguments& arguments, int32_t workers)
 {
     VolumeGeometry geometry = source.geometry();
     const ClipBox box = arguments.clip.value_or(WholeClipBox(geometry.counts));
@@ -47,6 +48,7 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
     options.values = arguments.values;
     options.pitches = pitches.pitches;
     options.nrrdHeader = arguments.nrrd;
+    options.workers = workers;
     const std::string path = nifti ? WithNiftiExtension(out) : WithTraw3DExtension(out);
     return ExitStatusFor(ExportVolume(source, box, outputCounts, arguments.flip, path, options), Origin::Core);
 }
@@ -54,16 +56,16 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
 
 CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, const ExportArguments& arguments)
 {
-    if (!arguments.stream) {
+    if (!arguments.stream && !StreamsByDefault(series.path)) {
         TVolume volume;
         if (const std::optional<CommandEnd> failed = LoadForCli(volume, series))
             return *failed;
         VolumeSliceSource slices(volume);
-        return Export(slices, out, arguments);
+        return Export(slices, out, arguments, series.workers);
     }
     SeriesScan scan;
     if (const std::optional<CommandEnd> failed = ScanForCli(scan, series))
         return *failed;
     ScannedSliceSource files(scan);
-    return Export(files, out, arguments);
+    return Export(files, out, arguments, series.workers);
 }

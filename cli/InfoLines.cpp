@@ -1,6 +1,6 @@
 #include "InfoLines.h"
 
-#include "JsonText.h"
+#include "report/JsonString.h"
 
 #include <charconv>
 #include <cmath>

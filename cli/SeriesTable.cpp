@@ -1,9 +1,8 @@
 #include "SeriesTable.h"
 
-#include "JsonText.h"
+#include "report/JsonString.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace {

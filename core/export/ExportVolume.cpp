@@ -191,7 +191,7 @@ Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& o
     // Output slices are computed on the workers, a few ahead of this thread, which writes
     // them in file order as they come. Scratch for each worker.
     const size_t sliceSamples = static_cast<size_t>(outputCounts.x) * static_cast<size_t>(outputCounts.y);
-    const int workers = outputCounts.z > 0 ? CoreCount() : 0;
+    const int workers = outputCounts.z > 0 ? (options.workers > 0 ? options.workers : CoreCount()) : 0;
     TrilinearResampler resampler;
     std::vector<std::unique_ptr<double[]>> scratch;
     bool prepared = resampler.Prepare(values, box, outputCounts, rates);

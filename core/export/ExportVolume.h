@@ -39,6 +39,9 @@ struct ExportOptions {
     // finished: once set, the export stops (StatusCode::Cancelled), prints no more progress
     // and leaves no file.
     Progress progress;
+    // Threads that resample the output slices; 0: as many as the machine has cores. Several
+    // exports at once (a whole archive's series) each take a few.
+    int32_t workers = 0;
     // When given, also receives the export's "warning: " lines, without their line ends.
     std::vector<std::string>* warnings = nullptr;
 };
@@ -72,9 +75,9 @@ struct ExportOptions {
 // Every failure, a cancel too, is printed as one console line (on a new line after
 // progress text) and returned with the same message.
 //
-// The output slices are resampled on as many threads as the machine has cores while this
-// thread writes them, a few slices ahead (SlicePipeline); bytes and lines are those of a
-// single thread, and the console lines are printed from this thread.
+// The output slices are resampled on options.workers threads while this thread writes them,
+// a few slices ahead (SlicePipeline); bytes and lines are those of a single thread, and the
+// console lines are printed from this thread.
 Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
                     const std::string& path, const ExportOptions& options = {});
 

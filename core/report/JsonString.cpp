@@ -1,4 +1,4 @@
-#include "JsonText.h"
+#include "report/JsonString.h"
 
 #include <cstdio>
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "discovery/SeriesCatalog.h"
+#include "report/Status.h"
+
+#include <string>
+#include <vector>
+
+// The file names of a whole archive's outputs, one per series, from a pattern over the
+// series' fields: {patient}, {study-date}, {series-number}, {description}, {modality},
+// {orientation}, {uid} and {index}; any other text is kept as written.
+//
+// A name is made safe for every file system: each run of bytes other than ASCII letters,
+// digits, '-' and '_' becomes one '_' (a '.' too, so that a name never holds a dot and
+// "NAME." starts only its own files), the result is cut to 120 bytes and '_' at either end
+// is dropped; an empty result is "series". Names are made unique in the catalog's order: a
+// name met before gets "_2", "_3", ... appended (compared without case, for file systems
+// that ignore it); "manifest" counts as met, for the run's manifests. The same catalog gives
+// the same names on every machine.
+
+extern const char kDefaultNamePattern[];  // "{patient}_{study-date}_{series-number}_{description}"
+
+// Refused (StatusCode::Refused) when pattern names a field that does not exist or leaves a
+// brace open: "--name knows {patient}, ..., not {x}".
+Status CheckNamePattern(const std::string& pattern);
+
+// One name per series of catalog, in its order; pattern must pass CheckNamePattern.
+std::vector<std::string> OutputNames(const SeriesCatalog& catalog, const std::string& pattern);
+
+// The extension of a series' log, NAME.log beside its outputs.
+extern const char kLogExtension[];  // ".log"
+
+// The files of folder that belong to the output named name: those named "NAME." and more,
+// but its log; names only, sorted. A name holds no dot, so no other output's files match.
+std::vector<std::string> OutputFilesOf(const std::string& folder, const std::string& name);
