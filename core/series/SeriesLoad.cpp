@@ -444,7 +444,7 @@ Status SeriesLoad::EndWithValueRange()
 Status RunSeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
                      std::vector<std::string>* warnings, SeriesScan* scan)
 {
-    return SeriesLoad(volume, SliceFiles{folder, {}}, true, options, progress, warnings, scan).Run();
+    return SeriesLoad(volume, SliceFiles{folder, {}, {}}, true, options, progress, warnings, scan).Run();
 }
 
 Status RunSeriesLoad(TVolume& volume, const SliceFiles& files, const LoadOptions& options, const Progress& progress,

@@ -74,8 +74,9 @@ void ExpectTwins(const std::string& folder, const std::vector<std::string>& opti
     EXPECT_EQ(streamRun.err, memoryRun.err);
     for (const char* name : {"out.traw3D_ss", "out.traw3D_ss.nhdr", "out.nii"}) {
         ASSERT_EQ(PathExists(streamed.file(name)), PathExists(inMemory.file(name))) << name;
-        if (PathExists(inMemory.file(name)))
+        if (PathExists(inMemory.file(name))) {
             EXPECT_EQ(FileBytes(streamed.file(name)), FileBytes(inMemory.file(name))) << name;
+        }
     }
 }
 }  // namespace

@@ -64,17 +64,17 @@ TEST(DiscoverSeries, LoadsEveryLayoutAsItsPlainTwin)
     };
     const Case cases[] = {
         {"names without an extension",
-         [&](const std::string& f) { WriteDiscoverySeries(f, series, [](int k) { return Numbered("IM00000", k); }); }},
+         [&](const std::string& f) { WriteDiscoverySeries(f, series, [](int k) { return Numbered("IM00000", k); }); }, ""},
         {"a tree of folders",
          [&](const std::string& f) {
              WriteDiscoverySeries(f, series, [](int k) { return (k < 2 ? "a/b/" : "c/") + Numbered("I", k); });
-         }},
+         }, ""},
         {"a DICOMDIR and files it does not list",
          [&](const std::string& f) {
              WriteDiscoverySeries(f, series, [](int k) { return Numbered("IMAGES/IM", k); });
              WriteDiscoverySeries(f, SeriesToWrite{"9.9", "not listed", 2, 8}, [](int k) { return Numbered("X", k); });
              WriteDicomDir(f + "/DICOMDIR", {{"IMAGES", "IM1"}, {"IMAGES", "IM2"}, {"IMAGES", "IM3"}, {"IMAGES", "IM4"}});
-         }},
+         }, ""},
         {"the DICOMDIR itself",
          [&](const std::string& f) {
              WriteDiscoverySeries(f, series, [](int k) { return Numbered("IMAGES/IM", k); });
@@ -85,7 +85,7 @@ TEST(DiscoverSeries, LoadsEveryLayoutAsItsPlainTwin)
          [&](const std::string& f) {
              WriteDiscoverySeries(f, series, [](int k) { return Numbered("IMAGES/IM", k); });
              std::ofstream(f + "/DICOMDIR") << "not a directory";
-         }},
+         }, ""},
         {"beside a localizer of another series",
          [&](const std::string& f) {
              WriteDiscoverySeries(f, series, [](int k) { return Numbered("", k, ".dcm"); });
