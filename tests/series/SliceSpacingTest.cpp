@@ -1,5 +1,6 @@
 #include "series/LoadSeries.h"
 #include "series/SliceSpacing.h"
+#include "tests/support/PlacementOf.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
@@ -14,18 +15,6 @@
 #include <vector>
 
 namespace {
-SlicePlacement Placed(std::vector<double> position, std::vector<double> orientation)
-{
-    SlicePlacement placement;
-    placement.hasPosition = position.size() == 3;
-    for (size_t i = 0; placement.hasPosition && i < 3; ++i)
-        placement.position[i] = position[i];
-    placement.hasOrientation = orientation.size() == 6;
-    for (size_t i = 0; placement.hasOrientation && i < 6; ++i)
-        placement.orientation[i] = orientation[i];
-    return placement;
-}
-
 const double kRoot = std::sqrt(0.5);
 }  // namespace
 
@@ -46,13 +35,13 @@ TEST(SliceSpacing, ThePitchIsTheStepAlongTheNormal)
         {"oblique", {1, 0, 0, 0, kRoot, kRoot}, {0, 0, 0}, {0, -5 * kRoot, 5 * kRoot}, 5},
     };
     for (const Case& c : cases) {
-        const double pitch = SlicePitch(Placed(c.first, c.orientation), c.first.data(), c.second.data());
+        const double pitch = SlicePitch(PlacementOf(c.first, c.orientation), c.first.data(), c.second.data());
         EXPECT_NEAR(pitch, c.pitch, 1e-12) << c.name;
     }
     // Axial: exactly |z1 - z0|, as the export always had it.
     const double first[3] = {0.1, 0.2, -17.3};
     const double second[3] = {0.7, 0.9, -18.9};
-    EXPECT_EQ(SlicePitch(Placed({}, {1, 0, 0, 0, 1, 0}), first, second), std::fabs(first[2] - second[2]));
+    EXPECT_EQ(SlicePitch(PlacementOf({}, {1, 0, 0, 0, 1, 0}), first, second), std::fabs(first[2] - second[2]));
 }
 
 TEST(SliceSpacing, AStepOffTheNormalIsAGantryTilt)
@@ -65,14 +54,14 @@ TEST(SliceSpacing, AStepOffTheNormalIsAGantryTilt)
         std::optional<std::string> warning;
     };
     const Case cases[] = {
-        {"along the normal", Placed({0, 0, 0}, axial), Placed({0, 0, -2}, {}), std::nullopt},
-        {"tilted 15 degrees", Placed({0, 0, 0}, axial), Placed({0, 2 * std::sin(tilt), 2 * std::cos(tilt)}, {}),
+        {"along the normal", PlacementOf({0, 0, 0}, axial), PlacementOf({0, 0, -2}, {}), std::nullopt},
+        {"tilted 15 degrees", PlacementOf({0, 0, 0}, axial), PlacementOf({0, 2 * std::sin(tilt), 2 * std::cos(tilt)}, {}),
          "warning: the slices do not advance along their normal (gantry tilt of 15.00 degrees): the export stacks "
          "them 1.93185 mm apart along the normal"},
-        {"a hair off", Placed({0, 0, 0}, axial), Placed({0, 0.0001, 2}, {}), std::nullopt},
-        {"no orientation", Placed({0, 0, 0}, {}), Placed({0, 1, 2}, {}), std::nullopt},
-        {"second not placed", Placed({0, 0, 0}, axial), Placed({}, {}), std::nullopt},
-        {"one place", Placed({0, 0, 0}, axial), Placed({0, 0, 0}, {}), std::nullopt},
+        {"a hair off", PlacementOf({0, 0, 0}, axial), PlacementOf({0, 0.0001, 2}, {}), std::nullopt},
+        {"no orientation", PlacementOf({0, 0, 0}, {}), PlacementOf({0, 1, 2}, {}), std::nullopt},
+        {"second not placed", PlacementOf({0, 0, 0}, axial), PlacementOf({}, {}), std::nullopt},
+        {"one place", PlacementOf({0, 0, 0}, axial), PlacementOf({0, 0, 0}, {}), std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TiltWarning(c.first, c.second), c.warning) << c.name;

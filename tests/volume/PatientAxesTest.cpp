@@ -1,3 +1,4 @@
+#include "tests/support/PlacementOf.h"
 #include "volume/PatientAxes.h"
 #include "volume/SeriesAttributes.h"
 #include "volume/TVolume.h"
@@ -9,18 +10,6 @@
 #include <vector>
 
 namespace {
-SlicePlacement Placement(std::vector<double> position, std::vector<double> orientation)
-{
-    SlicePlacement placement;
-    placement.hasPosition = position.size() == 3;
-    for (size_t i = 0; placement.hasPosition && i < 3; ++i)
-        placement.position[i] = position[i];
-    placement.hasOrientation = orientation.size() == 6;
-    for (size_t i = 0; placement.hasOrientation && i < 6; ++i)
-        placement.orientation[i] = orientation[i];
-    return placement;
-}
-
 const std::vector<double> kAxial = {1, 0, 0, 0, 1, 0};
 const std::vector<double> kSagittal = {0, 1, 0, 0, 0, -1};  // normal -x
 }  // namespace
@@ -42,14 +31,14 @@ TEST(PatientAxes, SliceNormalIsTheUnitCrossProductOrTheZAxis)
         {"infinite", {1e300, 0, 0, 0, 1e300, 0}, {0, 0, 1}},
     };
     for (const Case& c : cases) {
-        const PatientVector normal = SliceNormal(Placement({0, 0, 0}, c.orientation));
+        const PatientVector normal = SliceNormal(PlacementOf({0, 0, 0}, c.orientation));
         EXPECT_EQ(normal.x, c.normal.x) << c.name;
         EXPECT_EQ(normal.y, c.normal.y) << c.name;
         EXPECT_EQ(normal.z, c.normal.z) << c.name;
     }
     // An oblique plane: a unit vector normal to both directions.
     const double s = std::sqrt(0.5);
-    const PatientVector oblique = SliceNormal(Placement({}, {1, 0, 0, 0, s, s}));
+    const PatientVector oblique = SliceNormal(PlacementOf({}, {1, 0, 0, 0, s, s}));
     EXPECT_DOUBLE_EQ(oblique.x, 0.0);
     EXPECT_DOUBLE_EQ(oblique.y, -s);
     EXPECT_DOUBLE_EQ(oblique.z, s);
@@ -64,21 +53,21 @@ TEST(PatientAxes, VoxelsLieAlongRowColumnAndTheWayTheSlicesRun)
         std::optional<PatientVector> voxel123;  // voxel (1, 2, 3) at pitches 0.5, 0.7, 2
     };
     const Case cases[] = {
-        {"axial, up", Placement({10, 20, 30}, kAxial), Placement({10, 20, 32}, {}), PatientVector{10.5, 21.4, 36}},
-        {"axial, down", Placement({10, 20, 30}, kAxial), Placement({10, 20, 28}, {}), PatientVector{10.5, 21.4, 24}},
-        {"sagittal, along the normal", Placement({5, 0, 0}, kSagittal), Placement({3, 0, 0}, {}),
+        {"axial, up", PlacementOf({10, 20, 30}, kAxial), PlacementOf({10, 20, 32}, {}), PatientVector{10.5, 21.4, 36}},
+        {"axial, down", PlacementOf({10, 20, 30}, kAxial), PlacementOf({10, 20, 28}, {}), PatientVector{10.5, 21.4, 24}},
+        {"sagittal, along the normal", PlacementOf({5, 0, 0}, kSagittal), PlacementOf({3, 0, 0}, {}),
          PatientVector{-1, 0.5, -1.4}},
-        {"sagittal, against the normal", Placement({5, 0, 0}, kSagittal), Placement({7, 0, 0}, {}),
+        {"sagittal, against the normal", PlacementOf({5, 0, 0}, kSagittal), PlacementOf({7, 0, 0}, {}),
          PatientVector{11, 0.5, -1.4}},
-        {"second without a position", Placement({5, 0, 0}, kSagittal), Placement({}, {}),
+        {"second without a position", PlacementOf({5, 0, 0}, kSagittal), PlacementOf({}, {}),
          PatientVector{-1, 0.5, -1.4}},
         // Tilted: 2 mm apart along the normal, 0.5 mm back; pitch 2 takes one step per slice.
-        {"axial, tilted", Placement({10, 20, 30}, kAxial), Placement({10, 20.5, 32}, {}),
+        {"axial, tilted", PlacementOf({10, 20, 30}, kAxial), PlacementOf({10, 20.5, 32}, {}),
          PatientVector{10.5, 22.9, 36}},
-        {"second in the first one's plane", Placement({10, 20, 30}, kAxial), Placement({11, 20, 30}, {}),
+        {"second in the first one's plane", PlacementOf({10, 20, 30}, kAxial), PlacementOf({11, 20, 30}, {}),
          PatientVector{10.5, 21.4, 36}},
-        {"no orientation", Placement({10, 20, 30}, {}), Placement({10, 20, 32}, {}), std::nullopt},
-        {"no position", Placement({}, kAxial), Placement({10, 20, 32}, {}), std::nullopt},
+        {"no orientation", PlacementOf({10, 20, 30}, {}), PlacementOf({10, 20, 32}, {}), std::nullopt},
+        {"no position", PlacementOf({}, kAxial), PlacementOf({10, 20, 32}, {}), std::nullopt},
     };
     for (const Case& c : cases) {
         SeriesAttributes attributes;
@@ -101,7 +90,7 @@ TEST(PatientAxes, AVolumeMapsWithItsOwnPitchesAndAttributes)
     volume.pitchY = 0.7;
     volume.pitchZ = 2.0;
     EXPECT_FALSE(VoxelToPatient(volume, 0, 0, 0).has_value());
-    volume.attributes.first = Placement({10, 20, 30}, kAxial);
+    volume.attributes.first = PlacementOf({10, 20, 30}, kAxial);
     const std::optional<PatientVector> centre = VoxelToPatient(volume, 0.5, 0.5, 0.5);
     ASSERT_TRUE(centre.has_value());
     EXPECT_DOUBLE_EQ(centre->x, 10.25);
