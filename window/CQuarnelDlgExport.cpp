@@ -38,7 +38,7 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
         return;
     }
 
-    const std::optional<std::string> chosen = m_prompts.AskSavePath(this, kFilterLabel, kFilterPattern);
+    const std::optional<std::string> chosen = m_prompts.AskSavePath(this, kFilterLabel, kFilterPattern, WithTraw3DExtension);
     if (!chosen)
         return;
     const std::string path = WithTraw3DExtension(*chosen);

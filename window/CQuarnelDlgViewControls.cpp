@@ -146,6 +146,38 @@ void CQuarnelDlg::OnViewWheel(int notches)
         m_sliderSlice->triggerAction(action);
 }
 
+void CQuarnelDlg::OnViewKey(int key)
+{
+    // Slice indices, counted as the slider's top (the last slice) is up.
+    constexpr int64_t kPageSlices = 10;
+    const int64_t last = -int64_t{m_sliderSlice->minimum()};
+    int64_t index = SliceIndex(*m_sliderSlice);
+    switch (key) {
+    case Qt::Key_Up:
+        ++index;
+        break;
+    case Qt::Key_Down:
+        --index;
+        break;
+    case Qt::Key_PageUp:
+        index += kPageSlices;
+        break;
+    case Qt::Key_PageDown:
+        index -= kPageSlices;
+        break;
+    case Qt::Key_Home:
+        index = 0;
+        break;
+    case Qt::Key_End:
+        index = last;
+        break;
+    default:
+        return;
+    }
+    // As a move of the slider: it tells its handler, which updates the edit and the picture.
+    m_sliderSlice->setValue(static_cast<int>(-std::clamp<int64_t>(index, 0, last)));
+}
+
 ClipBox CQuarnelDlg::ClipPositions() const
 {
     return {m_spinClipXMin->Position(), m_spinClipXMax->Position(), m_spinClipYMin->Position(),

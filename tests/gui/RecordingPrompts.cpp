@@ -17,10 +17,16 @@ void RecordingPrompts::ShowMessageBox(QWidget*, const std::string& text)
 }
 
 std::optional<std::string> RecordingPrompts::AskSavePath(QWidget*, const std::string& filterLabel,
-                                                         const std::string& filterPattern)
+                                                         const std::string& filterPattern, const WrittenPath&)
 {
     saveFilters.emplace_back(filterLabel, filterPattern);
     return savePath;
+}
+
+std::optional<std::string> RecordingPrompts::AskFolder(QWidget*)
+{
+    ++folderAsks;
+    return folderPath;
 }
 
 bool RecordingPrompts::RunModal(QDialog& dialog)

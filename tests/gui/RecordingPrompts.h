@@ -15,7 +15,10 @@ public:
     void ShowMessageBox(QWidget* parent, const std::string& text) override;
     // Keeps the filter and answers savePath: a chosen path, or nothing for cancel.
     std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filterLabel,
-                                           const std::string& filterPattern) override;
+                                           const std::string& filterPattern,
+                                           const WrittenPath& written = WrittenPath()) override;
+    // Counts the question and answers folderPath: a chosen folder, or nothing for cancel.
+    std::optional<std::string> AskFolder(QWidget* parent) override;
     // Shows the real dialog (so that its initialisation runs), then hands it to modalScript,
     // which plays the user on its real controls and must end it: OK, Escape or the close
     // box. Without a script the dialog is rejected. A dialog left open fails the test.
@@ -26,6 +29,9 @@ public:
 
     std::optional<std::string> savePath;
     std::vector<std::pair<std::string, std::string>> saveFilters;  // label and pattern, per question
+
+    std::optional<std::string> folderPath;
+    int folderAsks = 0;
 
     // Keeps describe's text of every report the task makes, runs progressScript (which may
     // cancel the task) and waits until the task has finished. A task that does not finish

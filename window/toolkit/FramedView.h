@@ -19,10 +19,13 @@ public:
 signals:
     // notches > 0: the wheel was turned away from the user.
     void wheelTurned(int notches);
+    // A navigation key pressed while it has the focus: a Qt::Key.
+    void navigationKey(int key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::function<void(QPainter&)> paintHandler_;

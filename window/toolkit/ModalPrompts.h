@@ -17,6 +17,8 @@ class QWidget;
 class ModalPrompts {
 public:
     using DescribeProgress = std::function<std::string(int64_t done, int64_t total)>;
+    // The path a write to the chosen path puts its file at (an extension appended, say).
+    using WrittenPath = std::function<std::string(const std::string& chosen)>;
 
     virtual ~ModalPrompts() = default;
 
@@ -25,12 +27,18 @@ public:
     virtual void ShowMessageBox(QWidget* parent, const std::string& text) = 0;
 
     // A modal save dialog offering one filter, shown as filterLabel and matching
-    // filterPattern, with no default extension, no initial name and no question before
-    // overwriting; a chosen file that does not exist yet is confirmed with a Yes/No
-    // question first (No returns to the dialog). Returns the chosen full path, or nothing
-    // when the user cancels.
+    // filterPattern, with no default extension and no initial name. When written (the chosen
+    // path itself if empty) makes the path of an existing file, a Yes/No question asks
+    // whether to replace that file; otherwise a chosen file that does not exist yet is
+    // confirmed with a Yes/No question. No returns to the dialog. Returns the chosen full
+    // path, or nothing when the user cancels.
     virtual std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filterLabel,
-                                                   const std::string& filterPattern) = 0;
+                                                   const std::string& filterPattern,
+                                                   const WrittenPath& written = WrittenPath()) = 0;
+
+    // A modal folder chooser (the desktop's own where there is one). Returns the chosen
+    // folder's full path, or nothing when the user cancels.
+    virtual std::optional<std::string> AskFolder(QWidget* parent) = 0;
 
     // Shows dialog modally until the user ends it; true when it ended with OK (accepted).
     virtual bool RunModal(QDialog& dialog) = 0;

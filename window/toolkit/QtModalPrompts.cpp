@@ -11,7 +11,12 @@
 
 namespace {
 const char kProgramName[] = "quarnel";
+
+bool AskYesNo(QWidget* parent, const QString& question)
+{
+    return QMessageBox::question(parent, QString::fromLatin1(kProgramName), question) == QMessageBox::Yes;
 }
+}  // namespace
 
 void QtModalPrompts::ShowMessageBox(QWidget* parent, const std::string& text)
 {
@@ -21,7 +26,7 @@ void QtModalPrompts::ShowMessageBox(QWidget* parent, const std::string& text)
 }
 
 std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const std::string& filterLabel,
-                                                       const std::string& filterPattern)
+                                                       const std::string& filterPattern, const WrittenPath& written)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -33,13 +38,31 @@ std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const st
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString path = dialog.selectedFiles().constFirst();
+        const std::string chosen = QFile::encodeName(path).toStdString();
+        // The user must not hear that a file does not exist right before it is replaced.
+        const std::string target = written ? written(chosen) : chosen;
+        const QString targetPath = QFile::decodeName(target.c_str());
+        if (target != chosen && QFileInfo::exists(targetPath)) {
+            if (AskYesNo(parent, targetPath + QStringLiteral("\nThis file already exists.\nDo you want to replace it?")))
+                return chosen;
+            continue;
+        }
         if (QFileInfo::exists(path))
-            return QFile::encodeName(path).toStdString();
-        const QString question = path + QStringLiteral("\nThis file does not exist.\nDo you want to create it?");
-        if (QMessageBox::question(parent, QString::fromLatin1(kProgramName), question) == QMessageBox::Yes)
-            return QFile::encodeName(path).toStdString();
+            return chosen;
+        if (AskYesNo(parent, path + QStringLiteral("\nThis file does not exist.\nDo you want to create it?")))
+            return chosen;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> QtModalPrompts::AskFolder(QWidget* parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
 bool QtModalPrompts::RunModal(QDialog& dialog)

@@ -8,7 +8,9 @@ class QtModalPrompts : public ModalPrompts {
 public:
     void ShowMessageBox(QWidget* parent, const std::string& text) override;
     std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filterLabel,
-                                           const std::string& filterPattern) override;
+                                           const std::string& filterPattern,
+                                           const WrittenPath& written = WrittenPath()) override;
+    std::optional<std::string> AskFolder(QWidget* parent) override;
     bool RunModal(QDialog& dialog) override;
     void FollowProgress(QWidget* parent, BackgroundTask& task, const DescribeProgress& describe) override;
     std::optional<size_t> ChooseRow(QWidget* parent, const ChoiceTable& choices) override;
