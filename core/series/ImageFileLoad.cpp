@@ -1,5 +1,6 @@
 #include "series/ImageFileLoad.h"
 
+#include "dicom/FileAttributes.h"
 #include "dicom/ImageLayout.h"
 #include "dicom/ImageReader.h"
 #include "dicom/TDicomSlice.h"
@@ -9,6 +10,8 @@
 #include "series/SeriesScan.h"
 #include "series/SliceOrder.h"
 #include "volume/TVolume.h"
+
+#include <dcmtk/dcmdata/dcdatset.h>
 
 #include <cmath>
 #include <memory>
@@ -68,6 +71,10 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
     volume.pitchX = layout.hasPixelSpacing ? layout.pixelSpacing[1] : -1.0;
     volume.pitchY = layout.hasPixelSpacing ? layout.pixelSpacing[0] : -1.0;
     volume.pitchZ = std::fabs(positionZ(0) - positionZ(1));
+    // The file's own attributes, each image placed as the layout says.
+    volume.attributes = ReadFileAttributes(*file.dataset);
+    volume.attributes.first = placements[static_cast<size_t>(ordering.order[0])];
+    volume.attributes.second = placements[static_cast<size_t>(ordering.order[1])];
     const int64_t values = int64_t{volume.width} * volume.height;
     DiagPrintf("resolution %d %d %d\n", volume.width, volume.height, count);
 

@@ -1,6 +1,7 @@
 #include "series/SeriesLoad.h"
 
 #include "decoding/PixelDataSize.h"
+#include "dicom/FileAttributes.h"
 #include "dicom/TDicomSlice.h"
 #include "dicom/ToolkitLog.h"
 #include "report/ConsoleCapture.h"
@@ -17,6 +18,7 @@
 #include "work/OrderedWork.h"
 #include "work/WorkerCount.h"
 
+#include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdict.h>
 
 #include <sys/stat.h>
@@ -49,6 +51,7 @@ struct FileOutcome {
     bool outOfMemory = false;  // no buffer to read it into
     bool read = false;         // ReadPixels' result
     ValueRange range;          // of the values it wrote
+    SeriesAttributes attributes;  // what the file says of the series and its values
 };
 
 // Where a file's values go: its slice of the volume, or, when the load only goes through the
@@ -113,6 +116,7 @@ private:
     void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
     Status ReadSlices();
     Status ScanSlices();
+    void NoteAttributes(int32_t slice, const SeriesAttributes& attributes);
     Status EndWithValueRange();
 
     TVolume& volume_;
@@ -210,6 +214,8 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
     ConsoleCapture capture;
     {
         const TDicomSlice file(PathOf(slice));
+        if (file.dataset != nullptr)
+            outcome.attributes = ReadFileAttributes(*file.dataset);
         if (file.numberOfFrames > 1 || file.columns != volume_.width || file.rows != volume_.height) {
             outcome.refused = true;
         } else if (float* values = destination.For(worker, slice)) {
@@ -219,6 +225,19 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
         }
     }
     outcome.text = capture.Take();
+}
+
+// The series' attributes are the first slice's; the second places the slices along the
+// normal, and every slice tells whether the rescale is the same throughout.
+void SeriesLoad::NoteAttributes(int32_t slice, const SeriesAttributes& attributes)
+{
+    SeriesAttributes& series = volume_.attributes;
+    if (slice == 0)
+        series = attributes;
+    else
+        series.rescaleUniform = series.rescaleUniform && SameRescale(series, attributes);
+    if (slice == 1)
+        series.second = attributes.first;
 }
 
 // Reads slices [0, count) of the load order on the workers and, on this thread and in slice
@@ -251,6 +270,7 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination)
             }
             if (slice == 1)
                 volume_.pitchZ = pitchZ_;
+            NoteAttributes(slice, outcome.attributes);
             // A minimum and a maximum do not depend on the order of visits. A slice left
             // unread holds zeros.
             if (outcome.read) {
@@ -340,6 +360,7 @@ Status SeriesLoad::Run()
     // The geometry and the z pitch come from the first two slices of the order used.
     const SliceHeader& first = HeaderOf(0);
     Print(first.openingText);
+    volume_.attributes = SeriesAttributes();
     volume_.width = first.columns;
     volume_.height = first.rows;
     volume_.pitchX = first.pixelSpacing[1];

@@ -18,6 +18,7 @@ Status Scan(SeriesScan& scan, const Files& files, const LoadOptions& options, co
     scan.geometry = GeometryOf(described);
     scan.geometry.counts.z = static_cast<int32_t>(scan.paths.size());
     scan.range = ValueRange{described.minValue, described.maxValue};
+    scan.attributes = described.attributes;
     return scanned;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include "report/Status.h"
 #include "series/LoadOptions.h"
 #include "series/SliceFiles.h"
+#include "volume/SeriesAttributes.h"
 #include "volume/ValueRange.h"
 #include "volume/VolumeGeometry.h"
 
@@ -23,6 +24,7 @@ struct ScannedSlice {
 struct SeriesScan {
     VolumeGeometry geometry;           // the counts (z: the slices) and pitches a load gives
     ValueRange range;                  // the loaded volume's minValue and maxValue
+    SeriesAttributes attributes;       // the loaded volume's attributes
     std::vector<std::string> paths;    // slice k's file, in the load's order
     std::vector<int32_t> images;       // slice k's frame or tile in its file; empty: the file's only image
     std::vector<ScannedSlice> slices;  // what slice k's file gave

@@ -1,6 +1,7 @@
 #include "series/SliceOrder.h"
 
 #include "report/StringPrintf.h"
+#include "volume/PatientAxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,26 +11,6 @@ namespace {
 // Gaps may differ by this share of the first gap, and by this many millimetres, unnoticed.
 constexpr double kGapShare = 0.01;
 constexpr double kGapMillimetres = 0.001;
-
-struct Vector {
-    double x, y, z;
-};
-
-// The unit normal of the first file's slice plane, or the z axis.
-Vector SliceNormal(const SlicePlacement& first)
-{
-    const Vector z = {0.0, 0.0, 1.0};
-    if (!first.hasOrientation)
-        return z;
-    const double* row = first.orientation;
-    const double* column = first.orientation + 3;
-    const Vector normal = {row[1] * column[2] - row[2] * column[1], row[2] * column[0] - row[0] * column[2],
-                           row[0] * column[1] - row[1] * column[0]};
-    const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
-    if (!(length > 1e-6) || !std::isfinite(length))
-        return z;
-    return {normal.x / length, normal.y / length, normal.z / length};
-}
 
 // The largest difference of a gap from the first gap, when one is too large to be even.
 void WarnOfUnevenGaps(const std::vector<std::string>& names, const std::vector<double>& places,
@@ -78,7 +59,7 @@ SliceOrdering OrderSlices(const std::vector<std::string>& names, const std::vect
         return ordering;
     }
 
-    const Vector normal = SliceNormal(placements[0]);
+    const PatientVector normal = SliceNormal(placements[0]);
     std::vector<double> places(count);
     for (size_t file = 0; file < count; ++file) {
         const double* position = placements[file].position;

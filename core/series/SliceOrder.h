@@ -19,9 +19,8 @@ struct SliceOrdering {
     std::vector<std::string> warnings;  // "warning: ..." lines, without their line end
 };
 
-// Orders the files of a series, given in file-name order with their names. The slice normal
-// is the cross product of the first file's row and column directions, the z axis when that
-// file has no (usable) orientation; a position's place is its projection on the normal.
+// Orders the files of a series, given in file-name order with their names. A position's place
+// is its projection on the first file's SliceNormal.
 // - Name: file-name order, no warning.
 // - Any file without a position: file-name order, with a warning, unless no file has one and
 //   the rule is Automatic (a series without positions has nothing to be told about).

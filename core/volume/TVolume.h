@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Status.h"
+#include "volume/SeriesAttributes.h"
 #include "volume/SliceTable.h"
 
 #include <cstdint>
@@ -15,7 +16,8 @@
 // last completed load's values, except that a load that stopped after reading its first
 // file (out of memory, refused) has already set width, height, pitchX and pitchY from that
 // file, and pitchZ if it read the second: the window's information text shows them after
-// an out-of-memory load.
+// an out-of-memory load. attributes are what the last load learned of the series besides its
+// voxels, set by every load that got as far as its first slice.
 struct TVolume {
     int32_t width = 0;
     int32_t height = 0;
@@ -26,6 +28,7 @@ struct TVolume {
     float maxValue = 0.0f;
     float minValue = 0.0f;
     SliceTable slices;
+    SeriesAttributes attributes;
 
     TVolume() = default;
     TVolume(const TVolume&) = delete;

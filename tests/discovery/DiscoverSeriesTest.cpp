@@ -182,7 +182,9 @@ TEST(DiscoverSeries, PlainFoldersAndEmptyPathsKeepTheirOutcomes)
     StderrCapture console;
     ASSERT_TRUE(LoadSeries(volume, folder.path()).ok());
     LoadedSeries plain{Status::Ok(),  console.text(), volume.width,  volume.height, volume.depth,
-                       volume.pitchX, volume.pitchY,  volume.pitchZ, {}};
+                       volume.pitchX, volume.pitchY,  volume.pitchZ, {},
+                       VoxelToPatient(volume, 0, 0, 0),
+                       VoxelToPatient(volume, volume.width - 1, volume.height - 1, volume.depth - 1)};
     for (int32_t k = 0; k < volume.depth; ++k)
         plain.values.insert(plain.values.end(), volume.slices[k], volume.slices[k] + volume.width * volume.height);
     ExpectSameSeries(LoadSeriesAt(folder.path()), plain);

@@ -26,8 +26,11 @@ LoadedSeries LoadSeriesAt(const std::string& path, const std::string& choice, bo
                            : LoadPath(volume, path, choice, LoadOptions(), catalog);
     loaded.console = console.text();
     if (stream) {
-        loaded.depth = scan.geometry.counts.z;
+        const AxisCounts& counts = scan.geometry.counts;
+        loaded.depth = counts.z;
         loaded.pitchZ = scan.geometry.pitches.z;
+        loaded.firstVoxel = VoxelToPatient(scan.attributes, scan.geometry.pitches, 0, 0, 0);
+        loaded.lastVoxel = VoxelToPatient(scan.attributes, scan.geometry.pitches, counts.x - 1, counts.y - 1, counts.z - 1);
         return loaded;
     }
     loaded.width = volume.width;
@@ -36,6 +39,8 @@ LoadedSeries LoadSeriesAt(const std::string& path, const std::string& choice, bo
     loaded.pitchX = volume.pitchX;
     loaded.pitchY = volume.pitchY;
     loaded.pitchZ = volume.pitchZ;
+    loaded.firstVoxel = VoxelToPatient(volume, 0, 0, 0);
+    loaded.lastVoxel = VoxelToPatient(volume, volume.width - 1, volume.height - 1, volume.depth - 1);
     for (int32_t k = 0; k < volume.depth; ++k)
         loaded.values.insert(loaded.values.end(), volume.slices[k], volume.slices[k] + volume.width * volume.height);
     return loaded;
@@ -53,4 +58,17 @@ void ExpectSameSeries(const LoadedSeries& loaded, const LoadedSeries& twin)
     EXPECT_EQ(loaded.pitchY, twin.pitchY);
     EXPECT_DOUBLE_EQ(loaded.pitchZ, twin.pitchZ);
     EXPECT_EQ(loaded.values, twin.values);
+    ExpectSamePlace(loaded.firstVoxel, twin.firstVoxel);
+    ExpectSamePlace(loaded.lastVoxel, twin.lastVoxel);
+}
+
+void ExpectSamePlace(const std::optional<PatientVector>& place, const std::optional<PatientVector>& twin)
+{
+    ASSERT_EQ(place.has_value(), twin.has_value());
+    if (!place)
+        return;
+    // The twins' positions are written with 6 decimals.
+    EXPECT_NEAR(place->x, twin->x, 1e-5);
+    EXPECT_NEAR(place->y, twin->y, 1e-5);
+    EXPECT_NEAR(place->z, twin->z, 1e-5);
 }

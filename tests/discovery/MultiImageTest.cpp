@@ -99,6 +99,8 @@ TEST(MultiImage, ClassicFramesLoadAsTheirPlainTwin)
     ASSERT_TRUE(scanned.status.ok());
     EXPECT_EQ(scanned.console, plain.console);
     EXPECT_EQ(scanned.depth, 4);
+    ExpectSamePlace(scanned.firstVoxel, plain.firstVoxel);
+    ExpectSamePlace(scanned.lastVoxel, plain.lastVoxel);
 
     // Read again slice by slice, as convert --stream reads them: the loaded values.
     SeriesScan scan;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "dicom/SlicePlacement.h"
+
+#include <string>
+
+// What a load learned of the series besides its voxels: where the slices lie and what
+// their stored values mean. Read from the files in the order used.
+struct SeriesAttributes {
+    std::string modality;      // Modality, empty when missing
+    std::string description;   // Series Description, empty when missing
+    bool hasRescale = false;   // Rescale Slope and Intercept read from the first slice
+    double rescaleSlope = 1.0;
+    double rescaleIntercept = 0.0;
+    bool rescaleUniform = true;  // every slice has the first slice's slope and intercept
+    bool hasWindow = false;      // Window Center and Width (first values) of the first slice
+    double windowCenter = 0.0;
+    double windowWidth = 0.0;
+    SlicePlacement first;   // the first slice's Image Position / Orientation (Patient)
+    SlicePlacement second;  // the second slice's: which way the slices run along the normal
+};
