@@ -117,6 +117,9 @@ void CQuarnelDlg::RouteEvents()
     view->SetPaintHandler([this](QPainter& painter) { OnPaint(painter); });
     connect(view, &FramedView::wheelTurned, this, &CQuarnelDlg::OnViewWheel);
     connect(view, &FramedView::navigationKey, this, &CQuarnelDlg::OnViewKey);
+    connect(view, &FramedView::pointerMoved, this, [this](QPoint place) { OnViewPointer(place); });
+    connect(view, &FramedView::pointerLeft, this, [this] { OnViewPointer(std::nullopt); });
+    connect(view, &FramedView::menuRequested, this, &CQuarnelDlg::OnViewMenu);
 
     connect(&m_loadTask, &BackgroundTask::progressed, view, qOverload<>(&QWidget::update));
     connect(&m_loadTask, &BackgroundTask::progressed, this, &CQuarnelDlg::loadProgressed);
@@ -269,6 +272,7 @@ void CQuarnelDlg::StartLoad(const LoadRequest& request)
                       catalog = &m_loadCatalog](const Progress& progress) {
         return loader(request, progress, *warnings, *catalog);
     });
+    UpdatePointerText();  // empty while the volume is the load's
     control(SliceViewId)->update();
 }
 
@@ -317,7 +321,9 @@ void CQuarnelDlg::UpdateTitle()
         return;
     }
     const QString separator = QStringLiteral(" \u2014 ");
-    setWindowTitle(QString::fromLocal8Bit(m_loadFolder.c_str()) + separator + QString::fromLatin1(kProgramName));
+    const QString description = QString::fromLocal8Bit(GetVolume()->attributes.description.c_str());
+    setWindowTitle((description.isEmpty() ? QString() : description + separator) +
+                   QString::fromLocal8Bit(m_loadFolder.c_str()) + separator + QString::fromLatin1(kProgramName));
 }
 
 bool CQuarnelDlg::ChooseSeries(const std::string& found)

@@ -8,7 +8,10 @@
 #include "toolkit/ModalPrompts.h"
 #include "toolkit/TemplateDialog.h"
 #include "view/ClipOrder.h"
+#include "view/RenderSlice.h"
 #include "volume/ClipBox.h"
+
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -45,7 +48,8 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
 // manager, or chosen with Open (or Ctrl+O), and loads it into the volume (GetVolume()); a
 // failed load is told in a message box. The title names the series loaded and its folder.
 // With the view focused (a click), Up/Down step one slice, Page Up/Page Down ten, Home/End
-// go to the first and the last, as the slice slider would. A folder holding several series asks the user
+// go to the first and the last, as the slice slider would. The view's context menu sets the
+// grey window: the series' own, the full range, and the usual CT windows for CT. A folder holding several series asks the user
 // which one to load, in a table of them (ModalPrompts::ChooseRow), and loads the one picked
 // as it loads a folder, or nothing on cancel, the volume and the view kept. The view's state
 // (slice, window, clipping box) lives only in the controls' positions: every repaint reads it
@@ -110,6 +114,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The picture fills the view's inside from (1, 1): its last row and column fall under the frame.
+    static constexpr int kShownSide = kPictureSide - 2;
+
     // The clipping box as the six up-downs hold it, before any limiting to the axes.
     ClipBox ClipPositions() const;
     void OnInitDialog() override;
@@ -119,6 +126,12 @@ private:
     void OnViewWheel(int notches);
     void OnViewKey(int key);
     void UpdateTitle();
+    // The pointer's line and the view's menu of windows, in CQuarnelDlgPointer.cpp.
+    void OnViewPointer(std::optional<QPoint> place);
+    void UpdatePointerText();
+    void OnViewMenu(QPoint screenPlace);
+    // Moves the window sliders as the user would, to their ranges' [minimum, maximum].
+    void MoveWindowSliders(int32_t minimum, int32_t maximum);
     void KeepClipOrder(ClipBound changed, SpinEditControl* minimum, SpinEditControl* maximum);
     void RouteEvents();
     void StartLoad(const LoadRequest& request);
@@ -138,6 +151,7 @@ private:
     std::string m_loadFolder;                 // the folder the running load's files lie in
     bool m_choosingSeries = false;
     std::unique_ptr<InputBlock> m_loadInputBlock;
+    std::optional<QPoint> m_pointer;  // where the pointer is over the view, in its pixels
     bool m_exporting = false;
     QSize m_templateSize;
     QSize m_frameSizedFor;

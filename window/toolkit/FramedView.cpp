@@ -1,6 +1,8 @@
 #include "toolkit/FramedView.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -14,6 +16,7 @@ constexpr int kWheelNotch = 120;
 FramedView::FramedView(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
 }
 
 void FramedView::SetPaintHandler(std::function<void(QPainter&)> handler)
@@ -60,4 +63,22 @@ void FramedView::keyPressEvent(QKeyEvent* event)
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+void FramedView::mouseMoveEvent(QMouseEvent* event)
+{
+    emit pointerMoved(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void FramedView::leaveEvent(QEvent* event)
+{
+    emit pointerLeft();
+    QWidget::leaveEvent(event);
+}
+
+void FramedView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    emit menuRequested(event->globalPos());
 }
