@@ -57,7 +57,7 @@ std::optional<std::string> QtModalPrompts::AskSavePath(QWidget* parent, const st
 
 std::optional<std::string> QtModalPrompts::AskFolder(QWidget* parent)
 {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(parent, QStringLiteral("Open a folder"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr int kStepPixels = 20;  // an arrow click; a wheel notch scrolls three
+}  // namespace
+
 ScrollingCanvas::ScrollingCanvas(QWidget& dialog)
     : QObject(&dialog),
       dialog_(dialog),
@@ -16,6 +20,7 @@ ScrollingCanvas::ScrollingCanvas(QWidget& dialog)
 {
     for (QScrollBar* bar : {across_, down_}) {
         bar->setFocusPolicy(Qt::NoFocus);
+        bar->setSingleStep(kStepPixels);
         bar->hide();
         connect(bar, &QScrollBar::valueChanged, this, &ScrollingCanvas::Scroll);
     }
