@@ -22,9 +22,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
-#include <QShortcut>
-
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 #include <chrono>

@@ -17,9 +17,11 @@ void RecordingPrompts::ShowMessageBox(QWidget*, const std::string& text)
 }
 
 std::optional<std::string> RecordingPrompts::AskSavePath(QWidget*, const std::string& filterLabel,
-                                                         const std::string& filterPattern, const WrittenPath&)
+                                                         const std::string& filterPattern, const WrittenPath& written)
 {
     saveFilters.emplace_back(filterLabel, filterPattern);
+    if (savePath)
+        writtenPaths.push_back(written ? written(*savePath) : *savePath);
     return savePath;
 }
 

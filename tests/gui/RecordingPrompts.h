@@ -13,7 +13,8 @@
 class RecordingPrompts : public ModalPrompts {
 public:
     void ShowMessageBox(QWidget* parent, const std::string& text) override;
-    // Keeps the filter and answers savePath: a chosen path, or nothing for cancel.
+    // Keeps the filter and the path the caller's rule makes of savePath (in writtenPaths), and
+    // answers savePath: a chosen path, or nothing for cancel.
     std::optional<std::string> AskSavePath(QWidget* parent, const std::string& filterLabel,
                                            const std::string& filterPattern,
                                            const WrittenPath& written = WrittenPath()) override;
@@ -29,6 +30,7 @@ public:
 
     std::optional<std::string> savePath;
     std::vector<std::pair<std::string, std::string>> saveFilters;  // label and pattern, per question
+    std::vector<std::string> writtenPaths;  // what the rule made of each path answered
 
     std::optional<std::string> folderPath;
     int folderAsks = 0;
