@@ -22,7 +22,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -32,6 +35,13 @@ const char kDropOneFolder[] = "drop only one folder\n";
 const char kDropAFolder[] = "please drop a folder (not a file)\n";
 const char kNoSuchFolder[] = "the folder does not exist: %s\n";
 const char kOutOfMemory[] = "not enough memory to load this folder\n";
+const char kProgramName[] = "quarnel";
+// Beyond template 102: Open beside the export button, and the pointer's line, placed under
+// the view once the view has its size.
+const ControlTemplate kOpenButton = {OpenButtonId, ControlKind::PushButton, "Open...", 295, 30, 45, 18};
+const ControlTemplate kPointerText = {PointerTextId, ControlKind::StaticText, "", 28, 368, 361, 8};
+// Room between the view and the pointer's line, and below the line.
+constexpr int kPointerTextGap = 2;
 // How long a way out waits for a load to stop before the process ends without it.
 constexpr std::chrono::milliseconds kLoadStopPatience(150);
 
@@ -58,6 +68,11 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
 CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
     : TemplateDialog(MainDialogTemplate(), nullptr), m_prompts(prompts), m_loader(std::move(loader))
 {
+    auto* open = qobject_cast<QPushButton*>(AddControl(kOpenButton));
+    open->setText(QStringLiteral("Open\u2026"));
+    // Ctrl+O is its keyboard way; the template's tab order stays as it is.
+    open->setFocusPolicy(Qt::NoFocus);
+    AddControl(kPointerText);
     // Enter on a focused button is handled here, and no button becomes the default.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -94,10 +109,16 @@ void CQuarnelDlg::RouteEvents()
     connect(control<QPushButton>(ExportSignedShortButtonId), &QPushButton::clicked, this,
             &CQuarnelDlg::OnBnClickedExportSignedShort);
     connect(control<QPushButton>(QuitButtonId), &QPushButton::clicked, this, &CQuarnelDlg::OnBnClickedQuit);
+    connect(control<QPushButton>(OpenButtonId), &QPushButton::clicked, this, &CQuarnelDlg::OnBnClickedOpen);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &CQuarnelDlg::OnBnClickedOpen);
 
     auto* view = control<FramedView>(SliceViewId);
     view->SetPaintHandler([this](QPainter& painter) { OnPaint(painter); });
     connect(view, &FramedView::wheelTurned, this, &CQuarnelDlg::OnViewWheel);
+    connect(view, &FramedView::navigationKey, this, &CQuarnelDlg::OnViewKey);
+    connect(view, &FramedView::pointerMoved, this, [this](QPoint place) { OnViewPointer(place); });
+    connect(view, &FramedView::pointerLeft, this, [this] { OnViewPointer(std::nullopt); });
+    connect(view, &FramedView::menuRequested, this, &CQuarnelDlg::OnViewMenu);
 
     connect(&m_loadTask, &BackgroundTask::progressed, view, qOverload<>(&QWidget::update));
     connect(&m_loadTask, &BackgroundTask::progressed, this, &CQuarnelDlg::loadProgressed);
@@ -115,9 +136,12 @@ void CQuarnelDlg::OnInitDialog()
     m_sliderSlice->SetPosition(0);
 
     m_templateSize = size();
-    ApplySizingRule();
     QWidget* view = control(SliceViewId);
     view->setGeometry(view->x(), view->y(), kPictureSide, kPictureSide);
+    QWidget* pointerText = control(PointerTextId);
+    pointerText->setGeometry(view->x(), view->geometry().bottom() + 1 + kPointerTextGap, kPictureSide,
+                             pointerText->fontMetrics().height());
+    ApplySizingRule();
 }
 
 void CQuarnelDlg::ApplySizingRule()
@@ -127,7 +151,14 @@ void CQuarnelDlg::ApplySizingRule()
     const QPoint viewPlace = control(SliceViewId)->pos();
     const DialogSize grown = GrownDialogSize(m_templateSize.width() + frame.width(),
                                              m_templateSize.height() + frame.height(), viewPlace.x(), viewPlace.y());
-    resize(grown.width - frame.width(), grown.height - frame.height());
+    // The dialog grows further where a frame leaves no room for the pointer's line.
+    const QSize inside(grown.width - frame.width(),
+                       std::max(grown.height - frame.height(), control(PointerTextId)->geometry().bottom() + 1 +
+                                                                    kPointerTextGap));
+    SetCanvasMinimumSize(inside);
+    // On a smaller screen the dialog takes what the screen has, and its canvas scrolls.
+    const QSize available = screen()->availableGeometry().size() - frame;
+    resize(inside.boundedTo(available));
     m_frameSizedFor = frame;
 }
 
@@ -219,6 +250,14 @@ void CQuarnelDlg::OnDropFiles(const std::vector<std::string>& items)
     StartLoad(LoadRequest{items[0], std::nullopt});
 }
 
+void CQuarnelDlg::OnBnClickedOpen()
+{
+    if (LoadRunning() || m_exporting || m_choosingSeries)
+        return;
+    if (const std::optional<std::string> folder = m_prompts.AskFolder(this))
+        OnDropFiles({*folder});
+}
+
 void CQuarnelDlg::StartLoad(const LoadRequest& request)
 {
     // Until the load ends only the ways out act: Enter, Escape, the quit button, the close box.
@@ -227,10 +266,12 @@ void CQuarnelDlg::StartLoad(const LoadRequest& request)
     m_loadWarnings.clear();
     m_loadCatalog = SeriesCatalog();
     m_loadPath = request.path;
+    m_loadFolder = request.series ? request.series->folder : request.path;
     m_loadTask.Start([loader = m_loader, request, warnings = &m_loadWarnings,
                       catalog = &m_loadCatalog](const Progress& progress) {
         return loader(request, progress, *warnings, *catalog);
     });
+    UpdatePointerText();  // empty while the volume is the load's
     control(SliceViewId)->update();
 }
 
@@ -253,10 +294,14 @@ void CQuarnelDlg::OnLoadFinished()
         std::exit(0);
     }
     UpdateViewControls();
+    UpdateTitle();
     if (loaded.code() == StatusCode::OutOfMemory)
         m_prompts.ShowMessageBox(this, kOutOfMemory);
-    if (loaded.code() == StatusCode::Unreadable)
+    else if (loaded.code() == StatusCode::Unreadable)
         m_prompts.ShowMessageBox(this, loaded.message());
+    else if (!loaded.ok())
+        // Told on the console too; started from a desktop menu there is no console to see.
+        m_prompts.ShowMessageBox(this, loaded.message() + "\n" + m_loadFolder);
     // What the console warned of before the load's lines is told once more, in one box.
     if (!m_loadWarnings.empty()) {
         std::string text;
@@ -265,6 +310,19 @@ void CQuarnelDlg::OnLoadFinished()
         m_prompts.ShowMessageBox(this, text);
     }
     emit loadFinished();
+}
+
+void CQuarnelDlg::UpdateTitle()
+{
+    // The template's title invites a drop while nothing is loaded.
+    if (GetVolume()->depth == 0) {
+        setWindowTitle(QString::fromLatin1(MainDialogTemplate().title));
+        return;
+    }
+    const QString separator = QStringLiteral(" \u2014 ");
+    const QString description = QString::fromLocal8Bit(GetVolume()->attributes.description.c_str());
+    setWindowTitle((description.isEmpty() ? QString() : description + separator) +
+                   QString::fromLocal8Bit(m_loadFolder.c_str()) + separator + QString::fromLatin1(kProgramName));
 }
 
 bool CQuarnelDlg::ChooseSeries(const std::string& found)

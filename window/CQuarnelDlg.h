@@ -8,7 +8,10 @@
 #include "toolkit/ModalPrompts.h"
 #include "toolkit/TemplateDialog.h"
 #include "view/ClipOrder.h"
+#include "view/RenderSlice.h"
 #include "volume/ClipBox.h"
+
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -40,8 +43,13 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
                              SeriesCatalog& catalog);
 
 // The program's only window, built from template 102: the slice view, the controls that
-// steer it, the export and quit buttons. It takes one folder dropped from the file manager
-// and loads it into the volume (GetVolume()); a folder holding several series asks the user
+// steer it, the export and quit buttons; beyond the template an Open button and, under the
+// view, a line telling what the pointer is over. It takes one folder dropped from the file
+// manager, or chosen with Open (or Ctrl+O), and loads it into the volume (GetVolume()); a
+// failed load is told in a message box. The title names the series loaded and its folder.
+// With the view focused (a click), Up/Down step one slice, Page Up/Page Down ten, Home/End
+// go to the first and the last, as the slice slider would. The view's context menu sets the
+// grey window: the series' own, the full range, and the usual CT windows for CT. A folder holding several series asks the user
 // which one to load, in a table of them (ModalPrompts::ChooseRow), and loads the one picked
 // as it loads a folder, or nothing on cancel, the volume and the view kept. The view's state
 // (slice, window, clipping box) lives only in the controls' positions: every repaint reads it
@@ -66,6 +74,8 @@ public:
     // load or an export runs, or while the user picks a series.
     void OnDropFiles(const std::vector<std::string>& items);
     void OnBnClickedQuit();
+    // Open and Ctrl+O: asks for a folder (ModalPrompts::AskFolder) and loads it as a drop.
+    void OnBnClickedOpen();
     bool LoadRunning() const { return m_loadTask.Running(); }
 
     // The export button's handler, in CQuarnelDlgExport.cpp.
@@ -104,6 +114,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The picture fills the view's inside from (1, 1): its last row and column fall under the frame.
+    static constexpr int kShownSide = kPictureSide - 2;
+
     // The clipping box as the six up-downs hold it, before any limiting to the axes.
     ClipBox ClipPositions() const;
     void OnInitDialog() override;
@@ -111,6 +124,14 @@ private:
     void OnPaint(QPainter& view);
     void DrawLoadProgress(QPainter& view);
     void OnViewWheel(int notches);
+    void OnViewKey(int key);
+    void UpdateTitle();
+    // The pointer's line and the view's menu of windows, in CQuarnelDlgPointer.cpp.
+    void OnViewPointer(std::optional<QPoint> place);
+    void UpdatePointerText();
+    void OnViewMenu(QPoint screenPlace);
+    // Moves the window sliders as the user would, to their ranges' [minimum, maximum].
+    void MoveWindowSliders(int32_t minimum, int32_t maximum);
     void KeepClipOrder(ClipBound changed, SpinEditControl* minimum, SpinEditControl* maximum);
     void RouteEvents();
     void StartLoad(const LoadRequest& request);
@@ -127,8 +148,10 @@ private:
     std::vector<std::string> m_loadWarnings;  // the running load's; read once it has ended
     SeriesCatalog m_loadCatalog;              // the same
     std::string m_loadPath;                   // the dropped folder of the running load
+    std::string m_loadFolder;                 // the folder the running load's files lie in
     bool m_choosingSeries = false;
     std::unique_ptr<InputBlock> m_loadInputBlock;
+    std::optional<QPoint> m_pointer;  // where the pointer is over the view, in its pixels
     bool m_exporting = false;
     QSize m_templateSize;
     QSize m_frameSizedFor;

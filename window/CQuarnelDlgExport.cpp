@@ -17,8 +17,8 @@
 
 namespace {
 // The first filter is the traw3D_ss file's, with its extension rule; the second NIfTI's.
-const std::vector<SaveFilter> kFilters = {{"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss"},
-                                          {"NIfTI-1 (*.nii *.nii.gz)", "*.nii *.nii.gz"}};
+const std::vector<SaveFilter> kFilters = {{"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss", WithTraw3DExtension},
+                                          {"NIfTI-1 (*.nii *.nii.gz)", "*.nii *.nii.gz", WithNiftiExtension}};
 const size_t kNiftiFilter = 1;
 }  // namespace
 
@@ -45,7 +45,7 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     if (!chosen)
         return;
     const bool nifti = chosen->filter == kNiftiFilter;
-    const std::string path = nifti ? WithNiftiExtension(chosen->path) : WithTraw3DExtension(chosen->path);
+    const std::string path = kFilters[chosen->filter].written(chosen->path);
 
     TExportDataSizeDlg sizeDialog(fullResolution.x, fullResolution.y, fullResolution.z, this);
     if (!m_prompts.RunModal(sizeDialog))

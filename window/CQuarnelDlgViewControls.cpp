@@ -21,9 +21,6 @@
 #include <vector>
 
 namespace {
-// The picture fills the view's inside: its last row and column fall under the frame.
-constexpr int kShownSide = kPictureSide - 2;
-
 // The slice index that a slice slider position stands for. The position lies in
 // [1 - depth, 0], so the negation cannot overflow.
 int32_t SliceIndex(const SliderControl& slider)
@@ -70,6 +67,7 @@ void CQuarnelDlg::UpdateViewControls()
     m_sliderSlice->SetRange(1 - depth, 0);
     m_sliderSlice->SetPosition(-(depth / 2));
     SetControlText(SliceIndexEditId, QString::number(SliceIndex(*m_sliderSlice)));
+    UpdatePointerText();
 
     FullRedraw(*this);
 }
@@ -79,6 +77,7 @@ void CQuarnelDlg::OnVScroll(QSlider* source)
     if (source != m_sliderSlice)
         return;
     SetControlText(SliceIndexEditId, QString::number(SliceIndex(*m_sliderSlice)));
+    UpdatePointerText();
     RepaintNow(*this);
 }
 
@@ -146,6 +145,38 @@ void CQuarnelDlg::OnViewWheel(int notches)
         m_sliderSlice->triggerAction(action);
 }
 
+void CQuarnelDlg::OnViewKey(int key)
+{
+    // Slice indices, counted as the slider's top (the last slice) is up.
+    constexpr int64_t kPageSlices = 10;
+    const int64_t last = -int64_t{m_sliderSlice->minimum()};
+    int64_t index = SliceIndex(*m_sliderSlice);
+    switch (key) {
+    case Qt::Key_Up:
+        ++index;
+        break;
+    case Qt::Key_Down:
+        --index;
+        break;
+    case Qt::Key_PageUp:
+        index += kPageSlices;
+        break;
+    case Qt::Key_PageDown:
+        index -= kPageSlices;
+        break;
+    case Qt::Key_Home:
+        index = 0;
+        break;
+    case Qt::Key_End:
+        index = last;
+        break;
+    default:
+        return;
+    }
+    // As a move of the slider: it tells its handler, which updates the edit and the picture.
+    m_sliderSlice->setValue(static_cast<int>(-std::clamp<int64_t>(index, 0, last)));
+}
+
 ClipBox CQuarnelDlg::ClipPositions() const
 {
     return {m_spinClipXMin->Position(), m_spinClipXMax->Position(), m_spinClipYMin->Position(),
@@ -175,7 +206,10 @@ void CQuarnelDlg::DrawLoadProgress(QPainter& view)
 {
     const int64_t done = m_loadTask.done();
     const int64_t total = m_loadTask.total();
-    const QString text = total > 0 ? QStringLiteral("%1 of %2 slices read").arg(done).arg(total)
-                                   : QStringLiteral("reading the folder");
+    // Before any slice is read the loader reads every file's header: a series it refuses is
+    // refused then.
+    QString text = QStringLiteral("reading the folder");
+    if (total > 0)
+        text = done > 0 ? QStringLiteral("%1 of %2 slices read").arg(done).arg(total) : QStringLiteral("reading headers");
     PaintProgress(view, QRect(1, 1, kShownSide, kShownSide), done, total, text);
 }

@@ -18,16 +18,23 @@ bool FitsInFreeSpace(uint64_t bytes, uint64_t availableBlocks, uint64_t blockByt
     return blocks <= availableBlocks;
 }
 
-Status CheckFreeSpace(const std::string& path, uint64_t bytes)
+Status RoomFor(const std::string& path, uint64_t bytes, const struct statvfs& fileSystem)
 {
-    const std::optional<std::string> folder = OutputFile::FolderOfTemporary(path);
-    struct statvfs fileSystem;
-    if (!folder || statvfs(folder->c_str(), &fileSystem) != 0)
-        return Status::Ok();
+    if ((fileSystem.f_flag & ST_RDONLY) != 0)
+        return Status::Failure(StatusCode::Refused, StringPrintf("%s lies on a read-only file system", path.c_str()));
     if (FitsInFreeSpace(bytes, fileSystem.f_bavail, fileSystem.f_frsize))
         return Status::Ok();
     const double freeBytes = static_cast<double>(fileSystem.f_bavail) * static_cast<double>(fileSystem.f_frsize);
     return Status::Failure(StatusCode::Refused,
                            StringPrintf("%s needs %.1f MiB but its file system has only %.1f MiB free",
                                         path.c_str(), bytes / kMebibyte, freeBytes / kMebibyte));
+}
+
+Status CheckFreeSpace(const std::string& path, uint64_t bytes)
+{
+    const std::optional<std::string> folder = OutputFile::FolderOfTemporary(path);
+    struct statvfs fileSystem;
+    if (!folder || statvfs(folder->c_str(), &fileSystem) != 0)
+        return Status::Ok();
+    return RoomFor(path, bytes, fileSystem);
 }

@@ -114,7 +114,8 @@ private:
     void Warn(const std::string& warning) const;
     Status CheckFirstFileHoldsItsSize() const;
     Status CheckBeforeMemory(int32_t refused);
-    Status ReadFiles(int32_t count, Destination& destination);
+    // counted: whether the slices read are told to the progress.
+    Status ReadFiles(int32_t count, Destination& destination, bool counted = true);
     void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
     Status ReadSlices();
     Status ScanSlices();
@@ -249,8 +250,8 @@ void SeriesLoad::NoteAttributes(int32_t slice, const SeriesAttributes& attribute
 }
 
 // Reads slices [0, count) of the load order on the workers and, on this thread and in slice
-// order, prints what each printed, checks it, and tells the progress.
-Status SeriesLoad::ReadFiles(int32_t count, Destination& destination)
+// order, prints what each printed, checks it, and tells the progress when counted.
+Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool counted)
 {
     const int32_t total = Count();
     const int64_t values = int64_t{volume_.width} * volume_.height;
@@ -293,7 +294,8 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination)
                 scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range};
             if (slice % 100 == 0)
                 DiagPrintf("[%d/%d]done...", slice, total);
-            progress_.Report(slice + 1, total);
+            if (counted)
+                progress_.Report(slice + 1, total);
             return true;
         });
     return ended;
@@ -323,7 +325,8 @@ Status SeriesLoad::CheckBeforeMemory(int32_t refused)
     }
     if (refused > 0) {
         Destination buffers(WorkerCount(refused, options_.workers), int64_t{volume_.width} * volume_.height);
-        const Status before = ReadFiles(refused, buffers);
+        // Read for their lines only: no slice of the series is read.
+        const Status before = ReadFiles(refused, buffers, false);
         if (!before.ok())
             return before;
         Print(headers_[static_cast<size_t>(refused)].openingText);
@@ -355,6 +358,7 @@ Status SeriesLoad::Run()
     // where the first file's opening would have said it, not in some file's captured text.
     dcmDataDict.rdlock();
     dcmDataDict.rdunlock();
+    progress_.Report(0, Count());  // the headers first
     if (!ReadHeaders())
         return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
     if (flatOnly) {

@@ -13,12 +13,6 @@ constexpr uint32_t kColourBytes = 0x00FFFFFFu;
 constexpr uint32_t kClipColour = 192u;  // blue 192, green 0, red 0
 constexpr uint32_t kGreyStep = 0x00010101u;
 
-// Source index sampled by picture position i: (i + 0.5) * scale, truncated.
-int32_t NearestSample(int i, double scale)
-{
-    return static_cast<int32_t>((i + 0.5) * scale);
-}
-
 // Grey levels of t = (v - lo) / (hi - lo) for a row of values: single precision, one division
 // per value, t clamped to [0, 1], a t that is not a number gives 0, then 255 t in double,
 // truncated. Written without branches so that the compiler divides several values at once
@@ -46,6 +40,11 @@ void WriteColours(const uint32_t* colours, uint8_t* row)
 }
 }  // namespace
 
+int32_t SampledIndex(int i, int32_t count)
+{
+    return static_cast<int32_t>((i + 0.5) * (count / 700.0));
+}
+
 bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* picture)
 {
     const int32_t width = volume.width;
@@ -64,8 +63,6 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
     if (k < 0 || k > depth - 1)
         return false;
 
-    const double scaleX = width / 700.0;
-    const double scaleY = height / 700.0;
     const float lo = static_cast<float>(settings.windowMin);
     const float hi = static_cast<float>(settings.windowMax);
     const bool sliceInside = !(zMin > k) && !(k > settings.clip.zmax);
@@ -75,7 +72,7 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
     int32_t sourceColumn[kPictureSide];
     bool columnInside[kPictureSide];
     for (int c = 0; c < kPictureSide; ++c) {
-        sourceColumn[c] = NearestSample(c, scaleX);
+        sourceColumn[c] = SampledIndex(c, width);
         columnInside[c] = !(xMin > sourceColumn[c]) && !(sourceColumn[c] > settings.clip.xmax);
     }
 
@@ -85,7 +82,7 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
     uint32_t colours[kPictureSide];
     int32_t coloursRow = -1;
     for (int r = 0; r < kPictureSide; ++r) {
-        const int32_t sy = NearestSample(r, scaleY);
+        const int32_t sy = SampledIndex(r, height);
         if (sy != coloursRow) {
             coloursRow = sy;
             const bool rowInside = sliceInside && !(yMin > sy) && !(sy > settings.clip.ymax);

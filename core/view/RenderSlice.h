@@ -10,6 +10,10 @@
 constexpr int kPictureSide = 700;
 constexpr int kPictureBytes = kPictureSide * kPictureSide * 4;
 
+// The voxel index along an axis of count voxels that picture position i (0 to 699) shows:
+// (i + 0.5) * (count / 700.0), truncated; the nearest sampling of RenderSlice.
+int32_t SampledIndex(int i, int32_t count);
+
 // Draws slice -settings.slicePosition of volume into picture, stretched to 700 x 700 by
 // nearest sampling, values mapped linearly from [windowMin, windowMax] to grey 0..255
 // (truncated), pixels outside the clip box in the clip colour (blue 192). The fourth byte

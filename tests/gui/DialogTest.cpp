@@ -2,16 +2,21 @@
 #include "resources/ExportDataSizeControls.h"
 #include "resources/MainDialogTemplate.h"
 #include "tests/gui/DialogFixture.h"
+#include "tests/gui/ViewPicture.h"
 #include "tests/gui/TemplateControls.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DialogUnits.h"
+#include "volume/TVolume.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTest>
+
+#include <map>
 
 namespace {
 using DialogTest = DialogFixture;
@@ -45,6 +50,42 @@ TEST_F(DialogTest, StartsAtTheCornerWithA700PixelViewAndGrowsToHoldIt)
                                              viewPlace.top());
     EXPECT_EQ(dialog->frameGeometry().size(), QSize(grown.width, grown.height));
     EXPECT_EQ(dialog->pos(), QPoint(0, 0));
+}
+
+// On a screen smaller than the dialog, or shrunk by the user, the controls scroll: every one
+// can be brought into sight at its own size, the view 700 x 700 and exact.
+TEST_F(DialogTest, ASmallDialogScrollsItsControlsAndTheViewStaysExact)
+{
+    SetVolume(40, 30, 3, 0.0f, 0.0f);
+    GetVolume()->slices[1][40 * 29 + 39] = 9.0f;
+    GetVolume()->maxValue = 9.0f;
+    Show();
+    dialog->UpdateViewControls();
+    const auto bars = [&] {
+        std::map<Qt::Orientation, QScrollBar*> found;
+        for (QScrollBar* bar : dialog->findChildren<QScrollBar*>())
+            found[bar->orientation()] = bar;
+        return found;
+    };
+    ASSERT_EQ(bars().size(), 2u);
+    for (const auto& [orientation, bar] : bars())
+        EXPECT_FALSE(bar->isVisible()) << orientation;
+
+    dialog->resize(500, 400);
+    QWidget* view = dialog->control(SliceViewId);
+    QWidget* quit = dialog->control(QuitButtonId);
+    for (const auto& [orientation, bar] : bars())
+        ASSERT_TRUE(bar->isVisible()) << orientation;
+    const QRect shown = dialog->rect().adjusted(0, 0, -bars()[Qt::Vertical]->width(), -bars()[Qt::Horizontal]->height());
+    // Scrolled right, the quit button at the top is in sight; scrolled down as well, the
+    // view's last row and column.
+    bars()[Qt::Horizontal]->setValue(bars()[Qt::Horizontal]->maximum());
+    EXPECT_TRUE(shown.contains(quit->mapTo(dialog.get(), quit->rect().bottomRight())));
+    EXPECT_EQ(dialog->childAt(quit->mapTo(dialog.get(), quit->rect().center())), quit);
+    bars()[Qt::Vertical]->setValue(bars()[Qt::Vertical]->maximum());
+    EXPECT_TRUE(shown.contains(view->mapTo(dialog.get(), QPoint(699, 699))));
+    EXPECT_EQ(view->size(), QSize(700, 700));
+    EXPECT_EQ(CompareWithRenderSlice(view->grab().toImage(), {-1, 0, 9, 0, 39, 0, 29, 0, 2}), "");
 }
 
 TEST_F(DialogTest, TabVisitsTheTabStopsInTemplateOrderButNeverTheHiddenButton)

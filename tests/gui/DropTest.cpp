@@ -119,7 +119,7 @@ TEST_F(DropTest, ASecondFolderReplacesTheVolumeAndResetsTheView)
     ExpectFreshView({"pitch:1.0000 1.0000 3.0000 (mm)\nreso :6 5 4", 6, 5, 4, -43, 2986});
 }
 
-TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolume)
+TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolumeAndSaysSoInABox)
 {
     TempFolder loaded;
     WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
@@ -131,7 +131,10 @@ TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolume)
     Drop({single.path()});
     EXPECT_EQ(GetVolume()->depth, 0);
     EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
-    EXPECT_TRUE(prompts.messages.empty());
+    // Told on the console and, for a window started without one, in a box naming the folder.
+    EXPECT_EQ(console.text().substr(console.text().size() - 14), "no file exist\n");
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"no file exist\n" + single.path()});
+    EXPECT_EQ(dialog->windowTitle(), "Drop A Folder Containing DCMs");
     // The slice slider's range [1, 0] is reversed and holds its maximum, slice 0; the Z axis's
     // [0, -1] holds both numbers: minimum 0, maximum -1.
     EXPECT_EQ(slider(SliceSliderId)->Position(), 0);

@@ -216,7 +216,7 @@ TEST_F(ExportTest, TheSuffixIsAppendedUnlessTheNameEndsInExactlyIt)
         std::set<std::string> before;
     };
     const Case cases[] = {
-        // The file with the suffix is replaced without a question, though the user never saw it.
+        // The file with the suffix is replaced; the save dialog has asked whether to replace it.
         {"volume", "volume.traw3D_ss", {"volume.traw3D_ss"}},
         {"volume.raw", "volume.raw.traw3D_ss", {"volume.raw"}},
         {"volume.traw3D_ss", "volume.traw3D_ss", {}},
@@ -234,6 +234,8 @@ TEST_F(ExportTest, TheSuffixIsAppendedUnlessTheNameEndsInExactlyIt)
             StderrCapture quiet;
             ClickExport();
         }
+        // The dialog was told which file the name chosen makes, to ask before replacing it.
+        EXPECT_EQ(prompts.writtenPaths.back(), folder.file(c.written));
         std::set<std::string> after = c.before;
         after.insert(c.written);
         EXPECT_EQ(Names(folder), after);

@@ -153,7 +153,10 @@ TEST_F(LoadTest, TheViewShowsTheProgressAndThePointerIsBusyUntilThePictureComes)
         int64_t done, total;
         const char* text;
     };
-    const Case cases[] = {{0, 0, "reading the folder"}, {3, 8, "3 of 8 slices read"}, {8, 8, "8 of 8 slices read"}};
+    const Case cases[] = {{0, 0, "reading the folder"},
+                          {0, 8, "reading headers"},
+                          {3, 8, "3 of 8 slices read"},
+                          {8, 8, "8 of 8 slices read"}};
     QWidget* view = dialog->control(SliceViewId);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

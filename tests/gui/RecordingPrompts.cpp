@@ -23,7 +23,15 @@ std::optional<ChosenSavePath> RecordingPrompts::AskSavePath(QWidget*, const std:
         saveFilters.back().emplace_back(filter.label, filter.pattern);
     if (!savePath)
         return std::nullopt;
+    const WrittenPath& written = filters.at(saveFilter).written;
+    writtenPaths.push_back(written ? written(*savePath) : *savePath);
     return ChosenSavePath{*savePath, saveFilter};
+}
+
+std::optional<std::string> RecordingPrompts::AskFolder(QWidget*)
+{
+    ++folderAsks;
+    return folderPath;
 }
 
 bool RecordingPrompts::RunModal(QDialog& dialog)

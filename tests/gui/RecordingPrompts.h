@@ -14,8 +14,10 @@ class RecordingPrompts : public ModalPrompts {
 public:
     void ShowMessageBox(QWidget* parent, const std::string& text) override;
     // Keeps the filters and answers savePath under filter saveFilter: a chosen path, or
-    // nothing for cancel.
+    // nothing for cancel; keeps the path that filter's rule makes of it (in writtenPaths).
     std::optional<ChosenSavePath> AskSavePath(QWidget* parent, const std::vector<SaveFilter>& filters) override;
+    // Counts the question and answers folderPath: a chosen folder, or nothing for cancel.
+    std::optional<std::string> AskFolder(QWidget* parent) override;
     // Shows the real dialog (so that its initialisation runs), then hands it to modalScript,
     // which plays the user on its real controls and must end it: OK, Escape or the close
     // box. Without a script the dialog is rejected. A dialog left open fails the test.
@@ -28,6 +30,10 @@ public:
     size_t saveFilter = 0;
     // Per question, the filters offered: label and pattern.
     std::vector<std::vector<std::pair<std::string, std::string>>> saveFilters;
+    std::vector<std::string> writtenPaths;  // what the rule made of each path answered
+
+    std::optional<std::string> folderPath;
+    int folderAsks = 0;
 
     // Keeps describe's text of every report the task makes, runs progressScript (which may
     // cancel the task) and waits until the task has finished. A task that does not finish

@@ -22,7 +22,7 @@ TEST(SeriesChooser, TheMiddleSlicesPictureIsWindowedToItsOwnRangeAndFitsIn64)
     WriteSeries(folder.path(), 64, 64, square);
     StderrCapture console;
     const QImage picture = MiddleSlicePicture(
-        DiscoveredSeries{1, "", "", "", "", "", "", "", 64, 64, folder.path(), {"1.dcm", "2.dcm", "3.dcm"}});
+        DiscoveredSeries{1, "", "", "", "", "", "", "", 64, 64, folder.path(), {"1.dcm", "2.dcm", "3.dcm"}, {}});
     ASSERT_EQ(picture.size(), QSize(64, 64));
     for (int v = 0; v < 64 * 64; ++v) {
         const int expected = static_cast<int>(std::lround(v * 255.0 / 4095.0));
@@ -75,7 +75,7 @@ TEST(SeriesChooser, PicturesOfOtherSizesFitAndUnreadableFilesHaveNone)
         c.write(folder.path());
         StderrCapture console;
         const QImage picture =
-            MiddleSlicePicture(DiscoveredSeries{1, "", "", "", "", "", "", "", 4, 4, folder.path(), {"only"}});
+            MiddleSlicePicture(DiscoveredSeries{1, "", "", "", "", "", "", "", 4, 4, folder.path(), {"only"}, {}});
         if (c.size.isEmpty())
             EXPECT_TRUE(picture.isNull());
         else
@@ -86,7 +86,7 @@ TEST(SeriesChooser, PicturesOfOtherSizesFitAndUnreadableFilesHaveNone)
     TempFolder flat;
     WriteSeries(flat.path(), 8, 8, {std::vector<int16_t>(64, 123)});
     const QImage black =
-        MiddleSlicePicture(DiscoveredSeries{1, "", "", "", "", "", "", "", 8, 8, flat.path(), {"1.dcm"}});
+        MiddleSlicePicture(DiscoveredSeries{1, "", "", "", "", "", "", "", 8, 8, flat.path(), {"1.dcm"}, {}});
     ASSERT_EQ(black.size(), QSize(64, 64));
     EXPECT_EQ(qGray(black.pixel(0, 0)), 0);
     EXPECT_EQ(qGray(black.pixel(63, 63)), 0);
@@ -98,9 +98,9 @@ TEST(SeriesChooser, TheTableHasARowPerSeriesInCatalogOrderWithItsPicture)
     WriteSeries(folder.path(), 4, 4, {std::vector<int16_t>(16, 1), std::vector<int16_t>(16, 2)});
     SeriesCatalog catalog;
     catalog.series.push_back(
-        DiscoveredSeries{1, "1.2.3", "7", "T1 axial", "MR", "", "", "axial", 4, 4, folder.path(), {"1.dcm", "2.dcm"}});
+        DiscoveredSeries{1, "1.2.3", "7", "T1 axial", "MR", "", "", "axial", 4, 4, folder.path(), {"1.dcm", "2.dcm"}, {}});
     catalog.series.push_back(
-        DiscoveredSeries{2, "", "", "", "CT", "", "", "", 512, 256, folder.path(), {"gone1", "gone2", "gone3"}});
+        DiscoveredSeries{2, "", "", "", "CT", "", "", "", 512, 256, folder.path(), {"gone1", "gone2", "gone3"}, {}});
     const ChoiceTable choices = SeriesChoiceTable(catalog, "2 series found in /data");
     EXPECT_EQ(choices.question, "2 series found in /data");
     EXPECT_EQ(choices.headings,
@@ -124,8 +124,7 @@ TEST(SeriesChooser, AMultiFrameSeriesShowsItsMiddleFrame)
         for (int v = 0; v < 16; ++v)
             frames.pixels.push_back(static_cast<uint16_t>(f == 1 ? 15 - v : 7));
     WriteSlice(folder.path(), "frames", frames);
-    DiscoveredSeries series{1, "", "", "", "", "", "", "", 4, 4, folder.path(), {"frames"}};
-    series.images = {0, 1, 2};
+    DiscoveredSeries series{1, "", "", "", "", "", "", "", 4, 4, folder.path(), {"frames"}, {0, 1, 2}};
     StderrCapture console;
     const QImage picture = MiddleSlicePicture(series);
     ASSERT_EQ(picture.size(), QSize(64, 64));

@@ -166,7 +166,8 @@ TEST_F(SeriesDropTest, OneSeriesInFilesOfAnyNameLoadsWithoutAsking)
     ExpectFreshView({"pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3", 4, 4, 3, 0, 215});
 }
 
-// A folder with nothing to load empties the volume as it always has, whatever its names.
+// A folder with nothing to load empties the volume as it always has, whatever its names, and
+// says so in a box; no series is asked for.
 TEST_F(SeriesDropTest, AFolderWithoutSlicesEmptiesTheVolumeWithoutAsking)
 {
     struct Case {
@@ -198,7 +199,8 @@ TEST_F(SeriesDropTest, AFolderWithoutSlicesEmptiesTheVolumeWithoutAsking)
         EXPECT_EQ(console.text(), "no file exist\n");
         EXPECT_EQ(GetVolume()->depth, 0);
         EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
-        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{"no file exist\n" + folder.path()});
+        prompts.messages.clear();
         EXPECT_TRUE(prompts.choiceTables.empty());
     }
 }

@@ -2,6 +2,7 @@
 // dialogs, the real message box, save dialog and modal run (answered through their own
 // widgets, never blocking).
 #include "tests/gui/ModalAnswers.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DialogUnits.h"
@@ -343,7 +344,7 @@ TEST(QtModalPrompts, SaveDialogAsksBeforeCreatingAFile)
 
     // The path chosen, under the first filter.
     auto ask = [&label, &pattern]() -> std::optional<std::string> {
-        const std::optional<ChosenSavePath> chosen = QtModalPrompts().AskSavePath(nullptr, {{label, pattern}});
+        const std::optional<ChosenSavePath> chosen = QtModalPrompts().AskSavePath(nullptr, {{label, pattern, {}}});
         if (!chosen)
             return std::nullopt;
         EXPECT_EQ(chosen->filter, 0u);
@@ -367,6 +368,82 @@ TEST(QtModalPrompts, SaveDialogAsksBeforeCreatingAFile)
         ModalAnswers answers({ChooseFile(fresh), Answer(QMessageBox::No), ChooseFile("")});
         EXPECT_EQ(ask(), std::nullopt);
         EXPECT_EQ(answers.answered(), 3u);
+    }
+}
+
+// What is written is the file the extension rule makes of the name typed: when that file
+// exists, the question is whether to replace it, never whether to create the name typed.
+TEST(QtModalPrompts, SaveDialogAsksBeforeReplacingTheFileTheRuleMakes)
+{
+    TempFolder folder;
+    const std::string existing = folder.file("name.traw3D_ss");
+    std::ofstream(existing) << "old";
+    const QString typed = QString::fromStdString(folder.file("name"));
+    const QString fresh = QString::fromStdString(folder.file("fresh"));
+    const auto rule = [](const std::string& chosen) { return chosen + ".traw3D_ss"; };
+    QString asked;
+    const auto answer = [&asked](QMessageBox::StandardButton button) {
+        return [&asked, button](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr || box->button(button) == nullptr)
+                return false;
+            asked = box->text();
+            box->button(button)->click();
+            return true;
+        };
+    };
+    const auto ask = [&]() -> std::optional<std::string> {
+        const std::optional<ChosenSavePath> chosen = QtModalPrompts().AskSavePath(nullptr, {{"label", "*.traw3D_ss", rule}});
+        if (!chosen)
+            return std::nullopt;
+        return chosen->path;
+    };
+    {
+        ModalAnswers answers({ChooseFile(typed), answer(QMessageBox::Yes)});
+        EXPECT_EQ(ask(), typed.toStdString());
+        EXPECT_EQ(asked.toStdString(), existing + "\nThis file already exists.\nDo you want to replace it?");
+    }
+    {
+        // No returns to the dialog, which is then cancelled.
+        ModalAnswers answers({ChooseFile(typed), answer(QMessageBox::No), ChooseFile("")});
+        EXPECT_EQ(ask(), std::nullopt);
+        EXPECT_EQ(answers.answered(), 3u);
+    }
+    {
+        // A name whose file is new is asked about as it was typed.
+        ModalAnswers answers({ChooseFile(fresh), answer(QMessageBox::Yes)});
+        EXPECT_EQ(ask(), fresh.toStdString());
+        EXPECT_EQ(asked, fresh + "\nThis file does not exist.\nDo you want to create it?");
+    }
+    EXPECT_EQ(FileText(existing), "old");
+}
+
+TEST(QtModalPrompts, FolderChooserGivesTheFolderChosenOrNothing)
+{
+    TempFolder folder;
+    const auto choose = [](const QString& path) {
+        return [path](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return false;
+            EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
+            if (path.isEmpty()) {
+                dialog->reject();
+            } else {
+                dialog->selectFile(path);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+            return true;
+        };
+    };
+    {
+        ModalAnswers answers({choose(QString::fromStdString(folder.path()))});
+        EXPECT_EQ(QtModalPrompts().AskFolder(nullptr), folder.path());
+    }
+    {
+        ModalAnswers answers({choose(QString())});
+        EXPECT_EQ(QtModalPrompts().AskFolder(nullptr), std::nullopt);
+        EXPECT_EQ(answers.answered(), 1u);
     }
 }
 

@@ -1,9 +1,12 @@
 // The view's controls: what UpdateViewControls sets, what the user's moves change, and the
 // order rule of the clipping box.
 #include "tests/gui/DialogFixture.h"
+#include "tests/gui/ViewPicture.h"
+#include "tests/support/VolumeFixture.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 
+#include <QApplication>
 #include <QSignalBlocker>
 #include <QTest>
 #include <QWheelEvent>
@@ -106,6 +109,38 @@ TEST_F(ViewControlsTest, TheWheelOverTheViewStepsTheSliceOnePerNotch)
         turn(step.angle);
         EXPECT_EQ(text(SliceIndexEditId), step.index) << step.angle;
     }
+}
+
+// A click gives the view the focus; its keys then move the slice slider as a user's move
+// does: the edit and the picture follow.
+TEST_F(ViewControlsTest, KeysOnTheFocusedViewStepTheSlices)
+{
+    FillVolume(*GetVolume(), 16, 16, 25, [](int x, int y, int z) { return static_cast<float>(x + 16 * y + 300 * z); });
+    GetVolume()->maxValue = 7500.0f;
+    Show();
+    dialog->UpdateViewControls();
+    QWidget* view = dialog->control(SliceViewId);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(350, 350));
+    ASSERT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(text(SliceIndexEditId), "12");
+    struct Step {
+        Qt::Key key;
+        int index;
+    };
+    const Step steps[] = {{Qt::Key_Up, 13},    {Qt::Key_Down, 12},     {Qt::Key_Down, 11},     {Qt::Key_PageUp, 21},
+                          {Qt::Key_PageUp, 24}, {Qt::Key_Up, 24},      {Qt::Key_PageDown, 14}, {Qt::Key_Home, 0},
+                          {Qt::Key_Down, 0},   {Qt::Key_PageDown, 0},  {Qt::Key_End, 24},      {Qt::Key_PageDown, 14}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.key);
+        QTest::keyClick(view, step.key);
+        EXPECT_EQ(text(SliceIndexEditId), QString::number(step.index));
+        EXPECT_EQ(slider(SliceSliderId)->Position(), -step.index);
+        EXPECT_EQ(CompareWithRenderSlice(ViewPixels(), {-step.index, 0, 7500, 0, 15, 0, 15, 0, 24}), "");
+    }
+    // Not a tab stop, and every other key is the dialog's: Enter still ends it.
+    EXPECT_EQ(view->focusPolicy(), Qt::ClickFocus);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
 TEST_F(ViewControlsTest, TheWindowEditsAreNeverRead)

@@ -1,6 +1,9 @@
 // The real program on a real X server: `quarnel FOLDER` shows the load's progress in its view,
-// then the folder's middle slice; Escape and Enter end it with status 0, during a load too.
-// Skipped where Xvfb is not installed.
+// then the folder's middle slice; Escape and Enter end it with status 0, during a load too. The
+// line under the view follows the pointer, Ctrl+O opens the folder chooser, and on a 1024 x 768
+// screen the window fits and scrolls to the whole view. The screenshots of the Open button and
+// the pointer's line are kept in the build folder's screenshots/. Skipped where Xvfb is not
+// installed.
 #include "series/LoadSeries.h"
 #include "tests/gui/ViewPicture.h"
 #include "tests/support/ChildProcess.h"
@@ -31,19 +34,20 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr auto kPatience = 60s;
-const char kTitle[] = "^Drop A Folder Containing DCMs$";
+// Before a load, and once a folder is loaded (" \u2014 quarnel" ends its title).
+const char kTitle[] = "^Drop A Folder Containing DCMs$| quarnel$";
 
 // An Xvfb of its own on a free display, with a white root so that only the view's frame is
 // black; stopped when this goes.
 class VirtualScreen {
 public:
-    VirtualScreen()
+    explicit VirtualScreen(const std::string& size)
     {
         int ends[2];
         if (pipe(ends) != 0)
             return;
         server_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+            std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", size + "x24", "-nolisten", "tcp",
                                      "-wr"},
             std::map<std::string, std::string>{}, ends[1]);
         close(ends[1]);
@@ -105,31 +109,50 @@ bool WaitForText(const std::string& path, const std::string& text, std::chrono::
 // The program on its own X server.
 class OnScreen {
 public:
+    explicit OnScreen(const std::string& size = "1280x1024") : screen_(size) {}
     bool ready() const { return !screen_.display().empty(); }
     const std::map<std::string, std::string>& environment() const { return environment_; }
 
-    // The view as the screen shows it now; a null image when there is no view on screen.
-    QImage View() const
+    // The whole screen as it is now; a null image when it cannot be had.
+    QImage Screen() const
     {
         TempFolder shots;
         const std::string shot = shots.file("screen.png");
         if (!RunToEnd({"import", "-window", "root", "png:" + shot}, environment_, kPatience))
             return {};
-        const QImage screenshot(QString::fromStdString(shot));
+        return QImage(QString::fromStdString(shot));
+    }
+
+    // The view as the screen shows it now; a null image when there is no view on screen.
+    QImage View() const
+    {
+        const QImage screenshot = Screen();
         const QPoint frame = FindViewFrame(screenshot);
         return frame.x() < 0 ? QImage() : screenshot.copy(frame.x(), frame.y(), kPictureSide, kPictureSide);
     }
 
-    // Presses key in the program's window, found by its title.
-    bool Press(const std::string& key) const
+    // The id of the visible window whose title matches title, once there is one.
+    std::string Window(const std::string& title) const
     {
-        const auto window = RunToEnd({"xdotool", "search", "--sync", "--onlyvisible", "--name", kTitle}, environment_,
-                                     kPatience);
-        if (!window)
-            return false;
-        const std::string windowId = window->substr(0, window->find('\n'));
-        return RunToEnd({"xdotool", "windowfocus", "--sync", windowId}, environment_, kPatience) &&
+        const auto window =
+            RunToEnd({"xdotool", "search", "--sync", "--onlyvisible", "--name", title}, environment_, kPatience);
+        return window ? window->substr(0, window->find('\n')) : std::string();
+    }
+
+    // Presses key in the window whose title matches title (the program's).
+    bool Press(const std::string& key, const std::string& title = kTitle) const
+    {
+        const std::string windowId = Window(title);
+        return !windowId.empty() && RunToEnd({"xdotool", "windowfocus", "--sync", windowId}, environment_, kPatience) &&
                RunToEnd({"xdotool", "key", key}, environment_, kPatience);
+    }
+
+    // Runs xdotool with arguments on this screen.
+    bool Xdotool(const std::vector<std::string>& arguments) const
+    {
+        std::vector<std::string> command = {"xdotool"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return RunToEnd(command, environment_, kPatience).has_value();
     }
 
 private:
@@ -247,4 +270,128 @@ TEST(XServerSmoke, EscapeOrEnterEndsTheProgramDuringALoadStuckInAFile)
         EXPECT_EQ(console.substr(0, 6), "start\n");
         EXPECT_EQ(console.find("resolution"), std::string::npos) << console;
     }
+}
+
+namespace {
+// Keeps a screenshot for people to look at: the build folder's screenshots/NAME.
+void KeepScreenshot(const QImage& screen, const std::string& name)
+{
+    const std::string folder = std::string(QUARNEL_BUILD_DIR) + "/screenshots";
+    mkdir(folder.c_str(), 0755);
+    EXPECT_TRUE(screen.save(QString::fromStdString(folder + "/" + name))) << name;
+}
+
+// Whether the band of rows [top, top + height) and columns [left, left + width) of image holds
+// pixels of more than one colour (text on the dialog's background).
+bool HoldsText(const QImage& image, int left, int top, int width, int height)
+{
+    const QRgb background = image.pixel(left, top);
+    for (int y = top; y < top + height && y < image.height(); ++y)
+        for (int x = left; x < left + width && x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+}  // namespace
+
+// The Open button beside the export button, the pointer's line under the view as the pointer
+// comes over the picture and leaves it, and Ctrl+O bringing up the folder chooser, which
+// Escape closes with the view as it was.
+TEST(XServerSmoke, ThePointersLineAndTheOpenButtonAndCtrlO)
+{
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    TempFolder folder;
+    WriteSeries(folder.path(), 64, 48, Pattern(64, 48, 6));
+    const ViewSettings settings = FirstSettings(folder.path());
+    const OnScreen screen;
+    ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
+    ChildProcess quarnel({QUARNEL_EXE, folder.path()}, screen.environment());
+    ASSERT_TRUE(quarnel.started());
+
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string difference = "no screenshot";
+    while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
+        const QImage view = screen.View();
+        difference = view.isNull() ? "no view frame on screen" : CompareWithRenderSlice(view, settings);
+    }
+    ASSERT_EQ(difference, "");
+    const QImage loaded = screen.Screen();
+    KeepScreenshot(loaded, "open-button.png");
+    const QPoint frame = FindViewFrame(loaded);
+    // The line lies under the view, as tall as a line of text.
+    const int lineTop = frame.y() + kPictureSide + 2;
+    const int lineHeight = 12;
+    EXPECT_FALSE(HoldsText(loaded, frame.x(), lineTop, kPictureSide, lineHeight));
+
+    const QPoint over = frame + QPoint(1 + 300, 1 + 200);
+    ASSERT_TRUE(screen.Xdotool({"mousemove", "--sync", std::to_string(over.x()), std::to_string(over.y())}));
+    bool shown = false;
+    QImage pointed;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        pointed = screen.Screen();
+        shown = HoldsText(pointed, frame.x(), lineTop, kPictureSide, lineHeight);
+    }
+    EXPECT_TRUE(shown) << "no text under the view";
+    KeepScreenshot(pointed, "pointer-line.png");
+    // The picture itself does not change.
+    EXPECT_EQ(CompareWithRenderSlice(pointed.copy(frame.x(), frame.y(), kPictureSide, kPictureSide), settings), "");
+
+    ASSERT_TRUE(screen.Xdotool({"mousemove", "--sync", std::to_string(frame.x() / 2), std::to_string(frame.y() / 2)}));
+    while (shown && std::chrono::steady_clock::now() < deadline)
+        shown = HoldsText(screen.Screen(), frame.x(), lineTop, kPictureSide, lineHeight);
+    EXPECT_FALSE(shown) << "the line stays after the pointer left the view";
+
+    ASSERT_TRUE(screen.Press("ctrl+o"));
+    EXPECT_FALSE(screen.Window("^Open a folder$").empty()) << "no folder chooser";
+    ASSERT_TRUE(screen.Press("Escape", "^Open a folder$"));
+    difference = "no screenshot";
+    while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
+        const QImage view = screen.View();
+        difference = view.isNull() ? "no view frame on screen" : CompareWithRenderSlice(view, settings);
+    }
+    EXPECT_EQ(difference, "");
+    ASSERT_TRUE(screen.Press("Escape"));
+    EXPECT_EQ(quarnel.Wait(kPatience), 0);
+    GetVolume()->ReleaseSlices();
+}
+
+// On a 1024 x 768 screen the window fits the screen; scrolled down by the wheel, the whole
+// view is in sight, 700 x 700 and exact.
+TEST(XServerSmoke, OnA1024By768ScreenTheWindowFitsAndScrollsToTheWholeView)
+{
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    TempFolder folder;
+    WriteSeries(folder.path(), 64, 48, Pattern(64, 48, 6));
+    const ViewSettings settings = FirstSettings(folder.path());
+    const OnScreen screen("1024x768");
+    ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
+    ChildProcess quarnel({QUARNEL_EXE, folder.path()}, screen.environment());
+    ASSERT_TRUE(quarnel.started());
+
+    const std::string window = screen.Window(kTitle);
+    ASSERT_FALSE(window.empty());
+    const auto geometry =
+        RunToEnd({"xdotool", "getwindowgeometry", "--shell", window}, screen.environment(), kPatience);
+    ASSERT_TRUE(geometry.has_value());
+    const auto value = [&](const std::string& name) {
+        const size_t at = geometry->find(name + "=");
+        return at == std::string::npos ? -1 : std::atoi(geometry->c_str() + at + name.size() + 1);
+    };
+    EXPECT_LE(value("X") + value("WIDTH"), 1024) << *geometry;
+    EXPECT_LE(value("Y") + value("HEIGHT"), 768) << *geometry;
+
+    // The wheel over the window's empty left margin, below the slice slider, scrolls it.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string difference = "no screenshot";
+    while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
+        ASSERT_TRUE(screen.Xdotool({"mousemove", "--sync", "5", "700", "click", "--repeat", "10", "5"}));
+        const QImage view = screen.View();
+        difference = view.isNull() ? "no view frame on screen" : CompareWithRenderSlice(view, settings);
+    }
+    EXPECT_EQ(difference, "");
+    ASSERT_TRUE(screen.Press("Escape"));
+    EXPECT_EQ(quarnel.Wait(kPatience), 0);
+    GetVolume()->ReleaseSlices();
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 #include <cstdint>
 #include <limits>
 
@@ -48,4 +50,30 @@ TEST(FreeSpace, RefusesWhatNoFileSystemHoldsAndLeavesOthersToTheOpen)
     // Written directly, or failing at the open: not this check's to refuse.
     EXPECT_TRUE(CheckFreeSpace("/dev/full", uint64_t(1) << 62).ok());
     EXPECT_TRUE(CheckFreeSpace(folder.file("missing/huge"), uint64_t(1) << 62).ok());
+}
+
+// A read-only file system (a CD, a write-protected stick) may report no space free: it is
+// named as read-only, not as full.
+TEST(FreeSpace, NamesAReadOnlyFileSystemWhateverSpaceItReports)
+{
+    struct Case {
+        bool readOnly;
+        uint64_t availableBlocks;
+        const char* message;  // "" when the write may go on
+    };
+    const Case cases[] = {
+        {true, 0, "/media/cd/out lies on a read-only file system"},
+        {true, 1000000, "/media/cd/out lies on a read-only file system"},
+        {false, 0, "/media/cd/out needs 0.0 MiB but its file system has only 0.0 MiB free"},
+        {false, 1, ""},
+    };
+    for (const Case& c : cases) {
+        struct statvfs fileSystem {};
+        fileSystem.f_flag = c.readOnly ? ST_RDONLY : 0;
+        fileSystem.f_bavail = c.availableBlocks;
+        fileSystem.f_frsize = 4096;
+        const Status room = RoomFor("/media/cd/out", 36, fileSystem);
+        EXPECT_EQ(room.message(), c.message) << c.readOnly << " " << c.availableBlocks;
+        EXPECT_EQ(room.code(), *c.message == 0 ? StatusCode::Ok : StatusCode::Refused);
+    }
 }

@@ -148,9 +148,10 @@ TEST(ParallelLoad, ReportsEachFileOnTheCallingThreadAndStopsWhenCancelled)
             StderrCapture console;
             ASSERT_TRUE(LoadSeries(volume, folder.path(), options, progress).ok());
         }
-        ASSERT_EQ(reports.size(), 150u);
-        for (int64_t k = 0; k < 150; ++k)
-            EXPECT_EQ(reports[static_cast<size_t>(k)], std::make_pair(k + 1, int64_t{150}));
+        // First none of the files while their headers are read, then each file read.
+        ASSERT_EQ(reports.size(), 151u);
+        for (int64_t k = 0; k <= 150; ++k)
+            EXPECT_EQ(reports[static_cast<size_t>(k)], std::make_pair(k, int64_t{150}));
 
         // Cancelled after the third file: nothing of the load is kept, no later line printed.
         progress.report = [&cancel](int64_t done, int64_t) { cancel.store(done == 3 || cancel.load()); };

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 const char kDifferentResolution[] = "Format Error, one or some dicom file(s) have a different resolution";
@@ -52,6 +54,26 @@ TEST(LoadSizeCheck, ARefusedSeriesPrintsTheLinesOfTheFilesBeforeTheRefusedOne)
                               "LossyImageCompression is not integer value");
     EXPECT_EQ(volume.depth, 0);
     EXPECT_EQ(volume.pitchZ, 1.0);  // taken from the second file, as a load that read it did
+}
+
+// The files before the refused one are read for their lines only: the progress tells of the
+// header pass and of no slice read, so that a view does not count slices of a refused series.
+TEST(LoadSizeCheck, ARefusedSeriesTellsTheProgressOfNoSliceRead)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 2, 2, std::vector<std::vector<int16_t>>(6, {1, 2, 3, 4}));
+    DicomSliceFields wide;
+    wide.columns = 3;
+    wide.rows = 2;
+    WriteSlice(folder.path(), "4.dcm", wide);
+    std::vector<std::pair<int64_t, int64_t>> reports;
+    Progress progress;
+    progress.report = [&reports](int64_t done, int64_t total) { reports.emplace_back(done, total); };
+    TVolume volume;
+    StderrCapture console;
+    EXPECT_EQ(LoadSeries(volume, folder.path(), progress).code(), StatusCode::Refused);
+    EXPECT_EQ(console.text().substr(0, 29), "resolution 2 2 6\n[0/6]done...");
+    EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{0, 6}}));
 }
 
 TEST(LoadSizeCheck, AFirstFileInATransferSyntaxDcmtkDoesNotKnowIsRefusedBeforeMemory)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The control ids of template 102, the main window: the template, the handlers and the tests
-// name a control by these. They run from 1000 to 1029 with 1010 left out. An up-down shares
-// the spin box of the edit its template row names as buddy: either id finds that spin box.
+// name a control by these. They run from 1000 to 1029 with 1010 left out; the window adds
+// 1031 and 1032 beyond the template. An up-down shares the spin box of the edit its template
+// row names as buddy: either id finds that spin box.
 enum MainDialogControl : int {
     InformationTextId = 1000,           // the volume's pitches and resolution, two lines
     SliceSliderId = 1001,               // vertical; the last slice at the top
@@ -33,4 +34,6 @@ enum MainDialogControl : int {
     SliceViewId = 1027,                 // the black frame the slice is drawn in
     QuitButtonId = 1028,
     ExportUnsignedShortButtonId = 1029,  // hidden, never used
+    OpenButtonId = 1031,                // beyond the template: chooses a folder to load
+    PointerTextId = 1032,               // beyond the template, under the view: what the pointer is over
 };

@@ -1,5 +1,8 @@
 #include "toolkit/FramedView.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -10,7 +13,11 @@ namespace {
 constexpr int kWheelNotch = 120;
 }
 
-FramedView::FramedView(QWidget* parent) : QWidget(parent) {}
+FramedView::FramedView(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    setMouseTracking(true);
+}
 
 void FramedView::SetPaintHandler(std::function<void(QPainter&)> handler)
 {
@@ -35,4 +42,43 @@ void FramedView::wheelEvent(QWheelEvent* event)
     event->accept();
     if (notches != 0)
         emit wheelTurned(notches);
+}
+
+void FramedView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            event->accept();
+            emit navigationKey(event->key());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void FramedView::mouseMoveEvent(QMouseEvent* event)
+{
+    emit pointerMoved(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void FramedView::leaveEvent(QEvent* event)
+{
+    emit pointerLeft();
+    QWidget::leaveEvent(event);
+}
+
+void FramedView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    emit menuRequested(event->globalPos());
 }

@@ -19,10 +19,21 @@ public:
 signals:
     // notches > 0: the wheel was turned away from the user.
     void wheelTurned(int notches);
+    // A navigation key pressed while it has the focus: a Qt::Key.
+    void navigationKey(int key);
+    // The pointer moved over it (place in its own pixels, frame included), or left it.
+    void pointerMoved(QPoint place);
+    void pointerLeft();
+    // A context menu is asked for (right click, the menu key) at a place on the screen.
+    void menuRequested(QPoint screenPlace);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     std::function<void(QPainter&)> paintHandler_;

@@ -12,10 +12,15 @@ struct ChoiceTable;
 class QDialog;
 class QWidget;
 
-// One filter of a save dialog: shown as label, matching pattern ("*.a *.b").
+// The path a write to the chosen path puts its file at (an extension appended, say).
+using WrittenPath = std::function<std::string(const std::string& chosen)>;
+
+// One filter of a save dialog: shown as label, matching pattern ("*.a *.b"), and the path a
+// write under it puts its file at (the chosen path itself when empty).
 struct SaveFilter {
     std::string label;
     std::string pattern;
+    WrittenPath written;
 };
 
 // What the user chose in a save dialog: the full path, and the index of the filter selected.
@@ -38,10 +43,16 @@ public:
     virtual void ShowMessageBox(QWidget* parent, const std::string& text) = 0;
 
     // A modal save dialog offering filters, the first selected, each shown as its label, with
-    // no default extension, no initial name and no question before overwriting; a chosen file
-    // that does not exist yet is confirmed with a Yes/No question first (No returns to the
-    // dialog). Returns the chosen full path and filter, or nothing when the user cancels.
+    // no default extension and no initial name. When the selected filter's written rule makes
+    // the path of an existing file other than the one chosen, a Yes/No question asks whether
+    // to replace that file; otherwise a chosen file that does not exist yet is confirmed with a
+    // Yes/No question. No returns to the dialog. Returns the chosen full path and filter, or
+    // nothing when the user cancels.
     virtual std::optional<ChosenSavePath> AskSavePath(QWidget* parent, const std::vector<SaveFilter>& filters) = 0;
+
+    // A modal folder chooser (the desktop's own where there is one). Returns the chosen
+    // folder's full path, or nothing when the user cancels.
+    virtual std::optional<std::string> AskFolder(QWidget* parent) = 0;
 
     // Shows dialog modally until the user ends it; true when it ended with OK (accepted).
     virtual bool RunModal(QDialog& dialog) = 0;

@@ -11,7 +11,12 @@
 
 namespace {
 const char kProgramName[] = "quarnel";
+
+bool AskYesNo(QWidget* parent, const QString& question)
+{
+    return QMessageBox::question(parent, QString::fromLatin1(kProgramName), question) == QMessageBox::Yes;
 }
+}  // namespace
 
 void QtModalPrompts::ShowMessageBox(QWidget* parent, const std::string& text)
 {
@@ -37,13 +42,31 @@ std::optional<ChosenSavePath> QtModalPrompts::AskSavePath(QWidget* parent, const
         const QString path = dialog.selectedFiles().constFirst();
         const qsizetype filter = nameFilters.indexOf(dialog.selectedNameFilter());
         const ChosenSavePath chosen{QFile::encodeName(path).toStdString(), static_cast<size_t>(filter < 0 ? 0 : filter)};
+        // The user must not hear that a file does not exist right before it is replaced.
+        const WrittenPath& written = filters[chosen.filter].written;
+        const std::string target = written ? written(chosen.path) : chosen.path;
+        const QString targetPath = QFile::decodeName(target.c_str());
+        if (target != chosen.path && QFileInfo::exists(targetPath)) {
+            if (AskYesNo(parent, targetPath + QStringLiteral("\nThis file already exists.\nDo you want to replace it?")))
+                return chosen;
+            continue;
+        }
         if (QFileInfo::exists(path))
             return chosen;
-        const QString question = path + QStringLiteral("\nThis file does not exist.\nDo you want to create it?");
-        if (QMessageBox::question(parent, QString::fromLatin1(kProgramName), question) == QMessageBox::Yes)
+        if (AskYesNo(parent, path + QStringLiteral("\nThis file does not exist.\nDo you want to create it?")))
             return chosen;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> QtModalPrompts::AskFolder(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Open a folder"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
 }
 
 bool QtModalPrompts::RunModal(QDialog& dialog)

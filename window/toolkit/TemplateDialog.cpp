@@ -2,6 +2,7 @@
 
 #include "toolkit/ControlFactory.h"
 #include "toolkit/DialogUnits.h"
+#include "toolkit/ScrollingCanvas.h"
 #include "toolkit/SpinEditControl.h"
 
 #include <QLabel>
@@ -21,9 +22,12 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* parent) : 
                   layout.boldFont ? QFont::Bold : QFont::Normal));
     const DialogUnits units = DialogUnits::ForFont(font());
     setWindowTitle(QString::fromLatin1(layout.title));
+    surface_ = this;
     if (layout.frame == DialogFrame::Sizing) {
         move(units.ToPixelsX(layout.x), units.ToPixelsY(layout.y));
         resize(units.ToPixelsX(layout.width), units.ToPixelsY(layout.height));
+        canvas_ = new ScrollingCanvas(*this);
+        surface_ = canvas_->surface();
     } else {
         setFixedSize(units.ToPixelsX(layout.width), units.ToPixelsY(layout.height));
     }
@@ -31,8 +35,21 @@ TemplateDialog::TemplateDialog(const DialogTemplate& layout, QWidget* parent) : 
     for (const ControlTemplate& row : layout.controls) {
         // An up-down makes no widget: its buddy's spin box answers its id too.
         controls_[row.id] = row.kind == ControlKind::UpDown ? control<SpinEditControl>(row.buddy)
-                                                             : CreateControl(row, this, units);
+                                                             : CreateControl(row, surface_, units);
     }
+}
+
+QWidget* TemplateDialog::AddControl(const ControlTemplate& row)
+{
+    QWidget* widget = CreateControl(row, surface_, DialogUnits::ForFont(font()));
+    controls_[row.id] = widget;
+    return widget;
+}
+
+void TemplateDialog::SetCanvasMinimumSize(QSize size)
+{
+    if (canvas_ != nullptr)
+        canvas_->SetMinimumSize(size);
 }
 
 QWidget* TemplateDialog::control(int id) const
