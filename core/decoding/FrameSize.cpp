@@ -42,14 +42,14 @@ bool StandsAlone(uint8_t marker)
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
 }
 
-// Walks the marker segments before the first scan to the frame header, whose lines (Y) and
-// samples per line (X) follow its length and precision.
-Status CheckJpegFrame(const std::vector<uint8_t>& stream, int32_t columns, int32_t rows)
+// Walks the marker segments before the first scan to the frame header: the position of its
+// length, which its precision, lines (Y) and samples per line (X) follow; 0 when there is none.
+size_t FindJpegFrameHeader(const std::vector<uint8_t>& stream)
 {
     const uint8_t* bytes = stream.data();
     const size_t size = stream.size();
     if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-        return Status::Failure("the stream does not start with a JPEG image");
+        return 0;
     size_t position = 2;
     while (position + 1 < size) {
         if (bytes[position] != 0xFF)
@@ -65,14 +65,21 @@ Status CheckJpegFrame(const std::vector<uint8_t>& stream, int32_t columns, int32
         if (position + 2 > size || marker == 0xDA || marker == 0xD9)
             break;
         const size_t length = BigEndian16(bytes + position);
-        if (IsFrameHeader(marker)) {
-            if (length < 8 || position + 7 > size)
-                break;
-            return SizeMatches(BigEndian16(bytes + position + 5), BigEndian16(bytes + position + 3), columns, rows);
-        }
+        if (IsFrameHeader(marker))
+            return length >= 8 && position + 7 <= size ? position : 0;
         position += length;
     }
-    return Status::Failure("the stream has no JPEG frame header");
+    return 0;
+}
+
+Status CheckJpegFrame(const std::vector<uint8_t>& stream, int32_t columns, int32_t rows)
+{
+    if (stream.size() < 2 || stream[0] != 0xFF || stream[1] != 0xD8)
+        return Status::Failure("the stream does not start with a JPEG image");
+    const size_t header = FindJpegFrameHeader(stream);
+    if (header == 0)
+        return Status::Failure("the stream has no JPEG frame header");
+    return SizeMatches(BigEndian16(stream.data() + header + 5), BigEndian16(stream.data() + header + 3), columns, rows);
 }
 
 // The codestream of a JP2 file: the contents of its 'jp2c' box; the stream itself otherwise.
@@ -153,4 +160,10 @@ Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax synta
     if (jpeg || syntax == EXS_JPEGLSLossless || syntax == EXS_JPEGLSLossy)
         return CheckJpegFrame(stream, columns, rows);
     return Status::Failure("no frame size can be read in this transfer syntax");
+}
+
+int32_t JpegSamplePrecision(const std::vector<uint8_t>& stream)
+{
+    const size_t header = FindJpegFrameHeader(stream);
+    return header == 0 ? 0 : stream[header + 2];
 }

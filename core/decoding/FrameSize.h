@@ -19,3 +19,8 @@
 // Fails, with the reason for the console, for a frame of another size, a header that cannot be
 // found, or a syntax none of these covers.
 Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows);
+
+// The sample precision (bits) that the frame header of a JPEG or JPEG-LS stream names; 0 when
+// it has none. IJG decodes a stream of 8 bits or fewer into one byte per sample, whatever the
+// file's Bits Allocated says.
+int32_t JpegSamplePrecision(const std::vector<uint8_t>& stream);
