@@ -10,6 +10,7 @@
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "series/SeriesScan.h"
+#include "series/SliceFingerprint.h"
 #include "series/SliceHeader.h"
 #include "series/SliceOrder.h"
 #include "volume/SliceMemory.h"
@@ -21,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -49,6 +51,7 @@ struct FileOutcome {
     bool outOfMemory = false;  // no buffer to read it into
     bool read = false;         // ReadPixels' result
     ValueRange range;          // of the values it wrote
+    SliceFingerprint fingerprint;  // kept for a scan only
 };
 
 // Where a file's values go: its slice of the volume, or, when the load only goes through the
@@ -103,7 +106,7 @@ private:
     const SliceHeader& HeaderOf(int32_t slice) const { return headers_[static_cast<size_t>(order_[slice])]; }
     int32_t Count() const { return static_cast<int32_t>(names_.size()); }
 
-    bool ReadHeaders();
+    Status ReadHeaders();
     int32_t FirstFileOfAnotherSize() const;
     void ChooseOrder(int32_t refused);
     void Warn(const std::string& warning) const;
@@ -131,19 +134,30 @@ private:
     int32_t unread_ = 0;  // slices whose values could not be read
 };
 
-// Every header, read on the workers; false when the load was cancelled meanwhile.
-bool SeriesLoad::ReadHeaders()
+// Every header, read on the workers; fails when the load was cancelled meanwhile or a header's
+// memory could not be had.
+Status SeriesLoad::ReadHeaders()
 {
     headers_.assign(names_.size(), SliceHeader());
+    std::atomic<bool> outOfMemory{false};
     RunInOrder(
         Count(), options_.workers,
-        [this](int32_t, int32_t file) {
-            if (!progress_.Cancelled())
+        [&](int32_t, int32_t file) {
+            if (progress_.Cancelled() || outOfMemory.load())
+                return;
+            try {
                 headers_[static_cast<size_t>(file)] = ReadSliceHeader(FileOf(file));
+            } catch (const std::bad_alloc&) {
+                outOfMemory.store(true);
+            }
         },
-        [this](int32_t) { return !progress_.Cancelled(); });
+        [&](int32_t) { return !progress_.Cancelled() && !outOfMemory.load(); });
     // The flag stays set once set, so a file skipped for it is never taken for a read one.
-    return !progress_.Cancelled();
+    if (progress_.Cancelled())
+        return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
+    if (outOfMemory.load())
+        return OutOfMemory("not enough memory to read the files' headers");
+    return Status::Ok();
 }
 
 // The first file, in name order, that the load refuses: several frames, or another size than
@@ -208,15 +222,24 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
         return;
     }
     ConsoleCapture capture;
-    {
+    try {
+        // Looked at before it is read: a change after this shows when the scan's file is read again.
+        if (scan_ != nullptr)
+            outcome.fingerprint = FileFingerprint(PathOf(slice));
         const TDicomSlice file(PathOf(slice));
         if (file.numberOfFrames > 1 || file.columns != volume_.width || file.rows != volume_.height) {
             outcome.refused = true;
         } else if (float* values = destination.For(worker, slice)) {
             outcome.read = file.ReadPixels(values, &outcome.range);
+            if (scan_ != nullptr && outcome.read)
+                outcome.fingerprint.checksum = ValuesChecksum(values, int64_t{volume_.width} * volume_.height);
         } else {
             outcome.outOfMemory = true;
         }
+    } catch (const std::bad_alloc&) {
+        // The toolkit's or a decoder's memory for this file: no fault of the file.
+        outcome.read = false;
+        outcome.outOfMemory = true;
     }
     outcome.text = capture.Take();
 }
@@ -262,7 +285,7 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination)
             if (!outcome.read)
                 ++unread_;
             if (scan_ != nullptr)
-                scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range};
+                scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range, outcome.fingerprint};
             if (slice % 100 == 0)
                 DiagPrintf("[%d/%d]done...", slice, total);
             progress_.Report(slice + 1, total);
@@ -327,8 +350,9 @@ Status SeriesLoad::Run()
     // where the first file's opening would have said it, not in some file's captured text.
     dcmDataDict.rdlock();
     dcmDataDict.rdunlock();
-    if (!ReadHeaders())
-        return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
+    const Status headers = ReadHeaders();
+    if (!headers.ok())
+        return headers;
     if (flatOnly) {
         if (!OneFlatSeries(headers_))
             return notOneSeries;
@@ -412,16 +436,26 @@ Status SeriesLoad::EndWithValueRange()
 }
 }  // namespace
 
+// The toolkit takes memory for every file it opens, and says so by throwing where it cannot:
+// the load's outcome, never a crash.
 Status RunSeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
                      std::vector<std::string>* warnings, SeriesScan* scan)
 {
-    return SeriesLoad(volume, SliceFiles{folder, {}}, true, options, progress, warnings, scan).Run();
+    try {
+        return SeriesLoad(volume, SliceFiles{folder, {}}, true, options, progress, warnings, scan).Run();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory("not enough memory to load the series");
+    }
 }
 
 Status RunSeriesLoad(TVolume& volume, const SliceFiles& files, const LoadOptions& options, const Progress& progress,
                      std::vector<std::string>* warnings, SeriesScan* scan)
 {
-    if (!files.images.empty())
-        return RunImageFileLoad(volume, files, options, progress, warnings, scan);
-    return SeriesLoad(volume, files, false, options, progress, warnings, scan).Run();
+    try {
+        if (!files.images.empty())
+            return RunImageFileLoad(volume, files, options, progress, warnings, scan);
+        return SeriesLoad(volume, files, false, options, progress, warnings, scan).Run();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory("not enough memory to load the series");
+    }
 }
