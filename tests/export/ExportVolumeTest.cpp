@@ -481,6 +481,21 @@ TEST_F(ExportVolumeTest, ReplacesTheFileAndItsHeaderOnlyTogether)
     EXPECT_EQ(FolderContents().size(), 2u);
 }
 
+TEST_F(ExportVolumeTest, AHeaderNameTooLongForTheFolderLeavesTheOldFiles)
+{
+    // "NAME.traw3D_ss" fits the 255 bytes of a name, "NAME.traw3D_ss.nhdr" does not.
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    const std::string path = folder.file(std::string(243, 'n') + ".traw3D_ss");
+    std::ofstream(path) << "old export";
+    const std::map<std::string, std::string> before = FolderContents();
+    ExportOptions options;
+    options.nrrdHeader = true;
+    StderrCapture console;
+    const Status result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, path, options);
+    EXPECT_EQ(result.message(), "cannot open " + path + ".nhdr for writing: File name too long");
+    EXPECT_EQ(FolderContents(), before);
+}
+
 namespace {
 // The progress text of the first `done` of total output slices.
 std::string ProgressOf(int done, int total)
