@@ -143,9 +143,35 @@ Status CheckRleFrame(const std::vector<uint8_t>& stream, int32_t columns, int32_
                                             stream.size(), segments, columns, rows));
     return Status::Ok();
 }
-}  // namespace
 
-Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows)
+// The most samples one byte of a stream in syntax can give, or 0 where the decoder itself
+// stops at the end of a short stream: the DCT processes code each block of 8 x 8 samples in at
+// least one bit; JPEG 2000 skips empty code-blocks almost for free (and OpenJPEG decodes a
+// short stream to noise), but even one byte per code-block of 64 x 64 samples is far below
+// what an image with content takes. JPEG-LS codes a run of samples in a bit or two.
+uint64_t MostSamplesPerByte(E_TransferSyntax syntax)
+{
+    if (syntax == EXS_JPEG2000LosslessOnly || syntax == EXS_JPEG2000)
+        return 64 * 64;
+    if (syntax >= EXS_JPEGProcess1 && syntax < EXS_JPEGProcess14)
+        return 8 * 8 * 8;
+    return 0;
+}
+
+// A stream far too short for the samples it declares: decoding it would take the memory of
+// the whole frame for noise.
+Status CheckStreamLength(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows)
+{
+    const uint64_t perByte = MostSamplesPerByte(syntax);
+    const uint64_t samples = static_cast<uint64_t>(int64_t{columns} * rows);
+    const uint64_t fewest = perByte == 0 ? 0 : (samples + perByte - 1) / perByte;
+    if (stream.size() >= fewest)
+        return Status::Ok();
+    return Status::Failure(StringPrintf("a stream of %zu bytes cannot hold %d x %d samples (at least %llu bytes)",
+                                        stream.size(), columns, rows, static_cast<unsigned long long>(fewest)));
+}
+
+Status CheckDeclaredSize(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows)
 {
     switch (syntax) {
     case EXS_RLELossless:
@@ -160,6 +186,13 @@ Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax synta
     if (jpeg || syntax == EXS_JPEGLSLossless || syntax == EXS_JPEGLSLossy)
         return CheckJpegFrame(stream, columns, rows);
     return Status::Failure("no frame size can be read in this transfer syntax");
+}
+}  // namespace
+
+Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows)
+{
+    const Status declared = CheckDeclaredSize(stream, syntax, columns, rows);
+    return declared.ok() ? CheckStreamLength(stream, syntax, columns, rows) : declared;
 }
 
 int32_t JpegSamplePrecision(const std::vector<uint8_t>& stream)
