@@ -262,7 +262,7 @@ TEST_F(LoadSeriesTest, ASecondLoadReplacesTheFirst)
     EXPECT_EQ(volume.slices[2][2], 7.0f);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 // Runs in a child process with a 4 GiB address space; exits 0 when the load ended empty,
 // with the series' width and height, which the window shows after it.

@@ -76,7 +76,7 @@ TEST(LoadSizeCheck, AFirstFileInATransferSyntaxDcmtkDoesNotKnowIsRefusedBeforeMe
     EXPECT_EQ(volume.depth, 0);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 // Runs in a child process with a 4 GiB address space; exits 0 when the load ended with code
 // and message and left the volume empty.
