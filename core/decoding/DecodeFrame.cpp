@@ -141,6 +141,9 @@ Status DecodeFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& p
         for (int64_t i = count - 1; status.ok() && i >= 0; --i)
             words[i] = bytes[i];
     }
+    // After the decoder, whose own lines about a short segment come first.
+    if (status.ok() && syntax == EXS_RLELossless)
+        status = CheckRleSegments(stream, bytesPerSample, static_cast<uint64_t>(count));
     if (status.ok() && (syntax != EXS_RLELossless || bytesPerSample == 1))
         ExtendSign(dataset, shape, words, count);
     return status;

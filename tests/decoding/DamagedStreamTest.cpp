@@ -85,6 +85,24 @@ TEST_F(DamagedStreamTest, AStreamTheDecoderWarnsAboutCannotBeDecoded)
     }
 }
 
+TEST_F(DamagedStreamTest, AnRleSegmentThatGivesMoreBytesThanItsSamplesCannotBeDecoded)
+{
+    // DCMTK's RLE decoder drops what a segment gives beyond its samples without a word. The
+    // second segment's first run made a run of 128 bytes: the segment gives too many.
+    DicomSliceFields fields = GreySlice(kColumns, kRows, 16, false, SpreadWords(kCount, 16, false, 5),
+                                        DicomEncoding::RleLossless);
+    fields.editStream = [](std::vector<uint8_t>& stream) {
+        const size_t second = static_cast<size_t>(stream[8] | stream[9] << 8);
+        stream[second] = 0x81;
+    };
+    TempFolder folder;
+    WriteSlice(folder.path(), "x.dcm", fields);
+    const SliceRead read = ReadSlice(folder.file("x.dcm"), kCount);
+    EXPECT_FALSE(read.read);
+    EXPECT_EQ(read.values, std::vector<float>(kCount, 42.0f));
+    EXPECT_EQ(read.console, "cannot decode the pixel data (RLE Lossless): RLE segment 2 gives more than its 3072 bytes\n");
+}
+
 TEST_F(DamagedStreamTest, ASeriesCountsTheWarnedSliceUnreadAndHoldsZerosThere)
 {
     TempFolder folder;
