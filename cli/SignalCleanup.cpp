@@ -18,7 +18,7 @@ void RemoveTemporariesAndEnd(int signal)
 
 void RemoveTemporariesOnSignals()
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction current {};
         if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
             continue;
@@ -26,6 +26,16 @@ void RemoveTemporariesOnSignals()
         action.sa_handler = RemoveTemporariesAndEnd;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESETHAND;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+void IgnoreSignalsOfFailedWrites()
+{
+    for (int signal : {SIGXFSZ, SIGPIPE}) {
+        struct sigaction action {};
+        action.sa_handler = SIG_IGN;
+        sigemptyset(&action.sa_mask);
         sigaction(signal, &action, nullptr);
     }
 }

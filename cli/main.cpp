@@ -11,5 +11,6 @@ int main(int argc, char** argv)
     LoadDataDictionary();
     RegisterDecoders();
     RemoveTemporariesOnSignals();
+    IgnoreSignalsOfFailedWrites();
     return RunQuarnelCli(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -254,6 +255,85 @@ void Save(const fs::path& folder, const std::string& name, const std::string& by
     std::printf("%-28s %6zu bytes\n", name.c_str(), bytes.size());
 }
 
+// Every compressed syntax with its stream damaged as a disk, a transfer or a careless tool
+// damages it: cut short, its end zeroed, an end marker halfway, bytes flipped inside. Some
+// decoders refuse these, others only warn and fill the rest. Also a JPEG stream of 8-bit
+// precision in a file that declares 16 bits, and a JPEG 2000 stream declaring 8192 x 8192.
+void WriteDamagedStreamSeeds(const fs::path& out, const Workshop& shop)
+{
+    using E = DicomEncoding;
+    struct Syntax {
+        const char* name;
+        E encoding;
+        int bitsAllocated;
+        int bitsStored;
+    };
+    const Syntax syntaxes[] = {
+        {"rle", E::RleLossless, 16, 16},           {"rle-8-bit", E::RleLossless, 8, 8},
+        {"jpeg-lossless", E::JpegLossless, 16, 16}, {"jpeg-lossless-sv1", E::JpegLosslessSV1, 16, 16},
+        {"jpeg-baseline", E::JpegBaseline, 8, 8},   {"jpeg-extended", E::JpegExtended12Bit, 16, 12},
+        {"jpeg-ls", E::JpegLsLossless, 16, 16},     {"jpeg-ls-near", E::JpegLsNearLossless, 16, 12},
+        {"j2k-lossless", E::Jpeg2000Lossless, 16, 16}, {"j2k-lossy", E::Jpeg2000, 16, 16},
+    };
+    struct Damage {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> edit;
+    };
+    const Damage damages[] = {
+        {"cut", [](std::vector<uint8_t>& stream) { stream.resize(stream.size() * 9 / 10); }},
+        {"end-zeroed",
+         [](std::vector<uint8_t>& stream) {
+             std::fill(stream.begin() + static_cast<std::ptrdiff_t>(stream.size() * 9 / 10), stream.end(), 0);
+         }},
+        {"ended-halfway",
+         [](std::vector<uint8_t>& stream) {
+             stream[stream.size() / 2] = 0xFF;
+             stream[stream.size() / 2 + 1] = 0xD9;
+         }},
+        {"flipped",
+         [](std::vector<uint8_t>& stream) {
+             for (size_t i = stream.size() / 2; i < stream.size() / 2 + 8; ++i)
+                 stream[i] ^= 0x5A;
+         }},
+    };
+    for (const Syntax& syntax : syntaxes) {
+        DicomSliceFields fields = Slice(16, 0, syntax.encoding);
+        fields.bitsAllocated = syntax.bitsAllocated;
+        fields.bitsStored = syntax.bitsStored;
+        fields.pixels = Ramp(16, 16, 0, syntax.bitsStored == 8 ? 1 : 13);
+        for (const Damage& damage : damages) {
+            fields.editStream = damage.edit;
+            Save(out, std::string("damaged-") + syntax.name + "-" + damage.name, shop.Write(fields));
+        }
+    }
+
+    DicomSliceFields eightBit = Slice(16, 0, E::JpegLossless);
+    eightBit.bitsAllocated = 8;
+    eightBit.bitsStored = 8;
+    eightBit.pixels = Ramp(16, 16, 0, 1);
+    std::vector<uint8_t> eightBitStream;
+    eightBit.editStream = [&eightBitStream](std::vector<uint8_t>& stream) { eightBitStream = stream; };
+    shop.Write(eightBit);
+    DicomSliceFields declaredSixteen = Slice(16, 0, E::JpegLossless);
+    declaredSixteen.bitsStored = 8;
+    declaredSixteen.editStream = [&eightBitStream](std::vector<uint8_t>& stream) { stream = eightBitStream; };
+    Save(out, "jpeg-lossless-8-bit-stream-in-16-bits", shop.Write(declaredSixteen));
+
+    DicomSliceFields huge = Slice(16, 0, E::Jpeg2000Lossless);
+    huge.editStream = [](std::vector<uint8_t>& stream) {
+        const uint8_t size[8] = {0, 0, 0x20, 0, 0, 0, 0x20, 0};  // Xsiz, Ysiz: 8192
+        std::copy(size, size + 8, stream.begin() + 8);
+    };
+    shop.Write(huge);
+    DcmFileFormat declared;
+    const std::string slice = shop.Path("slice.dcm");
+    Check(declared.loadFile(slice.c_str()), "load");
+    Check(declared.getDataset()->putAndInsertUint16(DCM_Rows, 8192), "rows");
+    Check(declared.getDataset()->putAndInsertUint16(DCM_Columns, 8192), "columns");
+    Check(declared.saveFile(slice.c_str()), "save");
+    Save(out, "j2k-declaring-8192x8192", ReadBytes(slice));
+}
+
 void WriteSeeds(const fs::path& out)
 {
     const Workshop shop;
@@ -321,6 +401,8 @@ void WriteSeeds(const fs::path& out)
     Save(out, "jpeg-ls-near-unsigned-8x8", shop.Transcode(Slice(8, 0, E::ExplicitLittle), EXS_JPEGLSLossy, &jpegLsNear));
     Save(out, "j2k-lossless-signed-8x8", shop.Jpeg2000(Slice(8, 1, E::ExplicitLittle), true));
     Save(out, "j2k-lossy-unsigned-8x8", shop.Jpeg2000(Slice(8, 0, E::ExplicitLittle), false));
+
+    WriteDamagedStreamSeeds(out, shop);
 
     Save(out, "series-two-explicit-4x4",
          Series({shop.Write(Slice(4, 1, E::ExplicitLittle, 0.0)), shop.Write(Slice(4, 1, E::ExplicitLittle, 2.5))}));

@@ -4,6 +4,7 @@
 #include "decoding/FrameStream.h"
 #include "decoding/Jpeg2000Decoder.h"
 #include "decoding/RleHeader.h"
+#include "dicom/ToolkitLog.h"
 #include "report/StringPrintf.h"
 
 #include <dcmtk/dcmdata/dccodec.h>
@@ -20,6 +21,11 @@ namespace {
 bool IsJpeg2000(E_TransferSyntax syntax)
 {
     return syntax == EXS_JPEG2000LosslessOnly || syntax == EXS_JPEG2000;
+}
+
+bool IsJpeg(E_TransferSyntax syntax)
+{
+    return syntax >= EXS_JPEGProcess1 && syntax <= EXS_JPEGProcess14SV1;
 }
 
 // Runs DCMTK's decoder for syntax on the frame's stream as a single-frame image in a single
@@ -47,10 +53,16 @@ Status DecodeWithDcmtk(DcmDataset& dataset, E_TransferSyntax syntax, const DcmRe
         return Status::Failure(StatusCode::OutOfMemory, "not enough memory");
     Uint32 startFragment = 0;
     OFString colourModel;
+    const ToolkitWarningWatch warnings;
     const OFCondition decoded = DcmCodecList::decodeFrame(DcmXfer(syntax), parameter, &sequence, &frame, 0,
                                                           startFragment, words, frameBytes, colourModel);
+    if (decoded == EC_MemoryExhausted)
+        return Status::Failure(StatusCode::OutOfMemory, "not enough memory");
     if (decoded.bad())
         return Status::Failure(decoded.text());
+    // What the decoder warned of (a corrupt stream, a short segment) it has filled with noise.
+    if (!warnings.first().empty())
+        return Status::Failure(warnings.first());
     return Status::Ok();
 }
 
@@ -113,9 +125,12 @@ Status DecodeFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& p
     if (!status.ok())
         return status;
 
+    // IJG gives a stream of 8 bits or fewer one byte per sample even where the file says 16
+    // bits: half the words would stay unwritten.
+    const bool decodedAsBytes = bytesPerSample == 1 || (IsJpeg(syntax) && JpegSamplePrecision(stream) <= 8);
     if (jpeg2000) {
         status = DecodeJpeg2000(stream, shape.columns, shape.rows, words);
-    } else if (bytesPerSample == 2) {
+    } else if (!decodedAsBytes) {
         status = DecodeWithDcmtk(dataset, syntax, parameter, stream, words, frameBytes);
     } else {
         // DCMTK's decoders write 8-bit samples as bytes: decoded into the buffer's first
@@ -126,6 +141,9 @@ Status DecodeFrame(DcmDataset& dataset, const ImageShape& shape, DcmPixelData& p
         for (int64_t i = count - 1; status.ok() && i >= 0; --i)
             words[i] = bytes[i];
     }
+    // After the decoder, whose own lines about a short segment come first.
+    if (status.ok() && syntax == EXS_RLELossless)
+        status = CheckRleSegments(stream, bytesPerSample, static_cast<uint64_t>(count));
     if (status.ok() && (syntax != EXS_RLELossless || bytesPerSample == 1))
         ExtendSign(dataset, shape, words, count);
     return status;

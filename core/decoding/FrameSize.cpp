@@ -42,14 +42,14 @@ bool StandsAlone(uint8_t marker)
     return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8);
 }
 
-// Walks the marker segments before the first scan to the frame header, whose lines (Y) and
-// samples per line (X) follow its length and precision.
-Status CheckJpegFrame(const std::vector<uint8_t>& stream, int32_t columns, int32_t rows)
+// Walks the marker segments before the first scan to the frame header: the position of its
+// length, which its precision, lines (Y) and samples per line (X) follow; 0 when there is none.
+size_t FindJpegFrameHeader(const std::vector<uint8_t>& stream)
 {
     const uint8_t* bytes = stream.data();
     const size_t size = stream.size();
     if (size < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8)
-        return Status::Failure("the stream does not start with a JPEG image");
+        return 0;
     size_t position = 2;
     while (position + 1 < size) {
         if (bytes[position] != 0xFF)
@@ -65,14 +65,21 @@ Status CheckJpegFrame(const std::vector<uint8_t>& stream, int32_t columns, int32
         if (position + 2 > size || marker == 0xDA || marker == 0xD9)
             break;
         const size_t length = BigEndian16(bytes + position);
-        if (IsFrameHeader(marker)) {
-            if (length < 8 || position + 7 > size)
-                break;
-            return SizeMatches(BigEndian16(bytes + position + 5), BigEndian16(bytes + position + 3), columns, rows);
-        }
+        if (IsFrameHeader(marker))
+            return length >= 8 && position + 7 <= size ? position : 0;
         position += length;
     }
-    return Status::Failure("the stream has no JPEG frame header");
+    return 0;
+}
+
+Status CheckJpegFrame(const std::vector<uint8_t>& stream, int32_t columns, int32_t rows)
+{
+    if (stream.size() < 2 || stream[0] != 0xFF || stream[1] != 0xD8)
+        return Status::Failure("the stream does not start with a JPEG image");
+    const size_t header = FindJpegFrameHeader(stream);
+    if (header == 0)
+        return Status::Failure("the stream has no JPEG frame header");
+    return SizeMatches(BigEndian16(stream.data() + header + 5), BigEndian16(stream.data() + header + 3), columns, rows);
 }
 
 // The codestream of a JP2 file: the contents of its 'jp2c' box; the stream itself otherwise.
@@ -136,9 +143,35 @@ Status CheckRleFrame(const std::vector<uint8_t>& stream, int32_t columns, int32_
                                             stream.size(), segments, columns, rows));
     return Status::Ok();
 }
-}  // namespace
 
-Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows)
+// The most samples one byte of a stream in syntax can give, or 0 where the decoder itself
+// stops at the end of a short stream: the DCT processes code each block of 8 x 8 samples in at
+// least one bit; JPEG 2000 skips empty code-blocks almost for free (and OpenJPEG decodes a
+// short stream to noise), but even one byte per code-block of 64 x 64 samples is far below
+// what an image with content takes. JPEG-LS codes a run of samples in a bit or two.
+uint64_t MostSamplesPerByte(E_TransferSyntax syntax)
+{
+    if (syntax == EXS_JPEG2000LosslessOnly || syntax == EXS_JPEG2000)
+        return 64 * 64;
+    if (syntax >= EXS_JPEGProcess1 && syntax < EXS_JPEGProcess14)
+        return 8 * 8 * 8;
+    return 0;
+}
+
+// A stream far too short for the samples it declares: decoding it would take the memory of
+// the whole frame for noise.
+Status CheckStreamLength(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows)
+{
+    const uint64_t perByte = MostSamplesPerByte(syntax);
+    const uint64_t samples = static_cast<uint64_t>(int64_t{columns} * rows);
+    const uint64_t fewest = perByte == 0 ? 0 : (samples + perByte - 1) / perByte;
+    if (stream.size() >= fewest)
+        return Status::Ok();
+    return Status::Failure(StringPrintf("a stream of %zu bytes cannot hold %d x %d samples (at least %llu bytes)",
+                                        stream.size(), columns, rows, static_cast<unsigned long long>(fewest)));
+}
+
+Status CheckDeclaredSize(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows)
 {
     switch (syntax) {
     case EXS_RLELossless:
@@ -153,4 +186,17 @@ Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax synta
     if (jpeg || syntax == EXS_JPEGLSLossless || syntax == EXS_JPEGLSLossy)
         return CheckJpegFrame(stream, columns, rows);
     return Status::Failure("no frame size can be read in this transfer syntax");
+}
+}  // namespace
+
+Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows)
+{
+    const Status declared = CheckDeclaredSize(stream, syntax, columns, rows);
+    return declared.ok() ? CheckStreamLength(stream, syntax, columns, rows) : declared;
+}
+
+int32_t JpegSamplePrecision(const std::vector<uint8_t>& stream)
+{
+    const size_t header = FindJpegFrameHeader(stream);
+    return header == 0 ? 0 : stream[header + 2];
 }

@@ -16,6 +16,14 @@
 //   columns x rows (image offset taken off).
 // - RLE: the stream names no size, but a PackBits byte pair gives at most 128 bytes, so its
 //   segments must be at least segments x columns x rows / 64 bytes long.
-// Fails, with the reason for the console, for a frame of another size, a header that cannot be
-// found, or a syntax none of these covers.
+// Then, for JPEG 2000 and JPEG's DCT processes, the stream must be long enough for that many
+// samples at the most any stream packs into a byte (a JPEG 2000 stream of 2 KB declaring
+// 8192 x 8192 is not).
+// Fails, with the reason for the console, for a frame of another size, a stream too short for
+// it, a header that cannot be found, or a syntax none of these covers.
 Status CheckFrameSize(const std::vector<uint8_t>& stream, E_TransferSyntax syntax, int32_t columns, int32_t rows);
+
+// The sample precision (bits) that the frame header of a JPEG or JPEG-LS stream names; 0 when
+// it has none. IJG decodes a stream of 8 bits or fewer into one byte per sample, whatever the
+// file's Bits Allocated says.
+int32_t JpegSamplePrecision(const std::vector<uint8_t>& stream);

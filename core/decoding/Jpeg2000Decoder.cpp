@@ -123,7 +123,10 @@ Status DecodeJpeg2000(const std::vector<uint8_t>& stream, int32_t columns, int32
     opj_stream_set_skip_function(input.get(), Skip);
     opj_stream_set_seek_function(input.get(), Seek);
 
+    // OpenJPEG says "Not enough memory ..." where it cannot allocate.
     auto failure = [&firstError](const char* fallback) {
+        if (firstError.find("memory") != std::string::npos)
+            return Status::Failure(StatusCode::OutOfMemory, firstError);
         return Status::Failure(firstError.empty() ? std::string(fallback) : firstError);
     };
     opj_image_t* header = nullptr;

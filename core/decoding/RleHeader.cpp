@@ -1,5 +1,7 @@
 #include "decoding/RleHeader.h"
 
+#include "report/StringPrintf.h"
+
 #include <string>
 
 namespace {
@@ -27,6 +29,32 @@ Status CheckRleHeader(const std::vector<uint8_t>& stream, uint32_t segments)
         if (!placed || offset >= stream.size())
             return Status::Failure("the RLE header's segment offsets do not fit the stream");
         previous = offset;
+    }
+    return Status::Ok();
+}
+
+Status CheckRleSegments(const std::vector<uint8_t>& stream, uint32_t segments, uint64_t bytes)
+{
+    for (uint32_t segment = 0; segment < segments; ++segment) {
+        size_t at = LittleEndian32(stream.data() + 4 + 4 * segment);
+        const size_t end = segment + 1 < segments ? LittleEndian32(stream.data() + 8 + 4 * segment) : stream.size();
+        uint64_t given = 0;
+        while (given < bytes && at < end) {
+            const int control = static_cast<int8_t>(stream[at++]);
+            if (control >= 0) {  // the next control + 1 bytes as they are
+                given += static_cast<uint64_t>(control) + 1;
+                at += static_cast<size_t>(control) + 1;
+            } else if (control != -128) {  // the next byte 1 - control times; -128 says nothing
+                given += static_cast<uint64_t>(1 - control);
+                ++at;
+            }
+        }
+        if (given > bytes)
+            return Status::Failure(StringPrintf("RLE segment %u gives more than its %llu bytes", segment + 1,
+                                                static_cast<unsigned long long>(bytes)));
+        if (given < bytes || at > end)
+            return Status::Failure(StringPrintf("RLE segment %u ends before its %llu bytes", segment + 1,
+                                                static_cast<unsigned long long>(bytes)));
     }
     return Status::Ok();
 }

@@ -60,6 +60,14 @@ WITH_AVX2_CLONE void ConvertBytes(const Uint8* bytes, int64_t count, bool isSign
     }
 }
 
+// DCMTK says EC_MemoryExhausted where a value's memory cannot be had (a file's pixel data
+// among them): not a fault of the file.
+void ThrowIfOutOfMemory(const OFCondition& condition)
+{
+    if (condition == EC_MemoryExhausted)
+        throw std::bad_alloc();
+}
+
 // One sample per pixel (or none said) and no colour model other than grey (or none said).
 bool IsGrey(DcmDataset& dataset, int32_t samplesPerPixel)
 {
@@ -127,9 +135,11 @@ bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_T
     const int64_t count = int64_t{slice.columns} * int64_t{slice.rows};
     if (count <= 0)
         return true;
-    std::unique_ptr<uint16_t[]> words(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
-    const Status decoded = words ? DecodeFrame(*slice.dataset, slice.shape(), pixelData, syntax, frame, words.get())
-                                 : Status::Failure(StatusCode::OutOfMemory, "not enough memory");
+    // Zeros where a decoder would leave a word unwritten, never what the memory held before.
+    const std::unique_ptr<uint16_t[]> words(new uint16_t[static_cast<size_t>(count)]());
+    const Status decoded = DecodeFrame(*slice.dataset, slice.shape(), pixelData, syntax, frame, words.get());
+    if (decoded.code() == StatusCode::OutOfMemory)
+        throw std::bad_alloc();
     if (!decoded.ok()) {
         DiagPrintf("cannot decode the pixel data (%s): %s\n", DcmXfer(syntax).getXferName(), decoded.message().c_str());
         return false;
@@ -161,6 +171,7 @@ TDicomSlice::TDicomSlice(const std::string& path)
         loaded = zeroRun.elements >= kLongZeroElementRun ? LoadSkippingZeroRun(*fileFormat, path, zeroRun)
                                                          : fileFormat->loadFile(path.c_str());
     }
+    ThrowIfOutOfMemory(loaded);
     if (loaded.bad()) {
         DiagPrintf("cannot open the file!!!");
         fileFormat.reset();
@@ -208,7 +219,9 @@ bool TDicomSlice::ReadFrame(int32_t frame, float* out, ValueRange* range) const
 
     const Uint16* words = nullptr;
     unsigned long wordCount = 0;
-    if (dataset->findAndGetUint16Array(DCM_PixelData, words, &wordCount, false).bad() || words == nullptr) {
+    const OFCondition found = dataset->findAndGetUint16Array(DCM_PixelData, words, &wordCount, false);
+    ThrowIfOutOfMemory(found);
+    if (found.bad() || words == nullptr) {
         SayNoUncompressedData(*fileFormat, 16);
         return false;
     }
@@ -233,7 +246,9 @@ bool TDicomSlice::ReadBytePixels(int32_t frame, float* out, ValueRange* range) c
     // sample order (the first sample in each word's low byte) whatever the file's byte order.
     const Uint8* bytes = nullptr;
     unsigned long byteCount = 0;
-    if (dataset->findAndGetUint8Array(DCM_PixelData, bytes, &byteCount, false).bad() || bytes == nullptr) {
+    const OFCondition found = dataset->findAndGetUint8Array(DCM_PixelData, bytes, &byteCount, false);
+    ThrowIfOutOfMemory(found);
+    if (found.bad() || bytes == nullptr) {
         SayNoUncompressedData(*fileFormat, 8);
         return false;
     }

@@ -51,6 +51,8 @@ struct TDicomSlice {
     // neither 8 nor 16 bits allocated, or its Pixel Data is missing, short, or compressed in
     // a way that cannot be decoded (unknown syntax, colour, a corrupt stream).
     // When range is given it is widened by every value written, in the same pass.
+    // Throws std::bad_alloc when the memory to read or decode the pixel data cannot be had
+    // (so does opening a file, the constructor): that is no fault of the file.
     bool ReadPixels(float* out, ValueRange* range = nullptr) const;
 
     // The same for frame (from 0) of a multi-frame file: ReadPixels reads frame 0. Uncompressed,

@@ -5,6 +5,7 @@
 #include <dcmtk/oflog/appender.h>
 #include <dcmtk/oflog/layout.h>
 #include <dcmtk/oflog/logger.h>
+#include <dcmtk/oflog/loglevel.h>
 #include <dcmtk/oflog/spi/logevent.h>
 #include <dcmtk/oflog/streams.h>
 
@@ -24,6 +25,8 @@ class Flood;
 // appender's append (where the appender's lock is held and events are routed directly).
 thread_local Flood* currentFlood = nullptr;
 thread_local bool insideAppend = false;
+// The calling thread's open ToolkitWarningWatch's message, empty until a warning comes.
+thread_local std::string* watchedWarning = nullptr;
 
 // Stands in for the root logger's appenders and keeps them: a captured event is formatted by
 // each one's layout into the capture, any other event is handed to them unchanged. Within a
@@ -210,6 +213,8 @@ private:
 
 void ConsoleRoutingAppender::append(const Event& event)
 {
+    if (watchedWarning != nullptr && watchedWarning->empty() && event.getLogLevel() >= log4cplus::WARN_LOG_LEVEL)
+        *watchedWarning = event.getMessage();
     insideAppend = true;
     if (currentFlood != nullptr)
         currentFlood->Add(event);
@@ -243,6 +248,17 @@ CollapsedToolkitLog::~CollapsedToolkitLog()
     flood->End();
     currentFlood = nullptr;
     delete flood;
+}
+
+ToolkitWarningWatch::ToolkitWarningWatch()
+{
+    RouteToolkitLogThroughConsole();
+    watchedWarning = &first_;
+}
+
+ToolkitWarningWatch::~ToolkitWarningWatch()
+{
+    watchedWarning = nullptr;
 }
 
 void MarkToolkitLogElement()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Makes DCMTK's log lines ("E: ...", "W: ...") console text like ours: on a thread with a
 // ConsoleCapture they go into the capture, in their place among that thread's other text;
@@ -33,6 +34,24 @@ public:
 };
 
 constexpr int kLongestRepeatedCycle = 4;
+
+// While one lives on a thread (around a decoder's work on one frame), it keeps the message of
+// the first warning or error the toolkit logs on that thread, which is printed as usual: the
+// toolkit's decoders go on past damage they notice (IJG on a corrupt stream, the RLE decoder
+// filling what a short segment left) and only warn. Scopes on one thread do not nest.
+class ToolkitWarningWatch {
+public:
+    ToolkitWarningWatch();
+    ~ToolkitWarningWatch();
+    ToolkitWarningWatch(const ToolkitWarningWatch&) = delete;
+    ToolkitWarningWatch& operator=(const ToolkitWarningWatch&) = delete;
+
+    // The first warning's message; empty when none came.
+    const std::string& first() const { return first_; }
+
+private:
+    std::string first_;
+};
 
 // For a reader that skips a run of identical elements (ZeroRunStream): it marks where each
 // element it lets the toolkit read begins, then, where it skips, asks for the lines of the

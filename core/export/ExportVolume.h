@@ -76,8 +76,9 @@ struct ExportOptions {
 // progress text) and returned with the same message.
 //
 // The output slices are resampled on options.workers threads while this thread writes them,
-// a few slices ahead (SlicePipeline); bytes and lines are those of a single thread, and the
-// console lines are printed from this thread.
+// a few slices ahead (SlicePipeline): on fewer where the system refuses threads, on this
+// thread alone where it refuses every one. Bytes and lines are those of a single thread, and
+// the console lines are printed from this thread.
 Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
                     const std::string& path, const ExportOptions& options = {});
 

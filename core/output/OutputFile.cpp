@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,42 @@ std::string UniqueSuffix()
         letter = kLetters[(mixed >> 33) % (sizeof kLetters - 1)];
     }
     return suffix;
+}
+// The path where the chain of links starting at link ends: the first path that is not a
+// link, each link's text read relative to its own folder. Nothing when that path exists (then
+// it is no dangling link), names no file, or the chain is longer than the system follows.
+std::optional<std::string> DanglingLinkEnd(const std::string& link)
+{
+    const int kMostLinks = 40;  // Linux's own limit when it resolves a path
+    std::string path = link;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        struct stat named;
+        if (lstat(path.c_str(), &named) != 0)
+            return errno == ENOENT && path.back() != '/' ? std::optional<std::string>(path) : std::nullopt;
+        if (!S_ISLNK(named.st_mode))
+            return std::nullopt;
+        std::string text(static_cast<size_t>(PATH_MAX), '\0');
+        const ssize_t length = readlink(path.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<size_t>(length) >= text.size())
+            return std::nullopt;
+        text.resize(static_cast<size_t>(length));
+        const size_t slash = path.find_last_of('/');
+        path = text.front() == '/' || slash == std::string::npos ? text : path.substr(0, slash + 1) + text;
+    }
+    return std::nullopt;
+}
+
+// Whether the file name that Commit's rename would make is beyond what the folder's file
+// system takes: the pair of a file and its header must fail before either replaces anything.
+bool NameTooLong(const std::string& target)
+{
+    if (target.size() >= static_cast<size_t>(PATH_MAX))
+        return true;
+    const size_t slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t name = slash == std::string::npos ? target.size() : target.size() - slash - 1;
+    return name > static_cast<size_t>(longest > 0 ? longest : NAME_MAX);
 }
 }  // namespace
 
@@ -91,6 +128,12 @@ OutputFile::Destination OutputFile::DestinationOf(const std::string& path)
         }
         return destination;
     }
+    if (isLink && !found) {
+        // A link to nothing yet: the file it leads to is made as any new file is.
+        const std::optional<std::string> end = DanglingLinkEnd(path);
+        if (end)
+            return {Destination::Kind::Temporary, *end, false, 0, 0};
+    }
     if (found || isLink || !hasName)
         return {Destination::Kind::Direct, "", false, 0, 0};
     return {Destination::Kind::Temporary, path, false, 0, 0};
@@ -99,6 +142,8 @@ OutputFile::Destination OutputFile::DestinationOf(const std::string& path)
 Status OutputFile::OpenTemporary(const Destination& destination)
 {
     target_ = destination.target;
+    if (NameTooLong(target_))
+        return Fail("cannot open " + path_ + " for writing", ENAMETOOLONG);
     const size_t slash = target_.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string name = target_.substr(folder.size()).substr(0, kLongestNamePart);

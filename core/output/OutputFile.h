@@ -12,8 +12,8 @@
 // A file written from start to end through a buffered stream, every write, the flush and the
 // close checked, and put in place only once complete.
 //
-// When the path names a regular file (also through a link) or nothing yet, the bytes go to a
-// new temporary file in the target's folder, ".NAME.XXXXXX", created exclusively with the
+// When the path names a regular file (also through a link) or nothing yet (also a link to
+// nothing: the file it leads to), the bytes go to a new temporary file in the target's folder, ".NAME.XXXXXX", created exclusively with the
 // mode a new file gets (0666 less the umask) or, replacing a file, that file's permission
 // bits (not its owner; a file this process may not write is refused, as a stream would
 // refuse it). Commit() renames it over the target, so until then an old file is
@@ -22,9 +22,12 @@
 // The data is not forced to the disk (no fsync): the outputs can be made again from their
 // source, and forcing hundreds of megabytes costs as much again as writing them.
 //
+// A target whose name the folder's file system cannot hold fails to open, before anything
+// is written, so that a file committed before it (the data of a header) is not put in place.
+//
 // Anything else is written directly, as a stream opened with "wb" would: a device such as
 // /dev/full or a FIFO (also through a link) is never removed or replaced by a regular file,
-// a link to nothing creates the file it names, a directory fails to open.
+// a directory fails to open.
 //
 // After a failure every further call fails with the same message; a write failure that
 // removed a temporary says "(incomplete file removed)".

@@ -8,6 +8,7 @@
 #include "report/DiagPrintf.h"
 #include "report/StringPrintf.h"
 #include "series/SeriesScan.h"
+#include "series/SliceFingerprint.h"
 #include "series/SliceOrder.h"
 #include "series/SliceSpacing.h"
 #include "volume/TVolume.h"
@@ -56,6 +57,8 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
     RouteToolkitLogThroughConsole();
     volume.ReleaseSlices();
     const std::string& name = files.names.front();
+    // Looked at before it is read: a change after this shows when its images are read again.
+    const SliceFingerprint fileFingerprint = FileFingerprint(files.folder + "/" + name);
     const TDicomSlice file(files.folder + "/" + name);
     ImageLayout layout;
     const Status laid = file.dataset != nullptr ? ReadImageLayout(*file.dataset, layout)
@@ -136,7 +139,9 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
                 range.Widen(0.0f);
         }
         if (scan != nullptr) {
-            scan->slices[static_cast<size_t>(slice)] = ScannedSlice{ok, read};
+            SliceFingerprint fingerprint = fileFingerprint;
+            fingerprint.checksum = ok ? ValuesChecksum(out, values) : 0;
+            scan->slices[static_cast<size_t>(slice)] = ScannedSlice{ok, read, fingerprint};
             scan->paths.push_back(files.folder + "/" + name);
             scan->images.push_back(image);
         }

@@ -11,6 +11,7 @@
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "series/SeriesScan.h"
+#include "series/SliceFingerprint.h"
 #include "series/SliceHeader.h"
 #include "series/SliceOrder.h"
 #include "series/SliceSpacing.h"
@@ -24,6 +25,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -54,6 +57,7 @@ struct FileOutcome {
     bool read = false;         // ReadPixels' result
     ValueRange range;          // of the values it wrote
     SeriesAttributes attributes;  // what the file says of the series and its values
+    SliceFingerprint fingerprint;  // kept for a scan only
 };
 
 // Where a file's values go: its slice of the volume, or, when the load only goes through the
@@ -108,7 +112,7 @@ private:
     const SliceHeader& HeaderOf(int32_t slice) const { return headers_[static_cast<size_t>(order_[slice])]; }
     int32_t Count() const { return static_cast<int32_t>(names_.size()); }
 
-    bool ReadHeaders();
+    Status ReadHeaders();
     int32_t FirstFileOfAnotherSize() const;
     void ChooseOrder(int32_t refused);
     void Warn(const std::string& warning) const;
@@ -138,19 +142,30 @@ private:
     int32_t unread_ = 0;  // slices whose values could not be read
 };
 
-// Every header, read on the workers; false when the load was cancelled meanwhile.
-bool SeriesLoad::ReadHeaders()
+// Every header, read on the workers; fails when the load was cancelled meanwhile or a header's
+// memory could not be had.
+Status SeriesLoad::ReadHeaders()
 {
     headers_.assign(names_.size(), SliceHeader());
+    std::atomic<bool> outOfMemory{false};
     RunInOrder(
         Count(), options_.workers,
-        [this](int32_t, int32_t file) {
-            if (!progress_.Cancelled())
+        [&](int32_t, int32_t file) {
+            if (progress_.Cancelled() || outOfMemory.load())
+                return;
+            try {
                 headers_[static_cast<size_t>(file)] = ReadSliceHeader(FileOf(file));
+            } catch (const std::bad_alloc&) {
+                outOfMemory.store(true);
+            }
         },
-        [this](int32_t) { return !progress_.Cancelled(); });
+        [&](int32_t) { return !progress_.Cancelled() && !outOfMemory.load(); });
     // The flag stays set once set, so a file skipped for it is never taken for a read one.
-    return !progress_.Cancelled();
+    if (progress_.Cancelled())
+        return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
+    if (outOfMemory.load())
+        return OutOfMemory("not enough memory to read the files' headers");
+    return Status::Ok();
 }
 
 // The first file, in name order, that the load refuses: several frames, or another size than
@@ -221,7 +236,10 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
         return;
     }
     ConsoleCapture capture;
-    {
+    try {
+        // Looked at before it is read: a change after this shows when the scan's file is read again.
+        if (scan_ != nullptr)
+            outcome.fingerprint = FileFingerprint(PathOf(slice));
         const TDicomSlice file(PathOf(slice));
         if (file.dataset != nullptr)
             outcome.attributes = ReadFileAttributes(*file.dataset);
@@ -229,9 +247,15 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
             outcome.refused = true;
         } else if (float* values = destination.For(worker, slice)) {
             outcome.read = file.ReadPixels(values, &outcome.range);
+            if (scan_ != nullptr && outcome.read)
+                outcome.fingerprint.checksum = ValuesChecksum(values, int64_t{volume_.width} * volume_.height);
         } else {
             outcome.outOfMemory = true;
         }
+    } catch (const std::bad_alloc&) {
+        // The toolkit's or a decoder's memory for this file: no fault of the file.
+        outcome.read = false;
+        outcome.outOfMemory = true;
     }
     outcome.text = capture.Take();
 }
@@ -291,7 +315,7 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool count
             if (!outcome.read)
                 ++unread_;
             if (scan_ != nullptr)
-                scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range};
+                scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range, outcome.fingerprint};
             if (slice % 100 == 0)
                 DiagPrintf("[%d/%d]done...", slice, total);
             if (counted)
@@ -359,8 +383,9 @@ Status SeriesLoad::Run()
     dcmDataDict.rdlock();
     dcmDataDict.rdunlock();
     progress_.Report(0, Count());  // the headers first
-    if (!ReadHeaders())
-        return Status::Failure(StatusCode::Cancelled, "the load was cancelled");
+    const Status headers = ReadHeaders();
+    if (!headers.ok())
+        return headers;
     if (flatOnly) {
         if (!OneFlatSeries(headers_))
             return notOneSeries;
@@ -445,16 +470,26 @@ Status SeriesLoad::EndWithValueRange()
 }
 }  // namespace
 
+// The toolkit takes memory for every file it opens, and says so by throwing where it cannot:
+// the load's outcome, never a crash.
 Status RunSeriesLoad(TVolume& volume, const std::string& folder, const LoadOptions& options, const Progress& progress,
                      std::vector<std::string>* warnings, SeriesScan* scan)
 {
-    return SeriesLoad(volume, SliceFiles{folder, {}, {}}, true, options, progress, warnings, scan).Run();
+    try {
+        return SeriesLoad(volume, SliceFiles{folder, {}, {}}, true, options, progress, warnings, scan).Run();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory("not enough memory to load the series");
+    }
 }
 
 Status RunSeriesLoad(TVolume& volume, const SliceFiles& files, const LoadOptions& options, const Progress& progress,
                      std::vector<std::string>* warnings, SeriesScan* scan)
 {
-    if (!files.images.empty())
-        return RunImageFileLoad(volume, files, options, progress, warnings, scan);
-    return SeriesLoad(volume, files, false, options, progress, warnings, scan).Run();
+    try {
+        if (!files.images.empty())
+            return RunImageFileLoad(volume, files, options, progress, warnings, scan);
+        return SeriesLoad(volume, files, false, options, progress, warnings, scan).Run();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory("not enough memory to load the series");
+    }
 }

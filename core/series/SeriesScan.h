@@ -4,6 +4,7 @@
 #include "report/Status.h"
 #include "series/LoadOptions.h"
 #include "series/SliceFiles.h"
+#include "series/SliceFingerprint.h"
 #include "volume/SeriesAttributes.h"
 #include "volume/ValueRange.h"
 #include "volume/VolumeGeometry.h"
@@ -12,10 +13,12 @@
 #include <vector>
 
 // What reading one file of a scanned series gave: whether its values could be read (a slice
-// that could not holds zeros, as in a loaded volume) and their range.
+// that could not holds zeros, as in a loaded volume), their range, and what identifies the
+// bytes read, to tell whether the file has changed when it is read again.
 struct ScannedSlice {
     bool read = false;
     ValueRange range;
+    SliceFingerprint fingerprint;
 };
 
 // A series read through once as LoadSeries reads it, without keeping its values: what a

@@ -115,27 +115,34 @@ ScannedSliceSource::Buffer* ScannedSliceSource::Spare()
 Status ScannedSliceSource::Read(int32_t slice, float* values) const
 {
     const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
+    const std::string& path = scan_.paths[static_cast<size_t>(slice)];
+    const Status changed =
+        Status::Failure(StatusCode::Failed, "cannot export: " + path + " has changed since the series was read");
+    SliceFingerprint fingerprint = FileFingerprint(path);
+    if (fingerprint.size != scanned.fingerprint.size || fingerprint.modified != scanned.fingerprint.modified)
+        return changed;
     if (!scanned.read) {
         std::fill(values, values + ValuesPerSlice(), 0.0f);
         return Status::Ok();
     }
-    const std::string& path = scan_.paths[static_cast<size_t>(slice)];
     ConsoleCapture unprinted;
-    const TDicomSlice file(path);
-    ValueRange range;
-    bool same = false;
-    if (scan_.images.empty()) {
-        same = file.numberOfFrames <= 1 && file.columns == scan_.geometry.counts.x &&
-               file.rows == scan_.geometry.counts.y && file.ReadPixels(values, &range);
-    } else {
-        // One image of a multi-image file, laid out again as the scan laid it out.
-        ImageLayout layout;
-        same = file.dataset != nullptr && ReadImageLayout(*file.dataset, layout).ok() &&
-               layout.columns == scan_.geometry.counts.x && layout.rows == scan_.geometry.counts.y &&
-               ImageReader(file, layout).Read(scan_.images[static_cast<size_t>(slice)], values, range);
+    try {
+        const TDicomSlice file(path);
+        ValueRange range;
+        bool read = false;
+        if (scan_.images.empty()) {
+            read = file.numberOfFrames <= 1 && file.columns == scan_.geometry.counts.x &&
+                   file.rows == scan_.geometry.counts.y && file.ReadPixels(values, &range);
+        } else {
+            // One image of a multi-image file, laid out again as the scan laid it out.
+            ImageLayout layout;
+            read = file.dataset != nullptr && ReadImageLayout(*file.dataset, layout).ok() &&
+                   layout.columns == scan_.geometry.counts.x && layout.rows == scan_.geometry.counts.y &&
+                   ImageReader(file, layout).Read(scan_.images[static_cast<size_t>(slice)], values, range);
+        }
+        fingerprint.checksum = read ? ValuesChecksum(values, static_cast<int64_t>(ValuesPerSlice())) : 0;
+    } catch (const std::bad_alloc&) {
+        return Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory to read " + path);
     }
-    same = same && range.lowest == scanned.range.lowest && range.highest == scanned.range.highest;
-    if (same)
-        return Status::Ok();
-    return Status::Failure(StatusCode::Failed, "cannot export: " + path + " has changed since the series was read");
+    return fingerprint == scanned.fingerprint ? Status::Ok() : changed;
 }

@@ -17,8 +17,8 @@
 // one file per thread, whatever the series' size.
 //
 // The files' console text is not printed again: the scan printed it. A file that no longer
-// gives what the scan read (another size, unreadable, other values as far as their range
-// tells) fails the source, as does a buffer that cannot be had.
+// holds what the scan read (another size or modification time, unreadable, values of another
+// checksum) fails the source, as does memory that cannot be had (out of memory).
 class ScannedSliceSource : public SliceSource {
 public:
     // scan must outlive the source.

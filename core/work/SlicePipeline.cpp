@@ -47,20 +47,30 @@ bool SlicePipeline::Start()
         return false;
     try {
         readySlice_.assign(static_cast<size_t>(ringSize_), -1);
-        for (int worker = 0; worker < workers_; ++worker)
-            threads_.emplace_back(&SlicePipeline::Work, this, worker);
-    } catch (const std::system_error&) {
-        Stop();
-        return false;
     } catch (const std::bad_alloc&) {
-        Stop();
         return false;
+    }
+    // A thread the system refuses (a process or pids limit, no memory for its stack) is done
+    // without: the others take its slices, or, with none, the consumer computes each itself.
+    for (int worker = 0; worker < workers_; ++worker) {
+        try {
+            threads_.emplace_back(&SlicePipeline::Work, this, worker);
+        } catch (const std::system_error&) {
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
     }
     return true;
 }
 
 const unsigned char* SlicePipeline::Wait(int32_t slice)
 {
+    if (threads_.empty()) {
+        unsigned char* const bytes[2] = {BufferOf(slice), BufferOf(slice)};
+        compute_(0, slice, 1, bytes);
+        return BufferOf(slice);
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     const size_t place = static_cast<size_t>(slice % ringSize_);
     sliceReady_.wait(lock, [&] { return readySlice_[place] == slice; });

@@ -37,8 +37,9 @@ public:
     SlicePipeline(const SlicePipeline&) = delete;
     SlicePipeline& operator=(const SlicePipeline&) = delete;
 
-    // Takes the slices' memory and starts the workers; false (nothing running) when the
-    // memory or the threads cannot be had.
+    // Takes the slices' memory and starts the workers, as many as the system lets it start;
+    // false (nothing running) when the memory cannot be had. With no worker at all, Wait
+    // computes each slice on the consumer's thread (as worker 0).
     bool Start();
     // The bytes of slice (the one after the last released), once computed; valid until
     // Release(slice).

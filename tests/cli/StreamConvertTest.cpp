@@ -110,8 +110,8 @@ TEST(StreamConvert, WritesTheInMemoryConvertsFileAndLines)
     }
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// AddressSanitizer reserves far more address space than any limit here.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The sanitizers reserve far more address space than any limit here.
 TEST(StreamConvert, ConvertsASeriesLargerThanTheProcesssMemory)
 {
     // 200 slices of 512 x 512: 200 MiB as floats, twice the 100 MiB the process may map.

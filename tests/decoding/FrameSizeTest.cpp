@@ -31,7 +31,68 @@ std::vector<uint8_t> EncodedStream(const TempFolder& folder, DicomEncoding encod
     WriteSlice(folder.path(), "encoded.dcm", fields);
     return stream;
 }
+void PutBigEndian(std::vector<uint8_t>& stream, size_t at, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        stream[at + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * (bytes - 1 - i)));
+}
+
+// Makes a bare JPEG 2000 codestream's image size (SIZ), or a JPEG stream's frame header
+// (SOF), declare columns x rows; the coded data stays that of the small image.
+void DeclareStreamSize(std::vector<uint8_t>& stream, uint32_t columns, uint32_t rows)
+{
+    for (size_t at = 0; at + 12 < stream.size(); ++at) {
+        if (stream[at] != 0xFF)
+            continue;
+        if (stream[at + 1] == 0x51) {  // SIZ: Lsiz, Rsiz, Xsiz, Ysiz
+            PutBigEndian(stream, at + 6, columns, 4);
+            PutBigEndian(stream, at + 10, rows, 4);
+            return;
+        }
+        if (stream[at + 1] >= 0xC0 && stream[at + 1] <= 0xC3) {  // SOF: Lf, P, Y, X
+            PutBigEndian(stream, at + 5, rows, 2);
+            PutBigEndian(stream, at + 7, columns, 2);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no image size in the stream";
+}
 }  // namespace
+
+TEST(FrameSize, RefusesAJpeg2000OrDctStreamFarTooShortForTheSizeItDeclares)
+{
+    // A few hundred bytes declaring 8192 x 8192 samples: beyond a byte per 64 x 64 samples for
+    // JPEG 2000, a bit per 8 x 8 block for the DCT. The same declared size is plausible for
+    // the syntaxes without a bound (JPEG-LS) and a size as small as the image passes.
+    struct Case {
+        const char* name;
+        DicomEncoding encoding;
+        E_TransferSyntax syntax;
+        uint64_t fewestBytes;  // for 8192 x 8192; 0 when not bounded
+    };
+    const Case cases[] = {
+        {"JPEG 2000 lossless", DicomEncoding::Jpeg2000Lossless, EXS_JPEG2000LosslessOnly, 16384},
+        {"JPEG 2000", DicomEncoding::Jpeg2000, EXS_JPEG2000, 16384},
+        {"JPEG Extended", DicomEncoding::JpegExtended12Bit, EXS_JPEGProcess2_4, 131072},
+        {"JPEG Lossless", DicomEncoding::JpegLossless, EXS_JPEGProcess14, 0},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> stream = EncodedStream(folder, c.encoding);
+        DeclareStreamSize(stream, 8192, 8192);
+        const Status checked = CheckFrameSize(stream, c.syntax, 8192, 8192);
+        if (c.fewestBytes == 0) {
+            EXPECT_TRUE(checked.ok()) << checked.message();
+            continue;
+        }
+        EXPECT_EQ(checked.message(), "a stream of " + std::to_string(stream.size()) +
+                                         " bytes cannot hold 8192 x 8192 samples (at least " +
+                                         std::to_string(c.fewestBytes) + " bytes)");
+        DeclareStreamSize(stream, 6, 4);
+        EXPECT_TRUE(CheckFrameSize(stream, c.syntax, 6, 4).ok());
+    }
+}
 
 TEST(FrameSize, ReadsTheSizeEachCompressedStreamDeclares)
 {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 
 #include <atomic>
 #include <cstdio>
@@ -480,6 +482,45 @@ TEST_F(ExportVolumeTest, ReplacesTheFileAndItsHeaderOnlyTogether)
     EXPECT_EQ(FileText(path + ".nhdr").substr(0, 9), "NRRD0004\n");
     EXPECT_EQ(FolderContents().size(), 2u);
 }
+
+TEST_F(ExportVolumeTest, AHeaderNameTooLongForTheFolderLeavesTheOldFiles)
+{
+    // "NAME.traw3D_ss" fits the 255 bytes of a name, "NAME.traw3D_ss.nhdr" does not.
+    LoadSignedSeries(2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.5);
+    const std::string path = folder.file(std::string(243, 'n') + ".traw3D_ss");
+    std::ofstream(path) << "old export";
+    const std::map<std::string, std::string> before = FolderContents();
+    ExportOptions options;
+    options.nrrdHeader = true;
+    StderrCapture console;
+    const Status result = ExportVolume(volume, WholeBox(), {2, 2, 2}, false, path, options);
+    EXPECT_EQ(result.message(), "cannot open " + path + ".nhdr for writing: File name too long");
+    EXPECT_EQ(FolderContents(), before);
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+// Runs in a child process where no thread can be started (each asks for a 1 GiB stack, and
+// the address space may grow by 64 MiB); exits 0 when the export still wrote its bytes.
+void ExportWithoutThreads(const TVolume& volume, const ClipBox& box, const std::string& path)
+{
+    pthread_attr_t hugeStacks;
+    pthread_attr_init(&hugeStacks);
+    pthread_attr_setstacksize(&hugeStacks, size_t{1} << 30);
+    pthread_setattr_default_np(&hugeStacks);
+    LimitAddressSpaceGrowth(size_t{64} << 20);
+    const Status exported = ExportVolume(volume, box, {4, 4, 12}, true, path);
+    std::exit(exported.ok() && FileBytes(path) == ReferenceExportBytes(volume, box, {4, 4, 12}, true) ? 0 : 1);
+}
+}  // namespace
+
+TEST_F(ExportVolumeTest, ExportsOnTheCallingThreadWhenNoThreadCanBeStarted)
+{
+    LoadSignedSeries(4, 4, ScatteredSlices(4, 4, 3), "0.5\\0.5", 2.0);
+    const std::string path = folder.file("alone.traw3D_ss");
+    EXPECT_EXIT(ExportWithoutThreads(volume, WholeBox(), path), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 namespace {
 // The progress text of the first `done` of total output slices.

@@ -196,6 +196,50 @@ TEST(OutputFile, LinksStayLinks)
     EXPECT_EQ(FileText(folder.file("made")), "made");
 }
 
+TEST(OutputFile, ALinkToNothingGetsItsFileOnlyOnceComplete)
+{
+    // Directly and through a second, relative link: the file at the end of the chain is
+    // written under a temporary name beside it, so a write that never completes leaves nothing.
+    TempFolder folder;
+    std::filesystem::create_directory(folder.file("elsewhere"));
+    const std::string end = folder.file("elsewhere/made");
+    const std::string direct = folder.file("direct");
+    const std::string chained = folder.file("chained");
+    ASSERT_EQ(symlink(end.c_str(), direct.c_str()), 0);
+    ASSERT_EQ(symlink("direct", chained.c_str()), 0);
+    for (const std::string& link : {direct, chained}) {
+        SCOPED_TRACE(link);
+        {
+            OutputFile file;
+            ASSERT_TRUE(file.Open(link).ok());
+            ASSERT_TRUE(file.Write(kSixtyFourKiB.data(), kSixtyFourKiB.size()).ok());
+            ASSERT_TRUE(file.Finish().ok());
+            EXPECT_FALSE(PathExists(end));
+        }
+        EXPECT_FALSE(PathExists(end));
+        EXPECT_TRUE(Entries(folder.file("elsewhere")).empty());
+        {
+            OutputFile file;
+            ASSERT_TRUE(file.Open(link).ok());
+            ASSERT_TRUE(file.Write("made", 4).ok());
+            ASSERT_TRUE(file.Close().ok());
+        }
+        EXPECT_EQ(FileText(end), "made");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        std::filesystem::remove(end);
+    }
+}
+
+TEST(OutputFile, ANameTheFolderCannotHoldFailsToOpen)
+{
+    // The temporary's own name is short enough; the rename would not be.
+    TempFolder folder;
+    const std::string path = folder.file(std::string(256, 'n'));
+    OutputFile file;
+    EXPECT_EQ(file.Open(path).message(), "cannot open " + path + " for writing: File name too long");
+    EXPECT_TRUE(Entries(folder.path()).empty());
+}
+
 TEST(OutputFile, AFailureLeavesTheOldFileAndNoTemporary)
 {
     TempFolder folder;

@@ -1,3 +1,4 @@
+#include "decoding/RegisterDecoders.h"
 #include "series/LoadSeries.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
@@ -261,7 +262,7 @@ TEST_F(LoadSeriesTest, ASecondLoadReplacesTheFirst)
     EXPECT_EQ(volume.slices[2][2], 7.0f);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 // Runs in a child process with a 4 GiB address space; exits 0 when the load ended empty,
 // with the series' width and height, which the window shows after it.
@@ -283,5 +284,44 @@ TEST(LoadSeriesMemory, AnAllocationFailureLeavesAnEmptyVolume)
     WriteOversizedSeries(folder.path());
     EXPECT_EXIT(LoadWithLittleMemory(folder.path()), ::testing::ExitedWithCode(0),
                 "resolution 65535 65535 2\nnot enough memory for slice 0 of 2 \\(65535 x 65535 values\\)\n");
+}
+#endif
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+// Slices whose file values (8 MiB) do not fit the little room left below.
+constexpr int kLargeColumns = 2048;
+constexpr int kLargeRows = 2048;
+constexpr size_t kLargeSliceValues = size_t{kLargeColumns} * kLargeRows;
+
+// Runs in a child process: loads folder (two large slices) on one thread with room for the
+// volume and little more, so that the volume is had and a file's values are not; exits 0
+// when that ended as out of memory for the slice being read.
+void LoadWithRoomForTheVolumeOnly(const std::string& folder)
+{
+    RegisterDecoders();
+    LoadOptions options;
+    options.workers = 1;
+    TVolume volume;
+    LimitAddressSpaceGrowth(2 * kLargeSliceValues * sizeof(float) + (size_t{4} << 20));
+    const Status loaded = LoadSeries(volume, folder, options);
+    const bool outOfMemory = loaded.code() == StatusCode::OutOfMemory &&
+                             loaded.message() == "not enough memory for slice 0 of 2 (2048 x 2048 values)";
+    std::exit(outOfMemory ? 0 : 1);
+}
+}  // namespace
+
+TEST(LoadSeriesMemory, PixelDataTheToolkitCannotHoldIsOutOfMemoryNotAnUnreadSlice)
+{
+    // Uncompressed, the toolkit's own buffer for the file's values fails; RLE, the decoder's.
+    for (const DicomEncoding encoding : {DicomEncoding::ExplicitLittle, DicomEncoding::RleLossless}) {
+        SCOPED_TRACE(static_cast<int>(encoding));
+        TempFolder folder;
+        WriteSeries(folder.path(), kLargeColumns, kLargeRows,
+                    std::vector<std::vector<int16_t>>(2, std::vector<int16_t>(kLargeSliceValues, 5)), "0.5\\0.5",
+                    1.0, encoding);
+        EXPECT_EXIT(LoadWithRoomForTheVolumeOnly(folder.path()), ::testing::ExitedWithCode(0),
+                    "resolution 2048 2048 2\nnot enough memory for slice 0 of 2 \\(2048 x 2048 values\\)\n");
+    }
 }
 #endif

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,7 +97,7 @@ TEST(LoadSizeCheck, AFirstFileInATransferSyntaxDcmtkDoesNotKnowIsRefusedBeforeMe
     EXPECT_EQ(volume.depth, 0);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 // Runs in a child process with a 4 GiB address space; exits 0 when the load ended with code
 // and message and left the volume empty.
@@ -140,6 +142,15 @@ TEST(LoadSizeCheck, AFirstFileWhosePixelDataCannotHoldItsSizeIsRefusedBeforeMemo
     noPixelData.writePixelData = false;
     DicomSliceFields smallFrame;
     smallFrame.encoding = DicomEncoding::JpegLosslessSV1;
+    // A JPEG 2000 stream of a 4 x 4 image whose image size says 30000 x 30000.
+    DicomSliceFields tinyJpeg2000;
+    tinyJpeg2000.encoding = DicomEncoding::Jpeg2000Lossless;
+    size_t tinyBytes = 0;
+    tinyJpeg2000.editStream = [&tinyBytes](std::vector<uint8_t>& stream) {
+        const uint8_t size[8] = {0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30};  // Xsiz, Ysiz: 30000
+        std::copy(size, size + 8, stream.begin() + 8);
+        tinyBytes = stream.size();
+    };
     const Case cases[] = {
         {"8 KB of words", eightKilobytes, false, "its pixel data holds 8192 bytes, 1800000000 needed"},
         {"no pixel data", noPixelData, false, "it has no pixel data"},
@@ -147,7 +158,15 @@ TEST(LoadSizeCheck, AFirstFileWhosePixelDataCannotHoldItsSizeIsRefusedBeforeMemo
          "its pixel data (JPEG Lossless, Non-hierarchical, 1st Order Prediction) cannot hold them: "
          "the stream holds 4 x 4 samples, 30000 x 30000 expected"},
     };
-    for (const Case& c : cases) {
+    WriteSlice(TempFolder().path(), "sized.dcm", tinyJpeg2000);  // to learn its stream's length
+    const size_t fragmentBytes = (tinyBytes + 1) / 2 * 2;         // a fragment's length is even
+    const std::string tinyReason = "its pixel data (JPEG 2000 (Lossless only)) cannot hold them: a stream of " +
+                                   std::to_string(fragmentBytes) +
+                                   " bytes cannot hold 30000 x 30000 samples (at least 219727 bytes)";
+    const Case tiny = {"a JPEG 2000 stream of a few bytes", tinyJpeg2000, true, tinyReason.c_str()};
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back(tiny);
+    for (const Case& c : all) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         DicomSliceFields first = c.first;

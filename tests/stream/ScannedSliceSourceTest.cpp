@@ -11,11 +11,27 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
 namespace {
+// Runs change on the file at path, then gives the file back its modification time.
+void KeepingModificationTime(const std::string& path, const std::function<void()>& change)
+{
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    change();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
 struct ScannedSliceSourceTest : ::testing::Test {
     TempFolder out;
     SeriesScan scan;
@@ -54,6 +70,24 @@ TEST_F(ScannedSliceSourceTest, AFileChangedSinceTheScanFailsTheExportAndLeavesNo
              ASSERT_TRUE(WriteDicomSlice(path, fields).ok());
          }},
         {"another size", [](const std::string& path) { DeclareSize(path, 4, 6); }},
+        // The same size, value range and modification time: only the values tell.
+        {"its values reversed", [](const std::string& path) {
+             std::vector<int16_t> reversed = ScatteredSlices(6, 4, 5)[3];
+             std::reverse(reversed.begin(), reversed.end());
+             KeepingModificationTime(path, [&] {
+                 TempFolder other;
+                 WriteSeries(other.path(), 6, 4, {reversed, reversed}, "0.5\\0.5", 2.0);
+                 std::filesystem::copy_file(other.file("1.dcm"), path,
+                                            std::filesystem::copy_options::overwrite_existing);
+             });
+         }},
+        {"its last bytes zeroed", [](const std::string& path) {
+             KeepingModificationTime(path, [&] {
+                 std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+                 file.seekp(-4, std::ios::end);
+                 file.write("\0\0\0\0", 4);
+             });
+         }},
         {"removed", [](const std::string& path) { std::remove(path.c_str()); }},
     };
     for (const Case& c : cases) {
@@ -88,3 +122,41 @@ TEST_F(ScannedSliceSourceTest, HoldsOnlyTheSlicesOfTheOutputSlicesInFlight)
     EXPECT_LE(source.buffersTaken(), 2 * (2 * CoreCount() + 2));
     EXPECT_LT(source.buffersTaken(), 40);
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+// Slices whose file values (8 MiB) do not fit the little room left below.
+constexpr int kLargeColumns = 2048;
+constexpr int kLargeRows = 2048;
+constexpr size_t kLargeSliceValues = size_t{kLargeColumns} * kLargeRows;
+
+// Runs in a child process: reads slice 1 of the scanned series again, then, with little room
+// more, slice 0 into the buffer slice 1 left; exits 0 when that failed as out of memory.
+void ReadWithLittleRoom(const SeriesScan& scan)
+{
+    ScannedSliceSource source(scan);
+    if (source.Acquire(1) == nullptr)
+        std::exit(2);
+    source.Release(1);
+    LimitAddressSpaceGrowth(size_t{4} << 20);
+    const bool failed = source.Acquire(0) == nullptr;
+    const Status failure = source.failure();
+    std::fprintf(stderr, "%s\n", failure.message().c_str());
+    std::exit(failed && failure.code() == StatusCode::OutOfMemory ? 0 : 1);
+}
+}  // namespace
+
+TEST(ScannedSliceSourceMemory, MemoryThatCannotBeHadIsNotAChangedFile)
+{
+    TempFolder series;
+    WriteSeries(series.path(), kLargeColumns, kLargeRows,
+                std::vector<std::vector<int16_t>>(2, std::vector<int16_t>(kLargeSliceValues, 5)));
+    SeriesScan scan;
+    {
+        StderrCapture quiet;
+        ASSERT_TRUE(ScanSeries(scan, series.path(), LoadOptions()).ok());
+    }
+    EXPECT_EXIT(ReadWithLittleRoom(scan), ::testing::ExitedWithCode(0),
+                "^cannot export: not enough memory to read " + series.file("1.dcm") + "\n$");
+}
+#endif

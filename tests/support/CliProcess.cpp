@@ -24,7 +24,12 @@ CliRun RunCli(const std::vector<std::string>& arguments)
 
 CliRun RunCliWithin(size_t addressSpaceBytes, const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> command = {"prlimit", "--as=" + std::to_string(addressSpaceBytes), QUARNEL_CLI};
+    return RunCliLimited("--as=" + std::to_string(addressSpaceBytes), arguments);
+}
+
+CliRun RunCliLimited(const std::string& limit, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command = {"prlimit", limit, QUARNEL_CLI};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return Run(command);
 }

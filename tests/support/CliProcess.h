@@ -17,3 +17,6 @@ CliRun RunCli(const std::vector<std::string>& arguments);
 // The same with the process's address space limited to addressSpaceBytes (by util-linux's
 // prlimit), so that what does not fit fails as it would on a smaller machine.
 CliRun RunCliWithin(size_t addressSpaceBytes, const std::vector<std::string>& arguments);
+
+// The same under the resource limit that prlimit's option limit sets (e.g. "--fsize=1000").
+CliRun RunCliLimited(const std::string& limit, const std::vector<std::string>& arguments);

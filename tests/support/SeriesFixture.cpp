@@ -8,6 +8,10 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include <unistd.h>
 
 void WriteSlice(const std::string& folder, const std::string& name, const DicomSliceFields& fields)
 {
@@ -59,6 +63,36 @@ void WriteOversizedSeries(const std::string& folder)
     huge.rows = 65535;
     huge.pixels = {1};
     WriteSlice(folder, "2.dcm", huge);
+}
+
+namespace {
+size_t MappedBytes()
+{
+    // The first number of statm: the pages mapped.
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+void LimitAddressSpaceTo(size_t bytes)
+{
+    const rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    setrlimit(RLIMIT_AS, &limit);
+}
+}  // namespace
+
+void LimitAddressSpaceGrowth(size_t extraBytes)
+{
+    // What the allocator holds free already it would hand out without mapping more: its
+    // blocks of a mebibyte and more are taken first (for good: the child ends soon), so that
+    // every larger allocation from here on counts against the limit.
+    LimitAddressSpaceTo(MappedBytes());
+    static void* volatile taken = nullptr;  // the blocks must not be optimised away
+    do {
+        taken = std::malloc(size_t{1} << 20);
+    } while (taken != nullptr);
+    LimitAddressSpaceTo(MappedBytes() + extraBytes);
 }
 
 void LimitAddressSpace()

@@ -2,6 +2,7 @@
 
 #include "DicomSliceWriter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,3 +33,9 @@ void WriteOversizedSeries(const std::string& folder);
 // Limits this process's address space to 4 GiB; for a child process that must run out of
 // memory (not under AddressSanitizer, which reserves far more).
 void LimitAddressSpace();
+
+// Limits this process's address space to what it maps now plus extraBytes, so that any
+// allocation of a mebibyte or more beyond that fails; for a child process (not under a
+// sanitizer, which reserves far more) that must run out of memory at a chosen point. The
+// allocator's free memory is taken for good on the way.
+void LimitAddressSpaceGrowth(size_t extraBytes);

@@ -66,7 +66,7 @@ TEST(OrderedWork, CountsWorkers)
     EXPECT_GE(WorkerCount(100), 1);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 // In a child whose address space has no room for another thread's stack: every item is still
 // worked on and consumed in order, on the calling thread.
