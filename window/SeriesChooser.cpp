@@ -29,9 +29,8 @@ QImage Windowed(const std::vector<float>& values, int columns, int rows, const V
     }
     return grey;
 }
-}  // namespace
 
-QImage MiddleSlicePicture(const DiscoveredSeries& series, int side)
+QImage ReadMiddleSlicePicture(const DiscoveredSeries& series, int side)
 {
     if (series.names.empty())
         return {};
@@ -49,12 +48,7 @@ QImage MiddleSlicePicture(const DiscoveredSeries& series, int side)
     if (columns <= 0 || rows <= 0 || count > kMostPictureValues ||
         int64_t{slice.columns} * slice.rows > kMostPictureValues)
         return {};
-    std::vector<float> values;
-    try {
-        values.resize(static_cast<size_t>(count));
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
+    std::vector<float> values(static_cast<size_t>(count));
     ValueRange range;
     const bool read = images ? ImageReader(slice, layout).Read(series.images[series.images.size() / 2], values.data(),
                                                                 range)
@@ -62,6 +56,18 @@ QImage MiddleSlicePicture(const DiscoveredSeries& series, int side)
     if (!read)
         return {};
     return Windowed(values, columns, rows, range).scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+}  // namespace
+
+QImage MiddleSlicePicture(const DiscoveredSeries& series, int side)
+{
+    // Memory the picture's buffer, the toolkit or a decoder cannot have leaves the row without
+    // a picture: the series can still be chosen.
+    try {
+        return ReadMiddleSlicePicture(series, side);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 
 ChoiceTable SeriesChoiceTable(const SeriesCatalog& catalog, const std::string& question)
