@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,16 +93,8 @@ public:
         if (pid_ <= 0)
             return 0;
         kill(pid_, signal);
-        const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-        pollfd ended = {pidFd, POLLIN, 0};
-        const bool done = pidFd >= 0 && poll(&ended, 1, 60000) == 1;
-        if (pidFd >= 0)
-            close(pidFd);
-        int status = 0;
-        if (!done || waitpid(pid_, &status, 0) != pid_)
-            return 0;
-        reaped_ = true;
-        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        const std::optional<int> status = WaitForEnd();
+        return status && WIFSIGNALED(*status) ? WTERMSIG(*status) : 0;
     }
 
     // Stops reading standard error, as a reader that has seen enough does (`| head`), and
@@ -110,6 +103,15 @@ public:
     {
         close(readEnd_);
         readEnd_ = -1;
+        const std::optional<int> status = WaitForEnd();
+        return status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    }
+
+private:
+    // Waits (at most a minute) for the child to end and reaps it; its wait status, or nothing
+    // when it did not end.
+    std::optional<int> WaitForEnd()
+    {
         const int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
         pollfd ended = {pidFd, POLLIN, 0};
         const bool done = pidFd >= 0 && poll(&ended, 1, 60000) == 1;
@@ -117,12 +119,11 @@ public:
             close(pidFd);
         int status = 0;
         if (!done || waitpid(pid_, &status, 0) != pid_)
-            return -1;
+            return std::nullopt;
         reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
 
-private:
     pid_t pid_ = -1;
     int readEnd_ = -1;
     bool reaped_ = false;
