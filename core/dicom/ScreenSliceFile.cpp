@@ -1,9 +1,8 @@
 #include "dicom/ScreenSliceFile.h"
 
-#include "dicom/PositionedFileStream.h"
 #include "dicom/SequenceNesting.h"
 
-#include <dcmtk/dcmdata/dcistrma.h>
+#include <dcmtk/dcmdata/dcistrmf.h>
 #include <dcmtk/dcmdata/dcvr.h>
 
 #include <fcntl.h>
@@ -12,7 +11,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace {
 constexpr size_t kPreambleAndPrefix = 132;
@@ -78,10 +76,10 @@ SliceFileVerdict ScreenSliceFile(const std::string& path, ZeroElementRun* zeroRu
     if (!LooksLikeDicom(head, size, static_cast<uint64_t>(status.st_size)))
         return SliceFileVerdict::NotDicom;
 
-    const std::unique_ptr<DcmInputStream> stream = OpenPositionedFileStream(path);
-    if (!stream->good())
+    DcmInputFileStream stream(path.c_str());
+    if (!stream.good())
         return SliceFileVerdict::Readable;
-    if (SequenceNestingDepth(*stream, kMaxSequenceNesting, zeroRun) > kMaxSequenceNesting)
+    if (SequenceNestingDepth(stream, kMaxSequenceNesting, zeroRun) > kMaxSequenceNesting)
         return SliceFileVerdict::NestedTooDeep;
     return SliceFileVerdict::Readable;
 }

@@ -2,7 +2,6 @@
 
 #include "cpu/Avx2Clone.h"
 #include "decoding/DecodeFrame.h"
-#include "dicom/PositionedFileStream.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/ToolkitLog.h"
 #include "dicom/UntypedInteger.h"
@@ -170,7 +169,7 @@ TDicomSlice::TDicomSlice(const std::string& path)
         // Only the toolkit writes to the console while it reads the file.
         const CollapsedToolkitLog collapsed;
         loaded = zeroRun.elements >= kLongZeroElementRun ? LoadSkippingZeroRun(*fileFormat, path, zeroRun)
-                                                         : LoadFilePositioned(*fileFormat, path);
+                                                         : fileFormat->loadFile(path.c_str());
     }
     ThrowIfOutOfMemory(loaded);
     if (loaded.bad()) {
