@@ -1,7 +1,7 @@
 #include "dicom/TDicomSlice.h"
 
-#include "cpu/Avx2Clone.h"
 #include "decoding/DecodeFrame.h"
+#include "dicom/ConvertSamples.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/ToolkitLog.h"
 #include "dicom/UntypedInteger.h"
@@ -18,48 +18,6 @@
 #include <string>
 
 namespace {
-// Every 16-bit integer is exact as a float, and the conversion keeps order, so the range
-// of the words is the range of the floats; integers make the loop vectorise.
-template <typename Sample>
-WITH_AVX2_CLONE void ConvertWords(const Uint16* words, int64_t count, float* out, ValueRange* range)
-{
-    int32_t lowest = INT32_MAX;
-    int32_t highest = INT32_MIN;
-    for (int64_t i = 0; i < count; ++i) {
-        const int32_t value = static_cast<Sample>(words[i]);
-        out[i] = static_cast<float>(value);
-        lowest = value < lowest ? value : lowest;
-        highest = value > highest ? value : highest;
-    }
-    if (range != nullptr) {
-        range->Widen(static_cast<float>(lowest));
-        range->Widen(static_cast<float>(highest));
-    }
-}
-
-// 8-bit samples as floats. A signed sample's sign is bit bitsStored - 1, the bits above it
-// ignored, as the decoders give it; an unsigned sample is the whole byte, as a 16-bit
-// unsigned sample is the whole word.
-WITH_AVX2_CLONE void ConvertBytes(const Uint8* bytes, int64_t count, bool isSigned, int32_t bitsStored, float* out,
-                                  ValueRange* range)
-{
-    const int32_t bits = bitsStored >= 1 && bitsStored <= 8 ? bitsStored : 8;
-    const int32_t mask = isSigned ? (1 << bits) - 1 : 0xFF;
-    const int32_t sign = isSigned ? 1 << (bits - 1) : 0;
-    int32_t lowest = INT32_MAX;
-    int32_t highest = INT32_MIN;
-    for (int64_t i = 0; i < count; ++i) {
-        const int32_t value = ((bytes[i] & mask) ^ sign) - sign;
-        out[i] = static_cast<float>(value);
-        lowest = value < lowest ? value : lowest;
-        highest = value > highest ? value : highest;
-    }
-    if (range != nullptr) {
-        range->Widen(static_cast<float>(lowest));
-        range->Widen(static_cast<float>(highest));
-    }
-}
-
 // DCMTK says EC_MemoryExhausted where a value's memory cannot be had (a file's pixel data
 // among them): not a fault of the file.
 void ThrowIfOutOfMemory(const OFCondition& condition)
@@ -144,10 +102,7 @@ bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_T
         DiagPrintf("cannot decode the pixel data (%s): %s\n", DcmXfer(syntax).getXferName(), decoded.message().c_str());
         return false;
     }
-    if (slice.pixelRepresentation != 0)
-        ConvertWords<int16_t>(words.get(), count, out, range);
-    else
-        ConvertWords<uint16_t>(words.get(), count, out, range);
+    ConvertWords(words.get(), count, slice.pixelRepresentation != 0, out, range);
     return true;
 }
 }  // namespace
@@ -233,10 +188,7 @@ bool TDicomSlice::ReadFrame(int32_t frame, float* out, ValueRange* range) const
     if (!FrameStart(count, frame, wordCount, "words", start))
         return false;
     const Uint16* frameWords = words + start;
-    if (pixelRepresentation != 0)
-        ConvertWords<int16_t>(frameWords, count, out, range);
-    else
-        ConvertWords<uint16_t>(frameWords, count, out, range);
+    ConvertWords(frameWords, count, pixelRepresentation != 0, out, range);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "decoding/PixelDataSize.h"
 #include "dicom/FileAttributes.h"
+#include "dicom/StoredWords.h"
 #include "dicom/TDicomSlice.h"
 #include "dicom/ToolkitLog.h"
 #include "report/ConsoleCapture.h"
@@ -58,6 +59,7 @@ struct FileOutcome {
     ValueRange range;          // of the values it wrote
     SeriesAttributes attributes;  // what the file says of the series and its values
     SliceFingerprint fingerprint;  // kept for a scan only
+    StoredWords words;             // kept for a scan only
 };
 
 // Where a file's values go: its slice of the volume, or, when the load only goes through the
@@ -247,8 +249,10 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
             outcome.refused = true;
         } else if (float* values = destination.For(worker, slice)) {
             outcome.read = file.ReadPixels(values, &outcome.range);
-            if (scan_ != nullptr && outcome.read)
+            if (scan_ != nullptr && outcome.read) {
                 outcome.fingerprint.checksum = ValuesChecksum(values, int64_t{volume_.width} * volume_.height);
+                outcome.words = LocateStoredWords(file, PathOf(slice), outcome.fingerprint.size);
+            }
         } else {
             outcome.outOfMemory = true;
         }
@@ -315,7 +319,7 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool count
             if (!outcome.read)
                 ++unread_;
             if (scan_ != nullptr)
-                scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range, outcome.fingerprint};
+                scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range, outcome.fingerprint, outcome.words};
             if (slice % 100 == 0)
                 DiagPrintf("[%d/%d]done...", slice, total);
             if (counted)

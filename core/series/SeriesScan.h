@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dicom/StoredWords.h"
 #include "report/Progress.h"
 #include "report/Status.h"
 #include "series/LoadOptions.h"
@@ -19,6 +20,7 @@ struct ScannedSlice {
     bool read = false;
     ValueRange range;
     SliceFingerprint fingerprint;
+    StoredWords words;  // where the file keeps the words read, to read them again without a parse
 };
 
 // A series read through once as LoadSeries reads it, without keeping its values: what a

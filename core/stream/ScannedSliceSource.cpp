@@ -2,6 +2,7 @@
 
 #include "dicom/ImageLayout.h"
 #include "dicom/ImageReader.h"
+#include "dicom/StoredWords.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 
@@ -127,6 +128,14 @@ Status ScannedSliceSource::Read(int32_t slice, float* values) const
     }
     ConsoleCapture unprinted;
     try {
+        // Words the file keeps as they are are read again without the toolkit; they stand when
+        // they are what the scan read, and otherwise the toolkit's reading tells what changed.
+        if (scan_.images.empty() &&
+            ReadStoredWords(path, scanned.words, static_cast<int64_t>(ValuesPerSlice()), values)) {
+            fingerprint.checksum = ValuesChecksum(values, static_cast<int64_t>(ValuesPerSlice()));
+            if (fingerprint == scanned.fingerprint)
+                return Status::Ok();
+        }
         const TDicomSlice file(path);
         ValueRange range;
         bool read = false;

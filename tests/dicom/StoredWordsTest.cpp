@@ -1,0 +1,77 @@
+#include "dicom/StoredWords.h"
+#include "decoding/RegisterDecoders.h"
+#include "dicom/TDicomSlice.h"
+#include "DicomSliceWriter.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Where a file keeps its pixel words as they are: found only where reading them there gives
+// what the toolkit's reading gives.
+namespace {
+struct StoredWordsCase {
+    const char* name;
+    DicomEncoding encoding;
+    int pixelRepresentation;
+    std::vector<ExtraAttribute> extra;
+    int numberOfFrames;
+    bool kept;  // whether the words are found where they lie
+};
+
+const StoredWordsCase kCases[] = {
+    {"explicit little endian, signed", DicomEncoding::ExplicitLittle, 1, {}, 0, true},
+    {"explicit little endian, unsigned", DicomEncoding::ExplicitLittle, 0, {}, 0, true},
+    {"implicit little endian", DicomEncoding::ImplicitLittle, 1, {}, 0, true},
+    {"no meta header", DicomEncoding::NoMetaHeader, 0, {}, 0, true},
+    // Swapped when read, or not there as they are read.
+    {"explicit big endian", DicomEncoding::ExplicitBig, 1, {}, 0, false},
+    {"deflated", DicomEncoding::DeflatedLittle, 1, {}, 0, false},
+    {"RLE", DicomEncoding::RleLossless, 1, {}, 0, false},
+    // Something after Pixel Data: the words do not end the file.
+    {"an element after Pixel Data", DicomEncoding::ExplicitLittle, 1, {{0x7FE1, 0x0010, "ACME"}}, 0, false},
+    {"two frames", DicomEncoding::ExplicitLittle, 1, {}, 2, false},
+};
+}  // namespace
+
+TEST(StoredWords, FoundOnlyWhereReadingThemGivesTheToolkitsValues)
+{
+    RegisterDecoders();
+    TempFolder folder;
+    for (const StoredWordsCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int frames = c.numberOfFrames > 0 ? c.numberOfFrames : 1;
+        DicomSliceFields fields;
+        fields.columns = 5;
+        fields.rows = 3;
+        fields.pixelRepresentation = c.pixelRepresentation;
+        if (c.numberOfFrames > 0)
+            fields.numberOfFrames = c.numberOfFrames;
+        fields.extra = c.extra;
+        fields.encoding = c.encoding;
+        for (int i = 0; i < 15 * frames; ++i)
+            fields.pixels.push_back(static_cast<uint16_t>(i * 4421 + 3));  // both halves of the word range
+        const std::string path = folder.file(std::string(c.name) + ".dcm");
+        ASSERT_TRUE(WriteDicomSlice(path, fields).ok());
+
+        StderrCapture quiet;
+        const TDicomSlice file(path);
+        std::vector<float> expected(15);
+        ASSERT_TRUE(file.ReadPixels(expected.data()));
+        const StoredWords words =
+            LocateStoredWords(file, path, static_cast<int64_t>(std::filesystem::file_size(path)));
+        EXPECT_EQ(words.offset >= 0, c.kept);
+        if (words.offset < 0)
+            continue;
+        std::vector<float> read(15, -1.0f);
+        ASSERT_TRUE(ReadStoredWords(path, words, 15, read.data()));
+        EXPECT_EQ(read, expected);
+        // A file cut short since cannot give them.
+        std::filesystem::resize_file(path, static_cast<uintmax_t>(words.offset) + 20);
+        EXPECT_FALSE(ReadStoredWords(path, words, 15, read.data()));
+    }
+}
