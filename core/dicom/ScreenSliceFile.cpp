@@ -1,8 +1,9 @@
 #include "dicom/ScreenSliceFile.h"
 
+#include "dicom/PositionedFileStream.h"
 #include "dicom/SequenceNesting.h"
 
-#include <dcmtk/dcmdata/dcistrmf.h>
+#include <dcmtk/dcmdata/dcistrma.h>
 #include <dcmtk/dcmdata/dcvr.h>
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 constexpr size_t kPreambleAndPrefix = 132;
@@ -76,10 +78,10 @@ SliceFileVerdict ScreenSliceFile(const std::string& path, ZeroElementRun* zeroRu
     if (!LooksLikeDicom(head, size, static_cast<uint64_t>(status.st_size)))
         return SliceFileVerdict::NotDicom;
 
-    DcmInputFileStream stream(path.c_str());
-    if (!stream.good())
+    const std::unique_ptr<DcmInputStream> stream = OpenPositionedFileStream(path);
+    if (!stream->good())
         return SliceFileVerdict::Readable;
-    if (SequenceNestingDepth(stream, kMaxSequenceNesting, zeroRun) > kMaxSequenceNesting)
+    if (SequenceNestingDepth(*stream, kMaxSequenceNesting, zeroRun) > kMaxSequenceNesting)
         return SliceFileVerdict::NestedTooDeep;
     return SliceFileVerdict::Readable;
 }

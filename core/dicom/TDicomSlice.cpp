@@ -2,6 +2,7 @@
 
 #include "decoding/DecodeFrame.h"
 #include "dicom/ConvertSamples.h"
+#include "dicom/PositionedFileStream.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/ToolkitLog.h"
 #include "dicom/UntypedInteger.h"
@@ -124,7 +125,7 @@ TDicomSlice::TDicomSlice(const std::string& path)
         // Only the toolkit writes to the console while it reads the file.
         const CollapsedToolkitLog collapsed;
         loaded = zeroRun.elements >= kLongZeroElementRun ? LoadSkippingZeroRun(*fileFormat, path, zeroRun)
-                                                         : fileFormat->loadFile(path.c_str());
+                                                         : LoadFilePositioned(*fileFormat, path);
     }
     ThrowIfOutOfMemory(loaded);
     if (loaded.bad()) {

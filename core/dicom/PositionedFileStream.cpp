@@ -1,0 +1,201 @@
+#include "dicom/PositionedFileStream.h"
+
+#include <dcmtk/dcmdata/dcerror.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcistrma.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace {
+// One open file, shared by the stream and the factories of the values it left unread.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path)
+    {
+        descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) {
+            status_ = makeOFCondition(OFM_dcmdata, 18, OF_error, std::strerror(errno));
+            return;
+        }
+        size_ = static_cast<uint64_t>(status.st_size);
+    }
+    ~OpenFile()
+    {
+        if (descriptor_ >= 0)
+            close(descriptor_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    const OFCondition& status() const { return status_; }
+    uint64_t size() const { return size_; }
+
+    // Up to length bytes from offset on; fewer where the file ends (or shrank) or fails.
+    uint64_t Read(char* into, uint64_t length, uint64_t offset) const
+    {
+        uint64_t got = 0;
+        while (got < length) {
+            const ssize_t read = pread(descriptor_, into + got, length - got, static_cast<off_t>(offset + got));
+            if (read <= 0)
+                break;
+            got += static_cast<uint64_t>(read);
+        }
+        return got;
+    }
+
+private:
+    int descriptor_ = -1;
+    OFCondition status_ = EC_Normal;
+    uint64_t size_ = 0;  // when opened
+};
+
+// The file's bytes, its small reads served from a window of it read at once. Where a read
+// comes short (the file shrank since it was opened), the file ends there.
+class PositionedProducer : public DcmProducer {
+public:
+    explicit PositionedProducer(std::shared_ptr<const OpenFile> file)
+        : file_(std::move(file)), status_(file_->status()), end_(file_->size())
+    {
+    }
+
+    OFBool good() const override { return status_.good(); }
+    OFCondition status() const override { return status_; }
+    OFBool eos() override { return !good() || position_ >= end_; }
+    offile_off_t avail() override { return good() ? static_cast<offile_off_t>(end_ - position_) : 0; }
+
+    offile_off_t read(void* buffer, offile_off_t length) override
+    {
+        if (!good() || buffer == nullptr || length <= 0)
+            return 0;
+        const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(length), end_ - position_);
+        char* into = static_cast<char*>(buffer);
+        uint64_t got = 0;
+        if (count >= kWindowBytes) {
+            got = file_->Read(into, count, position_);
+            if (got < count)
+                end_ = position_ + got;
+        } else {
+            if (position_ < windowStart_ || position_ + count > windowStart_ + windowBytes_)
+                FillWindow();
+            const uint64_t held = windowStart_ + windowBytes_ > position_ ? windowStart_ + windowBytes_ - position_ : 0;
+            got = std::min(count, held);
+            std::memcpy(into, window_.get() + (position_ - windowStart_), got);
+        }
+        position_ += got;
+        return static_cast<offile_off_t>(got);
+    }
+
+    offile_off_t skip(offile_off_t length) override
+    {
+        if (!good() || length <= 0)
+            return 0;
+        const uint64_t count = std::min<uint64_t>(static_cast<uint64_t>(length), end_ - position_);
+        position_ += count;
+        return static_cast<offile_off_t>(count);
+    }
+
+    void putback(offile_off_t count) override
+    {
+        if (!good() || count <= 0)
+            return;
+        if (static_cast<uint64_t>(count) > position_)
+            status_ = EC_PutbackFailed;
+        else
+            position_ -= static_cast<uint64_t>(count);
+    }
+
+private:
+    static constexpr uint64_t kWindowBytes = 64 << 10;
+
+    void FillWindow()
+    {
+        if (!window_)
+            window_.reset(new char[kWindowBytes]);
+        windowStart_ = position_;
+        const uint64_t wanted = std::min(kWindowBytes, end_ - position_);
+        windowBytes_ = file_->Read(window_.get(), wanted, position_);
+        if (windowBytes_ < wanted)
+            end_ = position_ + windowBytes_;
+    }
+
+    std::shared_ptr<const OpenFile> file_;
+    OFCondition status_;
+    uint64_t end_;
+    uint64_t position_ = 0;
+    std::unique_ptr<char[]> window_;
+    uint64_t windowStart_ = 0;
+    uint64_t windowBytes_ = 0;
+};
+
+class PositionedFileStream : public DcmInputStream {
+public:
+    explicit PositionedFileStream(std::shared_ptr<const OpenFile> file)
+        : DcmInputStream(&producer_), producer_(file), file_(std::move(file))  // the base only keeps the pointer
+    {
+    }
+
+    DcmInputStreamFactory* newFactory() const override;
+
+private:
+    PositionedProducer producer_;
+    std::shared_ptr<const OpenFile> file_;
+};
+
+// A value left in the file, read later from the same descriptor at its offset.
+class PositionedFileStreamFactory : public DcmInputStreamFactory {
+public:
+    PositionedFileStreamFactory(std::shared_ptr<const OpenFile> file, uint64_t position)
+        : file_(std::move(file)), position_(position)
+    {
+    }
+
+    DcmInputStream* create() const override
+    {
+        auto* stream = new PositionedFileStream(file_);
+        stream->skip(static_cast<offile_off_t>(position_));
+        return stream;
+    }
+    DcmInputStreamFactory* clone() const override { return new PositionedFileStreamFactory(file_, position_); }
+    DcmInputStreamFactoryType ident() const override { return DFT_DcmInputFileStreamFactory; }
+
+private:
+    std::shared_ptr<const OpenFile> file_;
+    uint64_t position_;
+};
+
+// As the toolkit's file stream: none once a filter (a deflated dataset) reads through the
+// producer, its values then read at once.
+DcmInputStreamFactory* PositionedFileStream::newFactory() const
+{
+    if (currentProducer() != &producer_)
+        return nullptr;
+    return new PositionedFileStreamFactory(file_, static_cast<uint64_t>(tell()));
+}
+}  // namespace
+
+std::unique_ptr<DcmInputStream> OpenPositionedFileStream(const std::string& path)
+{
+    return std::make_unique<PositionedFileStream>(std::make_shared<const OpenFile>(path));
+}
+
+OFCondition LoadFilePositioned(DcmFileFormat& file, const std::string& path)
+{
+    PositionedFileStream stream(std::make_shared<const OpenFile>(path));
+    OFCondition status = stream.status();
+    if (status.good())
+        status = file.clear();
+    if (status.good()) {
+        file.transferInit();
+        status = file.read(stream);
+        file.transferEnd();
+    }
+    return status;
+}
