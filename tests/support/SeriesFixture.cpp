@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,9 +76,13 @@ size_t MappedBytes()
     return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
+// The soft limit only: a process may raise it again up to the hard one, which lowered would
+// take the privilege to raise (not every root has it, in a container).
 void LimitAddressSpaceTo(size_t bytes)
 {
-    const rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    rlimit limit {};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = std::min(static_cast<rlim_t>(bytes), limit.rlim_max);
     setrlimit(RLIMIT_AS, &limit);
 }
 }  // namespace
