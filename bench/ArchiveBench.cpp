@@ -30,9 +30,8 @@ std::string BenchFolder(const std::string& name)
 }
 
 // Series s in folder/s<s>/IM<k>: a ramp that differs per slice and series, 1 mm voxels.
-std::string WriteTree()
+void WriteTreeInto(const std::string& folder)
 {
-    const std::string folder = BenchFolder("archive");
     std::filesystem::remove_all(folder);
     for (int s = 0; s < kSeries; ++s) {
         const std::string sub = folder + "/s" + std::to_string(s);
@@ -56,6 +55,12 @@ std::string WriteTree()
                 std::exit(1);
         }
     }
+}
+
+std::string WriteTree()
+{
+    const std::string folder = BenchFolder("archive");
+    WriteTreeInto(folder);
     return folder;
 }
 
@@ -98,4 +103,16 @@ void BM_ConvertAllAgainstDcm2niix(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ConvertAllAgainstDcm2niix)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    // `archive_bench --write-tree DIR` writes the tree into DIR and exits, for timing by hand.
+    if (argc == 3 && std::string(argv[1]) == "--write-tree") {
+        WriteTreeInto(argv[2]);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
