@@ -13,55 +13,49 @@
 #include <cstring>
 #include <memory>
 
-namespace {
-// One open file, shared by the stream and the factories of the values it left unread.
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path)
-    {
+PositionedFile::PositionedFile(const std::string& path)
+{
+    descriptor_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // A regular file another process holds a lease on refuses a non-blocking open; a blocking
+    // one waits until the lease is given up, as any reader of the file would.
+    if (descriptor_ < 0 && (errno == EWOULDBLOCK || errno == EAGAIN))
         descriptor_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat status {};
-        if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) {
-            status_ = makeOFCondition(OFM_dcmdata, 18, OF_error, std::strerror(errno));
-            return;
-        }
-        size_ = static_cast<uint64_t>(status.st_size);
+    struct stat status {};
+    if (descriptor_ < 0 || fstat(descriptor_, &status) != 0) {
+        status_ = makeOFCondition(OFM_dcmdata, 18, OF_error, std::strerror(errno));
+        return;
     }
-    ~OpenFile()
-    {
-        if (descriptor_ >= 0)
-            close(descriptor_);
+    regular_ = S_ISREG(status.st_mode);
+    size_ = static_cast<uint64_t>(status.st_size);
+}
+
+PositionedFile::~PositionedFile()
+{
+    if (descriptor_ >= 0)
+        close(descriptor_);
+}
+
+uint64_t PositionedFile::Read(void* into, uint64_t length, uint64_t offset) const
+{
+    auto* bytes = static_cast<char*>(into);
+    uint64_t got = 0;
+    while (got < length) {
+        const ssize_t read = pread(descriptor_, bytes + got, length - got, static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += static_cast<uint64_t>(read);
     }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
+    return got;
+}
 
-    const OFCondition& status() const { return status_; }
-    uint64_t size() const { return size_; }
-
-    // Up to length bytes from offset on; fewer where the file ends (or shrank) or fails.
-    uint64_t Read(char* into, uint64_t length, uint64_t offset) const
-    {
-        uint64_t got = 0;
-        while (got < length) {
-            const ssize_t read = pread(descriptor_, into + got, length - got, static_cast<off_t>(offset + got));
-            if (read <= 0)
-                break;
-            got += static_cast<uint64_t>(read);
-        }
-        return got;
-    }
-
-private:
-    int descriptor_ = -1;
-    OFCondition status_ = EC_Normal;
-    uint64_t size_ = 0;  // when opened
-};
-
+namespace {
 // The file's bytes, its small reads served from a window of it read at once. Where a read
 // comes short (the file shrank since it was opened), the file ends there.
 class PositionedProducer : public DcmProducer {
 public:
-    explicit PositionedProducer(std::shared_ptr<const OpenFile> file)
+    explicit PositionedProducer(std::shared_ptr<const PositionedFile> file)
         : file_(std::move(file)), status_(file_->status()), end_(file_->size())
     {
     }
@@ -113,7 +107,9 @@ public:
     }
 
 private:
-    static constexpr uint64_t kWindowBytes = 64 << 10;
+    // A slice's header fits in one window, and a value this long or longer is read straight
+    // into its place.
+    static constexpr uint64_t kWindowBytes = 16 << 10;
 
     void FillWindow()
     {
@@ -126,7 +122,7 @@ private:
             end_ = position_ + windowBytes_;
     }
 
-    std::shared_ptr<const OpenFile> file_;
+    std::shared_ptr<const PositionedFile> file_;
     OFCondition status_;
     uint64_t end_;
     uint64_t position_ = 0;
@@ -137,7 +133,7 @@ private:
 
 class PositionedFileStream : public DcmInputStream {
 public:
-    explicit PositionedFileStream(std::shared_ptr<const OpenFile> file)
+    explicit PositionedFileStream(std::shared_ptr<const PositionedFile> file)
         : DcmInputStream(&producer_), producer_(file), file_(std::move(file))  // the base only keeps the pointer
     {
     }
@@ -146,13 +142,13 @@ public:
 
 private:
     PositionedProducer producer_;
-    std::shared_ptr<const OpenFile> file_;
+    std::shared_ptr<const PositionedFile> file_;
 };
 
 // A value left in the file, read later from the same descriptor at its offset.
 class PositionedFileStreamFactory : public DcmInputStreamFactory {
 public:
-    PositionedFileStreamFactory(std::shared_ptr<const OpenFile> file, uint64_t position)
+    PositionedFileStreamFactory(std::shared_ptr<const PositionedFile> file, uint64_t position)
         : file_(std::move(file)), position_(position)
     {
     }
@@ -167,7 +163,7 @@ public:
     DcmInputStreamFactoryType ident() const override { return DFT_DcmInputFileStreamFactory; }
 
 private:
-    std::shared_ptr<const OpenFile> file_;
+    std::shared_ptr<const PositionedFile> file_;
     uint64_t position_;
 };
 
@@ -181,20 +177,21 @@ DcmInputStreamFactory* PositionedFileStream::newFactory() const
 }
 }  // namespace
 
-std::unique_ptr<DcmInputStream> OpenPositionedFileStream(const std::string& path)
+std::unique_ptr<DcmInputStream> OpenPositionedFileStream(std::shared_ptr<const PositionedFile> file)
 {
-    return std::make_unique<PositionedFileStream>(std::make_shared<const OpenFile>(path));
+    return std::make_unique<PositionedFileStream>(std::move(file));
 }
 
-OFCondition LoadFilePositioned(DcmFileFormat& file, const std::string& path)
+OFCondition LoadFilePositioned(DcmFileFormat& file, std::shared_ptr<const PositionedFile> source,
+                               const DcmTagKey& stopBefore)
 {
-    PositionedFileStream stream(std::make_shared<const OpenFile>(path));
+    PositionedFileStream stream(std::move(source));
     OFCondition status = stream.status();
     if (status.good())
         status = file.clear();
     if (status.good()) {
         file.transferInit();
-        status = file.read(stream);
+        status = file.readUntilTag(stream, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, stopBefore);
         file.transferEnd();
     }
     return status;

@@ -1,19 +1,48 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include <dcmtk/dcmdata/dctagkey.h>
+#include <dcmtk/ofstd/ofcond.h>
+
 class DcmFileFormat;
 class DcmInputStream;
-class OFCondition;
 
-// Reads path into file as DcmFileFormat::loadFile does (values longer than the toolkit reads at
-// once are left in the file and read when asked for), through one descriptor read at known
-// offsets: the toolkit's own file stream seeks and asks the system where it stands at nearly
-// every element, and opens the file again for each value it left there, which cost more than
-// parsing a slice's header. The descriptor stays open while a value is left unread.
-OFCondition LoadFilePositioned(DcmFileFormat& file, const std::string& path);
+// One file opened once, without blocking (opening a FIFO must not wait for a writer), and read
+// at known offsets by everything that reads it: the first look at it, the walk over its element
+// headers, the toolkit's parse and the values the toolkit left in the file. The toolkit's own
+// file stream seeks and asks the system where it stands at nearly every element, and each
+// reader opened the file again, which cost more than parsing a slice's header.
+class PositionedFile {
+public:
+    explicit PositionedFile(const std::string& path);
+    ~PositionedFile();
+    PositionedFile(const PositionedFile&) = delete;
+    PositionedFile& operator=(const PositionedFile&) = delete;
 
-// The stream LoadFilePositioned reads through, from the start of path; its status() tells
-// whether the file could be opened.
-std::unique_ptr<DcmInputStream> OpenPositionedFileStream(const std::string& path);
+    // Whether it could be opened and looked at (the toolkit's condition when not).
+    const OFCondition& status() const { return status_; }
+    bool regular() const { return regular_; }
+    uint64_t size() const { return size_; }  // when opened
+
+    // Up to length bytes from offset on; fewer where the file ends (or shrank) or fails.
+    uint64_t Read(void* into, uint64_t length, uint64_t offset) const;
+
+private:
+    int descriptor_ = -1;
+    OFCondition status_ = EC_Normal;
+    bool regular_ = false;
+    uint64_t size_ = 0;
+};
+
+// A stream over file from its start, as the toolkit's file stream reads it; values it leaves
+// unread are read later from the same descriptor, which stays open while one is.
+std::unique_ptr<DcmInputStream> OpenPositionedFileStream(std::shared_ptr<const PositionedFile> file);
+
+// Reads source into file as DcmFileFormat::loadFile does (values longer than the toolkit reads
+// at once are left in the file and read when asked for), up to stopBefore when it is given
+// (as loadFileUntilTag).
+OFCondition LoadFilePositioned(DcmFileFormat& file, std::shared_ptr<const PositionedFile> source,
+                               const DcmTagKey& stopBefore = DCM_UndefinedTagKey);

@@ -6,10 +6,6 @@
 #include <dcmtk/dcmdata/dcistrma.h>
 #include <dcmtk/dcmdata/dcvr.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -47,41 +43,26 @@ bool LooksLikeDicom(const uint8_t* head, size_t size, uint64_t fileSize)
     return StartsLikeDataset(head, size, fileSize);
 }
 
-// Up to count bytes from the start of the file; fewer only when the file is shorter.
-size_t ReadHead(int fd, uint8_t* head, size_t count)
-{
-    size_t got = 0;
-    while (got < count) {
-        const ssize_t read = pread(fd, head + got, count - got, static_cast<off_t>(got));
-        if (read <= 0)
-            break;
-        got += static_cast<size_t>(read);
-    }
-    return got;
-}
 }  // namespace
 
-SliceFileVerdict ScreenSliceFile(const std::string& path, ZeroElementRun* zeroRun)
+SliceFileVerdict ScreenSliceFile(const std::shared_ptr<const PositionedFile>& file, ZeroElementRun* zeroRun)
 {
-    // Non-blocking: opening a FIFO must not wait for a writer.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (!file->status().good())
         return SliceFileVerdict::Readable;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
+    if (!file->regular())
         return SliceFileVerdict::NotRegular;
-    }
     uint8_t head[kPreambleAndPrefix];
-    const size_t size = ReadHead(fd, head, sizeof head);
-    close(fd);
-    if (!LooksLikeDicom(head, size, static_cast<uint64_t>(status.st_size)))
+    const size_t size = static_cast<size_t>(file->Read(head, sizeof head, 0));
+    if (!LooksLikeDicom(head, size, file->size()))
         return SliceFileVerdict::NotDicom;
 
-    const std::unique_ptr<DcmInputStream> stream = OpenPositionedFileStream(path);
-    if (!stream->good())
-        return SliceFileVerdict::Readable;
+    const std::unique_ptr<DcmInputStream> stream = OpenPositionedFileStream(file);
     if (SequenceNestingDepth(*stream, kMaxSequenceNesting, zeroRun) > kMaxSequenceNesting)
         return SliceFileVerdict::NestedTooDeep;
     return SliceFileVerdict::Readable;
+}
+
+SliceFileVerdict ScreenSliceFile(const std::string& path, ZeroElementRun* zeroRun)
+{
+    return ScreenSliceFile(std::make_shared<const PositionedFile>(path), zeroRun);
 }

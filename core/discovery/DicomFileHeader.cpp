@@ -1,19 +1,15 @@
 #include "discovery/DicomFileHeader.h"
 
 #include "dicom/ImageLayout.h"
+#include "dicom/PositionedFileStream.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcistrmb.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -29,42 +25,6 @@ std::string Text(DcmDataset& dataset, const DcmTagKey& key)
     return value.c_str();
 }
 
-// The header parsed from the file's first bytes held in memory: the toolkit's file stream asks
-// the system where it stands at every element, which costs more than parsing a small file.
-// False when the header does not end within them (or cannot be read): the caller reads the
-// file as the toolkit does.
-bool ReadHeaderFromHead(const std::string& path, DcmFileFormat& file)
-{
-    constexpr off_t kHeadBytes = off_t{256} << 10;
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
-        return false;
-    struct stat status {};
-    const off_t wanted = fstat(descriptor, &status) == 0 ? std::min(status.st_size, kHeadBytes) : 0;
-    std::unique_ptr<char[]> head(new (std::nothrow) char[static_cast<size_t>(wanted > 0 ? wanted : 1)]);
-    ssize_t read = 0;
-    while (head && read < wanted) {
-        const ssize_t got = pread(descriptor, head.get() + read, static_cast<size_t>(wanted - read), read);
-        if (got <= 0)
-            break;
-        read += got;
-    }
-    close(descriptor);
-    if (read <= 0 || read < wanted)
-        return false;
-    DcmInputBufferStream stream;
-    stream.setBuffer(head.get(), static_cast<offile_off_t>(read));
-    if (read == status.st_size)
-        stream.setEos();
-    file.transferInit();
-    const OFCondition parsed = file.readUntilTag(stream, EXS_Unknown, EGL_noChange, DCM_MaxReadLength, DCM_PixelData);
-    file.transferEnd();
-    if (parsed.good())
-        return true;
-    file.clear();
-    return false;
-}
-
 bool NamesMosaic(const std::string& imageType)
 {
     return imageType.find("MOSAIC") != std::string::npos;
@@ -75,13 +35,12 @@ DicomFileKind ReadDicomFileHeader(const std::string& path, DicomFileHeader& head
 {
     header = DicomFileHeader();
     ConsoleCapture dropped;
-    if (ScreenSliceFile(path) != SliceFileVerdict::Readable)
+    // One descriptor for the look and the parse, which reads no further than the pixel data.
+    const auto source = std::make_shared<const PositionedFile>(path);
+    if (ScreenSliceFile(source) != SliceFileVerdict::Readable)
         return DicomFileKind::NotAnImage;
     DcmFileFormat file;
-    if (!ReadHeaderFromHead(path, file) &&
-        file.loadFileUntilTag(path.c_str(), EXS_Unknown, EGL_noChange, DCM_MaxReadLength, ERM_autoDetect,
-                              DCM_PixelData)
-            .bad())
+    if (LoadFilePositioned(file, source, DCM_PixelData).bad())
         return DicomFileKind::NotAnImage;
     OFString sopClass;
     if (file.getMetaInfo()->findAndGetOFString(DCM_MediaStorageSOPClassUID, sopClass).good() &&
