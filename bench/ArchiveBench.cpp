@@ -77,9 +77,12 @@ void BM_ConvertAllAgainstDcm2niix(benchmark::State& state)
         std::filesystem::remove_all(ours);
         std::filesystem::remove_all(theirs);
         std::filesystem::create_directories(theirs);
-        // Warms the page cache with the tree, for both alike.
+        // Warms the page cache with the tree, for both alike; each run starts with nothing of
+        // the tree's or the other's output left to write back to the disk.
         RunProcess({QUARNEL_CLI, "series", tree});
+        sync();
         quarnel = RunProcess(convertAll);
+        sync();
         dcm2niix = RunProcess({"/usr/bin/dcm2niix", "-z", "n", "-o", theirs, tree});
     }
     std::filesystem::remove_all(ours);

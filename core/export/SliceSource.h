@@ -26,6 +26,9 @@ public:
     // had, and failure() then says why. Called on several threads at once.
     virtual const float* Acquire(int32_t k) = 0;
     virtual void Release(int32_t k) = 0;
+    // Whether every value of slice k is known, before it is acquired, to lie within
+    // [-32768, 32767], so that the export need not look at them for it; false when not known.
+    virtual bool KnownWithin16BitRange(int32_t) const { return false; }
     // Why an Acquire gave null, as one console line's text; Ok while none has, and never Ok
     // again once one has.
     virtual Status failure() const = 0;

@@ -79,8 +79,13 @@ bool TrilinearResampler::Prepare(SliceSource& source, const ClipBox& box, const 
     rowValues_ = TryAllocate<std::atomic<RowValues>>(boxSourceRows);
     if (!lowerColumns_ || !upperColumns_ || !lowerColumnWeights_ || !upperColumnWeights_ || !rows_ || !rowValues_)
         return false;
-    for (int64_t k = 0; k < boxSourceRows; ++k)
-        rowValues_[k].store(RowValues::NotKnown, std::memory_order_relaxed);
+    // A slice whose values the source knows to lie within the 16-bit range need not be looked at.
+    for (int32_t slice = box.zmin; slice <= box.zmax; ++slice) {
+        const RowValues known =
+            source.KnownWithin16BitRange(slice) ? RowValues::In16BitRange : RowValues::NotKnown;
+        for (int32_t row = 0; row < boxRows_; ++row)
+            rowValues_[int64_t{slice - box.zmin} * boxRows_ + row].store(known, std::memory_order_relaxed);
+    }
     columnPerColumn_ = outputColumns_ == columnCount_;
     columnsUnweighted_ = columnPerColumn_;
     for (int32_t k = 0; k < outputCounts.x; ++k) {

@@ -89,7 +89,7 @@ private:
     std::unique_ptr<double[]> upperColumnWeights_;
     int32_t outputRows_ = 0;
     std::unique_ptr<AxisSample[]> rows_;  // per output row, absolute row indices
-    // Per source row of the box, slice zmin's rows first, found on first use.
+    // Per source row of the box, slice zmin's rows first: known from the source, or found on first use.
     int32_t boxRows_ = 0;
     mutable std::unique_ptr<std::atomic<RowValues>[]> rowValues_;
     mutable std::atomic<int64_t> clamped_{0};

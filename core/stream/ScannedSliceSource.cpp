@@ -53,6 +53,12 @@ const float* ScannedSliceSource::Acquire(int32_t k)
     return buffer->filled ? buffer->values.get() : nullptr;
 }
 
+bool ScannedSliceSource::KnownWithin16BitRange(int32_t k) const
+{
+    const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(k)];
+    return !scanned.read || (scanned.range.lowest >= -32768.0f && scanned.range.highest <= 32767.0f);
+}
+
 void ScannedSliceSource::Release(int32_t k)
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -1,12 +1,15 @@
 #include "stream/ScannedSliceSource.h"
 
+#include "decoding/RegisterDecoders.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
+#include "series/LoadSeries.h"
 #include "series/SeriesScan.h"
 #include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "volume/TVolume.h"
 #include "work/WorkerCount.h"
 
 #include <gtest/gtest.h>
@@ -160,3 +163,71 @@ TEST(ScannedSliceSourceMemory, MemoryThatCannotBeHadIsNotAChangedFile)
                 "^cannot export: not enough memory to read " + series.file("1.dcm") + "\n$");
 }
 #endif
+
+namespace {
+struct TwinCase {
+    const char* name;
+    DicomEncoding encoding;
+    int pixelRepresentation;
+    ClipBox box;
+    bool flip;
+    ExportOptions options;
+    const char* spacing = "0.5\\0.5";  // square pixels: only z is resampled
+};
+
+ExportOptions NiftiOfRescaledValues()
+{
+    ExportOptions options;
+    options.format = ExportFormat::Nifti;
+    options.values = ExportValues::Rescaled;
+    return options;
+}
+}  // namespace
+
+// The values a scanned slice gives again, read in place or by the toolkit, are the loaded
+// volume's: an export of either is the same file, whatever the encoding and the export.
+TEST(ScannedSliceSourceTwin, ExportsTheLoadedVolumesFile)
+{
+    const ClipBox whole = WholeClipBox({7, 5, 6});
+    const ClipBox clipped = {1, 5, 0, 3, 1, 4};
+    const TwinCase cases[] = {
+        {"explicit, signed, whole", DicomEncoding::ExplicitLittle, 1, whole, false, {}},
+        {"explicit, unsigned, oblong pixels", DicomEncoding::ExplicitLittle, 0, whole, false, {}, "0.5\\0.8"},
+        {"explicit, unsigned, clipped, flipped", DicomEncoding::ExplicitLittle, 0, clipped, true, {}},
+        {"explicit, NIfTI of rescaled values", DicomEncoding::ExplicitLittle, 1, clipped, false, NiftiOfRescaledValues()},
+        {"implicit VR", DicomEncoding::ImplicitLittle, 0, whole, false, {}},
+        {"no meta header", DicomEncoding::NoMetaHeader, 1, whole, true, {}},
+        {"big endian", DicomEncoding::ExplicitBig, 0, whole, false, {}},
+        {"RLE", DicomEncoding::RleLossless, 1, clipped, false, {}},
+    };
+    RegisterDecoders();
+    for (const TwinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder series;
+        for (int k = 0; k < 6; ++k) {
+            DicomSliceFields fields;
+            fields.columns = 7;
+            fields.rows = 5;
+            fields.pixelRepresentation = c.pixelRepresentation;
+            fields.encoding = c.encoding;
+            fields.pixelSpacing = c.spacing;
+            fields.imagePosition = "0\\0\\" + std::to_string(k * 1.25);
+            fields.extra = {{0x0028, 0x1053, "1.5"}, {0x0028, 0x1052, "-1024"}};
+            for (int i = 0; i < 35; ++i)
+                fields.pixels.push_back(static_cast<uint16_t>((k * 6151 + i * 49157) % 65536));
+            WriteSlice(series.path(), std::to_string(k + 1) + ".dcm", fields);
+        }
+        TempFolder out;
+        TVolume volume;
+        SeriesScan scan;
+        StderrCapture quiet;
+        ASSERT_TRUE(LoadSeries(volume, series.path()).ok());
+        ASSERT_TRUE(ScanSeries(scan, series.path(), LoadOptions()).ok());
+        ScannedSliceSource scanned(scan);
+        AxisCounts counts;
+        ASSERT_TRUE(FullResolutionCounts(scanned.geometry(), c.box, counts).ok());
+        ASSERT_TRUE(ExportVolume(volume, c.box, counts, c.flip, out.file("loaded"), c.options).ok());
+        ASSERT_TRUE(ExportVolume(scanned, c.box, counts, c.flip, out.file("scanned"), c.options).ok());
+        EXPECT_EQ(FileBytes(out.file("scanned")), FileBytes(out.file("loaded")));
+    }
+}
