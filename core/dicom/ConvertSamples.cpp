@@ -24,6 +24,20 @@ WITH_AVX2_CLONE void ConvertWordsAs(const uint16_t* words, int64_t count, float*
     }
 }
 
+template <typename Sample>
+WITH_AVX2_CLONE void WidenByWordsAs(const uint16_t* words, int64_t count, ValueRange& range)
+{
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    for (int64_t i = 0; i < count; ++i) {
+        const int32_t value = static_cast<Sample>(words[i]);
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
+    range.Widen(static_cast<float>(lowest));
+    range.Widen(static_cast<float>(highest));
+}
+
 WITH_AVX2_CLONE void ConvertBytesMasked(const uint8_t* bytes, int64_t count, int32_t mask, int32_t sign, float* out,
                                         ValueRange* range)
 {
@@ -48,6 +62,14 @@ void ConvertWords(const uint16_t* words, int64_t count, bool isSigned, float* ou
         ConvertWordsAs<int16_t>(words, count, out, range);
     else
         ConvertWordsAs<uint16_t>(words, count, out, range);
+}
+
+void WidenByWords(const uint16_t* words, int64_t count, bool isSigned, ValueRange& range)
+{
+    if (isSigned)
+        WidenByWordsAs<int16_t>(words, count, range);
+    else
+        WidenByWordsAs<uint16_t>(words, count, range);
 }
 
 void ConvertBytes(const uint8_t* bytes, int64_t count, bool isSigned, int32_t bitsStored, float* out,

@@ -112,9 +112,9 @@ TDicomSlice::TDicomSlice(const std::string& path)
 {
     // Files DCMTK would block on, churn through or overflow its stack on are not given to it.
     // One descriptor for the look and the toolkit's reading: the file they see is the same.
-    const auto file = std::make_shared<const PositionedFile>(path);
+    source = std::make_shared<const PositionedFile>(path);
     ZeroElementRun zeroRun;
-    const SliceFileVerdict verdict = ScreenSliceFile(file, &zeroRun);
+    const SliceFileVerdict verdict = ScreenSliceFile(source, &zeroRun);
     if (verdict == SliceFileVerdict::NestedTooDeep)
         DiagPrintf("sequences nested deeper than %d levels\n", kMaxSequenceNesting);
     if (verdict != SliceFileVerdict::Readable) {
@@ -127,7 +127,7 @@ TDicomSlice::TDicomSlice(const std::string& path)
         // Only the toolkit writes to the console while it reads the file.
         const CollapsedToolkitLog collapsed;
         loaded = zeroRun.elements >= kLongZeroElementRun ? LoadSkippingZeroRun(*fileFormat, path, zeroRun)
-                                                         : LoadFilePositioned(*fileFormat, file);
+                                                         : LoadFilePositioned(*fileFormat, source);
     }
     ThrowIfOutOfMemory(loaded);
     if (loaded.bad()) {

@@ -10,6 +10,7 @@
 class DcmDataset;
 class DcmFileFormat;
 class DcmTagKey;
+class PositionedFile;
 
 // One opened DICOM file: the image attributes the loader checks and places a slice by,
 // and its grey pixel data (8 or 16 bits allocated) converted to floats. Lives for the handling of one file.
@@ -18,6 +19,9 @@ class DcmTagKey;
 // line) what is not a regular file and what is plainly not DICOM, and what nests sequences
 // deeper than kMaxSequenceNesting (with "sequences nested deeper than 64 levels\n" first).
 struct TDicomSlice {
+    // The file it was read from, open while the slice lives: what is read of it later is read
+    // from the same file, whatever happens to the path meanwhile.
+    std::shared_ptr<const PositionedFile> source;
     std::unique_ptr<DcmFileFormat> fileFormat;
     DcmDataset* dataset = nullptr;  // owned by fileFormat
     int32_t columns = 0;

@@ -140,7 +140,7 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
         }
         if (scan != nullptr) {
             SliceFingerprint fingerprint = fileFingerprint;
-            fingerprint.checksum = ok ? ValuesChecksum(out, values) : 0;
+            fingerprint.checksum = ok ? Checksum(out, static_cast<size_t>(values) * sizeof(float)) : 0;
             scan->slices[static_cast<size_t>(slice)] = ScannedSlice{ok, read, fingerprint, StoredWords{}};
             scan->paths.push_back(files.folder + "/" + name);
             scan->images.push_back(image);

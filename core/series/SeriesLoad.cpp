@@ -1,6 +1,7 @@
 #include "series/SeriesLoad.h"
 
 #include "decoding/PixelDataSize.h"
+#include "dicom/ConvertSamples.h"
 #include "dicom/FileAttributes.h"
 #include "dicom/StoredWords.h"
 #include "dicom/TDicomSlice.h"
@@ -61,6 +62,25 @@ struct FileOutcome {
     SliceFingerprint fingerprint;  // kept for a scan only
     StoredWords words;             // kept for a scan only
 };
+
+// For a scan, the words a file keeps as they are (StoredWords): read in place, their range
+// widened as ReadPixels would and their checksum noted, without converting them; the slice
+// source reads them so again. False, outcome's words left unplaced, when the file does not
+// keep them so or no longer gives them (the toolkit then reads it).
+bool MeasureStoredWords(const TDicomSlice& file, FileOutcome& outcome)
+{
+    const StoredWords words = LocateStoredWords(file);
+    if (words.offset < 0)
+        return false;
+    const int64_t count = int64_t{file.columns} * int64_t{file.rows};
+    const std::unique_ptr<uint16_t[]> buffer(new uint16_t[static_cast<size_t>(count)]);
+    if (!ReadStoredWords(*file.source, words, count, buffer.get()))
+        return false;
+    WidenByWords(buffer.get(), count, words.isSigned, outcome.range);
+    outcome.fingerprint.checksum = Checksum(buffer.get(), static_cast<size_t>(count) * sizeof(uint16_t));
+    outcome.words = words;
+    return true;
+}
 
 // Where a file's values go: its slice of the volume, or, when the load only goes through the
 // files before a refused one for their lines, a buffer of the worker that reads it.
@@ -247,12 +267,13 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
             outcome.attributes = ReadFileAttributes(*file.dataset);
         if (file.numberOfFrames > 1 || file.columns != volume_.width || file.rows != volume_.height) {
             outcome.refused = true;
+        } else if (scan_ != nullptr && MeasureStoredWords(file, outcome)) {
+            outcome.read = true;
         } else if (float* values = destination.For(worker, slice)) {
             outcome.read = file.ReadPixels(values, &outcome.range);
-            if (scan_ != nullptr && outcome.read) {
-                outcome.fingerprint.checksum = ValuesChecksum(values, int64_t{volume_.width} * volume_.height);
-                outcome.words = LocateStoredWords(file, PathOf(slice), outcome.fingerprint.size);
-            }
+            if (scan_ != nullptr && outcome.read)
+                outcome.fingerprint.checksum =
+                    Checksum(values, static_cast<size_t>(volume_.width) * static_cast<size_t>(volume_.height) * sizeof(float));
         } else {
             outcome.outOfMemory = true;
         }

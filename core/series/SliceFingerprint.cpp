@@ -22,37 +22,37 @@ namespace {
 typedef uint32_t Lanes __attribute__((vector_size(32)));
 }  // namespace
 
-WITH_AVX2_CLONE uint64_t ValuesChecksum(const float* values, int64_t count)
+WITH_AVX2_CLONE uint64_t Checksum(const void* data, size_t size)
 {
-    // Fletcher's two sums over the values' bits, in two sets of lanes: the first adds every
-    // value, the second every value weighted by its place, so that changed, zeroed and swapped
-    // values count. The high half is folded onto the low one first, so that values that
-    // differ in their sign alone, swapped an even number of places apart, count too.
+    // Fletcher's two sums over the bytes taken 32 bits at a time, in two sets of lanes: the
+    // first adds every unit, the second every unit weighted by its place, so that changed,
+    // zeroed and swapped values count. The high half of a unit is folded onto the low one
+    // first, so that values that differ in their sign alone, swapped an even number of places
+    // apart, count too.
+    const auto* bytes = static_cast<const unsigned char*>(data);
     Lanes sums[2] = {};
     Lanes weighted[2] = {};
-    constexpr int64_t kStep = 2 * sizeof(Lanes) / sizeof(float);
-    int64_t i = 0;
-    for (; i + kStep <= count; i += kStep) {
+    constexpr size_t kStep = 2 * sizeof(Lanes);
+    size_t at = 0;
+    for (; at + kStep <= size; at += kStep) {
         for (int set = 0; set < 2; ++set) {
-            Lanes bits;
-            std::memcpy(&bits, values + i + set * (kStep / 2), sizeof bits);
-            sums[set] += bits ^ (bits >> 16);
+            Lanes units;
+            std::memcpy(&units, bytes + at + set * sizeof(Lanes), sizeof units);
+            sums[set] += units ^ (units >> 16);
             weighted[set] += sums[set];
         }
     }
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    uint64_t mixed = static_cast<uint64_t>(count);
+    constexpr int kLaneCount = sizeof(Lanes) / sizeof(uint32_t);
+    uint64_t mixed = static_cast<uint64_t>(size);
     for (int set = 0; set < 2; ++set) {
-        for (int lane = 0; lane < kStep / 2; ++lane) {
+        for (int lane = 0; lane < kLaneCount; ++lane) {
             mixed = (mixed ^ sums[set][lane]) * kMultiplier;
             mixed = (mixed ^ weighted[set][lane]) * kMultiplier;
         }
     }
-    // The values past the last whole step.
-    for (; i < count; ++i) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &values[i], sizeof bits);
-        mixed = (mixed ^ (bits + (static_cast<uint64_t>(i) << 32))) * kMultiplier;
-    }
+    // The bytes past the last whole step.
+    for (; at < size; ++at)
+        mixed = (mixed ^ (bytes[at] + (static_cast<uint64_t>(at) << 32))) * kMultiplier;
     return mixed ^ (mixed >> 31);
 }

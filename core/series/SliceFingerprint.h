@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,7 @@
 struct SliceFingerprint {
     int64_t size = -1;      // -1 when the file could not be looked at
     int64_t modified = 0;   // nanoseconds since the epoch
-    uint64_t checksum = 0;  // ValuesChecksum of the values read; 0 when none were
+    uint64_t checksum = 0;  // Checksum of what was read (the stored words or the values); 0 when nothing was
 
     bool operator==(const SliceFingerprint& other) const
     {
@@ -21,6 +22,5 @@ struct SliceFingerprint {
 // The size and modification time of the file at path (following links), checksum 0.
 SliceFingerprint FileFingerprint(const std::string& path);
 
-// A fast checksum of count floats' bits (not cryptographic: it tells a changed file, not a
-// forged one).
-uint64_t ValuesChecksum(const float* values, int64_t count);
+// A fast checksum of size bytes (not cryptographic: it tells a changed file, not a forged one).
+uint64_t Checksum(const void* data, size_t size);

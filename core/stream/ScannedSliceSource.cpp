@@ -1,7 +1,9 @@
 #include "stream/ScannedSliceSource.h"
 
+#include "dicom/ConvertSamples.h"
 #include "dicom/ImageLayout.h"
 #include "dicom/ImageReader.h"
+#include "dicom/PositionedFileStream.h"
 #include "dicom/StoredWords.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
@@ -134,13 +136,18 @@ Status ScannedSliceSource::Read(int32_t slice, float* values) const
     }
     ConsoleCapture unprinted;
     try {
-        // Words the file keeps as they are are read again without the toolkit; they stand when
-        // they are what the scan read, and otherwise the toolkit's reading tells what changed.
-        if (scan_.images.empty() &&
-            ReadStoredWords(path, scanned.words, static_cast<int64_t>(ValuesPerSlice()), values)) {
-            fingerprint.checksum = ValuesChecksum(values, static_cast<int64_t>(ValuesPerSlice()));
-            if (fingerprint == scanned.fingerprint)
-                return Status::Ok();
+        // Words the scan read in place are read again so, without the toolkit.
+        if (scan_.images.empty() && scanned.words.offset >= 0) {
+            const int64_t count = static_cast<int64_t>(ValuesPerSlice());
+            const std::unique_ptr<uint16_t[]> words(new uint16_t[ValuesPerSlice()]);
+            const PositionedFile file(path);
+            if (!file.regular() || !ReadStoredWords(file, scanned.words, count, words.get()))
+                return changed;
+            fingerprint.checksum = Checksum(words.get(), ValuesPerSlice() * sizeof(uint16_t));
+            if (fingerprint != scanned.fingerprint)
+                return changed;
+            ConvertWords(words.get(), count, scanned.words.isSigned, values, nullptr);
+            return Status::Ok();
         }
         const TDicomSlice file(path);
         ValueRange range;
@@ -155,7 +162,7 @@ Status ScannedSliceSource::Read(int32_t slice, float* values) const
                    layout.columns == scan_.geometry.counts.x && layout.rows == scan_.geometry.counts.y &&
                    ImageReader(file, layout).Read(scan_.images[static_cast<size_t>(slice)], values, range);
         }
-        fingerprint.checksum = read ? ValuesChecksum(values, static_cast<int64_t>(ValuesPerSlice())) : 0;
+        fingerprint.checksum = read ? Checksum(values, ValuesPerSlice() * sizeof(float)) : 0;
     } catch (const std::bad_alloc&) {
         return Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory to read " + path);
     }

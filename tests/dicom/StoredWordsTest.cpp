@@ -1,5 +1,7 @@
 #include "dicom/StoredWords.h"
 #include "decoding/RegisterDecoders.h"
+#include "dicom/ConvertSamples.h"
+#include "dicom/PositionedFileStream.h"
 #include "dicom/TDicomSlice.h"
 #include "DicomSliceWriter.h"
 #include "tests/support/StderrCapture.h"
@@ -62,16 +64,17 @@ TEST(StoredWords, FoundOnlyWhereReadingThemGivesTheToolkitsValues)
         const TDicomSlice file(path);
         std::vector<float> expected(15);
         ASSERT_TRUE(file.ReadPixels(expected.data()));
-        const StoredWords words =
-            LocateStoredWords(file, path, static_cast<int64_t>(std::filesystem::file_size(path)));
+        const StoredWords words = LocateStoredWords(file);
         EXPECT_EQ(words.offset >= 0, c.kept);
         if (words.offset < 0)
             continue;
+        std::vector<uint16_t> stored(15);
+        ASSERT_TRUE(ReadStoredWords(*file.source, words, 15, stored.data()));
         std::vector<float> read(15, -1.0f);
-        ASSERT_TRUE(ReadStoredWords(path, words, 15, read.data()));
+        ConvertWords(stored.data(), 15, words.isSigned, read.data(), nullptr);
         EXPECT_EQ(read, expected);
         // A file cut short since cannot give them.
         std::filesystem::resize_file(path, static_cast<uintmax_t>(words.offset) + 20);
-        EXPECT_FALSE(ReadStoredWords(path, words, 15, read.data()));
+        EXPECT_FALSE(ReadStoredWords(PositionedFile(path), words, 15, stored.data()));
     }
 }
