@@ -3,6 +3,7 @@
 #include "decoding/PixelDataSize.h"
 #include "dicom/ConvertSamples.h"
 #include "dicom/FileAttributes.h"
+#include "dicom/PositionedFileStream.h"
 #include "dicom/StoredWords.h"
 #include "dicom/TDicomSlice.h"
 #include "dicom/ToolkitLog.h"
@@ -62,25 +63,6 @@ struct FileOutcome {
     SliceFingerprint fingerprint;  // kept for a scan only
     StoredWords words;             // kept for a scan only
 };
-
-// For a scan, the words a file keeps as they are (StoredWords): read in place, their range
-// widened as ReadPixels would and their checksum noted, without converting them; the slice
-// source reads them so again. False, outcome's words left unplaced, when the file does not
-// keep them so or no longer gives them (the toolkit then reads it).
-bool MeasureStoredWords(const TDicomSlice& file, FileOutcome& outcome)
-{
-    const StoredWords words = LocateStoredWords(file);
-    if (words.offset < 0)
-        return false;
-    const int64_t count = int64_t{file.columns} * int64_t{file.rows};
-    const std::unique_ptr<uint16_t[]> buffer(new uint16_t[static_cast<size_t>(count)]);
-    if (!ReadStoredWords(*file.source, words, count, buffer.get()))
-        return false;
-    WidenByWords(buffer.get(), count, words.isSigned, outcome.range);
-    outcome.fingerprint.checksum = Checksum(buffer.get(), static_cast<size_t>(count) * sizeof(uint16_t));
-    outcome.words = words;
-    return true;
-}
 
 // Where a file's values go: its slice of the volume, or, when the load only goes through the
 // files before a refused one for their lines, a buffer of the worker that reads it.
@@ -143,6 +125,7 @@ private:
     // counted: whether the slices read are told to the progress.
     Status ReadFiles(int32_t count, Destination& destination, bool counted = true);
     void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
+    bool ReadKeptWords(int32_t slice, FileOutcome& outcome) const;
     Status ReadSlices();
     Status ScanSlices();
     void NoteAttributes(int32_t slice, const SeriesAttributes& attributes);
@@ -259,6 +242,8 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
     }
     ConsoleCapture capture;
     try {
+        if (scan_ != nullptr && ReadKeptWords(slice, outcome))
+            return;
         // Looked at before it is read: a change after this shows when the scan's file is read again.
         if (scan_ != nullptr)
             outcome.fingerprint = FileFingerprint(PathOf(slice));
@@ -267,8 +252,6 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
             outcome.attributes = ReadFileAttributes(*file.dataset);
         if (file.numberOfFrames > 1 || file.columns != volume_.width || file.rows != volume_.height) {
             outcome.refused = true;
-        } else if (scan_ != nullptr && MeasureStoredWords(file, outcome)) {
-            outcome.read = true;
         } else if (float* values = destination.For(worker, slice)) {
             outcome.read = file.ReadPixels(values, &outcome.range);
             if (scan_ != nullptr && outcome.read)
@@ -283,6 +266,34 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
         outcome.outOfMemory = true;
     }
     outcome.text = capture.Take();
+}
+
+// For a scan, a file whose header pass found the words it keeps as they are, unchanged since:
+// the words read in place, their range widened as ReadPixels would and their checksum noted,
+// without converting them or opening the file with the toolkit again; the text is what
+// opening it and reading its attributes said. False when the file is not so (the toolkit
+// then reads it).
+bool SeriesLoad::ReadKeptWords(int32_t slice, FileOutcome& outcome) const
+{
+    const SliceHeader& header = HeaderOf(slice);
+    if (header.words.offset < 0)
+        return false;
+    const PositionedFile file(PathOf(slice));
+    if (!file.regular() || static_cast<int64_t>(file.size()) != header.fingerprint.size ||
+        file.modified() != header.fingerprint.modified)
+        return false;
+    const int64_t count = int64_t{volume_.width} * int64_t{volume_.height};
+    const std::unique_ptr<uint16_t[]> words(new uint16_t[static_cast<size_t>(count)]);
+    if (!ReadStoredWords(file, header.words, count, words.get()))
+        return false;
+    WidenByWords(words.get(), count, header.words.isSigned, outcome.range);
+    outcome.fingerprint = header.fingerprint;
+    outcome.fingerprint.checksum = Checksum(words.get(), static_cast<size_t>(count) * sizeof(uint16_t));
+    outcome.words = header.words;
+    outcome.attributes = header.attributes;
+    outcome.text = header.openingText + header.attributesText;
+    outcome.read = true;
+    return true;
 }
 
 // The series' attributes are the first slice's; the second places the slices along the

@@ -1,5 +1,7 @@
 #include "series/SliceHeader.h"
 
+#include "dicom/FileAttributes.h"
+#include "dicom/PositionedFileStream.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 
@@ -20,6 +22,11 @@ SliceHeader ReadSliceHeader(const std::string& path)
     for (int i = 0; i < 3; ++i)
         header.imagePosition[i] = slice.imagePosition[i];
     if (slice.dataset != nullptr) {
+        header.attributes = ReadFileAttributes(*slice.dataset);
+        header.attributesText = capture.Take();
+        header.words = LocateStoredWords(slice);
+        header.fingerprint.size = static_cast<int64_t>(slice.source->size());
+        header.fingerprint.modified = slice.source->modified();
         header.placement = ReadSlicePlacement(*slice.dataset);
         OFString text;
         if (slice.dataset->findAndGetOFString(DCM_SeriesInstanceUID, text).good())

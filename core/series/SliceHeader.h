@@ -1,6 +1,9 @@
 #pragma once
 
 #include "dicom/SlicePlacement.h"
+#include "dicom/StoredWords.h"
+#include "series/SliceFingerprint.h"
+#include "volume/SeriesAttributes.h"
 
 #include <cstdint>
 #include <string>
@@ -22,8 +25,16 @@ struct SliceHeader {
     int32_t echoNumber = 0;
     int32_t acquisitionNumber = 0;
     bool mosaic = false;  // Image Type names MOSAIC: slices tiled into one image
+    // What reading the file's values would learn besides them, for a scan that reads the
+    // words the file keeps as they are (words placed) without opening it with the toolkit
+    // again: what the file says of the series and the text reading it said, and the file's
+    // size and modification time (checksum 0), which must not have changed by then.
+    SeriesAttributes attributes;
+    std::string attributesText;
+    StoredWords words;
+    SliceFingerprint fingerprint;
 };
 
 // Opens path as the loader does (a TDicomSlice), capturing its console text, and reads its
-// header. A file that cannot be opened gives zeros, no position and the text that said so.
+// header and attributes, and where it keeps its pixel words. A file that cannot be opened gives zeros, no position and the text that said so.
 SliceHeader ReadSliceHeader(const std::string& path);

@@ -173,7 +173,21 @@ struct TwinCase {
     bool flip;
     ExportOptions options;
     const char* spacing = "0.5\\0.5";  // square pixels: only z is resampled
+    bool toolkitWarnings = false;       // an element the toolkit warns of just before Pixel Data
 };
+
+// Puts an element of eight zero bytes just before the last Pixel Data tag of path: the toolkit
+// reads it with two warnings, and Pixel Data still ends the file.
+void InsertZeroElementBeforePixelData(const std::string& path)
+{
+    std::vector<unsigned char> bytes = FileBytes(path);
+    const unsigned char tag[4] = {0xE0, 0x7F, 0x10, 0x00};
+    const auto found = std::find_end(bytes.begin(), bytes.end(), tag, tag + 4);
+    ASSERT_NE(found, bytes.end());
+    bytes.insert(found, 8, 0);
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                  static_cast<std::streamsize>(bytes.size()));
+}
 
 ExportOptions NiftiOfRescaledValues()
 {
@@ -184,8 +198,9 @@ ExportOptions NiftiOfRescaledValues()
 }
 }  // namespace
 
-// The values a scanned slice gives again, read in place or by the toolkit, are the loaded
-// volume's: an export of either is the same file, whatever the encoding and the export.
+// A scan says what a load says, and the values a scanned slice gives again, read in place or
+// by the toolkit, are the loaded volume's: an export of either is the same file, whatever the
+// encoding and the export.
 TEST(ScannedSliceSourceTwin, ExportsTheLoadedVolumesFile)
 {
     const ClipBox whole = WholeClipBox({7, 5, 6});
@@ -199,6 +214,7 @@ TEST(ScannedSliceSourceTwin, ExportsTheLoadedVolumesFile)
         {"no meta header", DicomEncoding::NoMetaHeader, 1, whole, true, {}},
         {"big endian", DicomEncoding::ExplicitBig, 0, whole, false, {}},
         {"RLE", DicomEncoding::RleLossless, 1, clipped, false, {}},
+        {"the toolkit warns of each file", DicomEncoding::ExplicitLittle, 1, whole, false, {}, "0.5\\0.5", true},
     };
     RegisterDecoders();
     for (const TwinCase& c : cases) {
@@ -216,13 +232,27 @@ TEST(ScannedSliceSourceTwin, ExportsTheLoadedVolumesFile)
             for (int i = 0; i < 35; ++i)
                 fields.pixels.push_back(static_cast<uint16_t>((k * 6151 + i * 49157) % 65536));
             WriteSlice(series.path(), std::to_string(k + 1) + ".dcm", fields);
+            if (c.toolkitWarnings)
+                InsertZeroElementBeforePixelData(series.file(std::to_string(k + 1) + ".dcm"));
         }
         TempFolder out;
         TVolume volume;
         SeriesScan scan;
+        std::string loadLines;
+        std::string scanLines;
+        {
+            StderrCapture console;
+            ASSERT_TRUE(LoadSeries(volume, series.path()).ok());
+            loadLines = console.text();
+        }
+        {
+            StderrCapture console;
+            ASSERT_TRUE(ScanSeries(scan, series.path(), LoadOptions()).ok());
+            scanLines = console.text();
+        }
+        EXPECT_EQ(scanLines, loadLines);
+        EXPECT_EQ(loadLines.find("W: ") != std::string::npos, c.toolkitWarnings) << loadLines;
         StderrCapture quiet;
-        ASSERT_TRUE(LoadSeries(volume, series.path()).ok());
-        ASSERT_TRUE(ScanSeries(scan, series.path(), LoadOptions()).ok());
         ScannedSliceSource scanned(scan);
         AxisCounts counts;
         ASSERT_TRUE(FullResolutionCounts(scanned.geometry(), c.box, counts).ok());
