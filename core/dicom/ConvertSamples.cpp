@@ -72,8 +72,7 @@ void WidenByWords(const uint16_t* words, int64_t count, bool isSigned, ValueRang
         WidenByWordsAs<uint16_t>(words, count, range);
 }
 
-void ConvertBytes(const uint8_t* bytes, int64_t count, bool isSigned, int32_t bitsStored, float* out,
-                  ValueRange* range)
+void ConvertBytes(const uint8_t* bytes, int64_t count, bool isSigned, int32_t bitsStored, float* out, ValueRange* range)
 {
     const int32_t bits = bitsStored >= 1 && bitsStored <= 8 ? bitsStored : 8;
     ConvertBytesMasked(bytes, count, isSigned ? (1 << bits) - 1 : 0xFF, isSigned ? 1 << (bits - 1) : 0, out, range);

@@ -25,8 +25,8 @@ public:
     // Whether it could be opened and looked at (the toolkit's condition when not).
     const OFCondition& status() const { return status_; }
     bool regular() const { return regular_; }
-    uint64_t size() const { return size_; }          // when opened
-    int64_t modified() const { return modified_; }   // when opened: nanoseconds since the epoch
+    uint64_t size() const { return size_; }         // when opened
+    int64_t modified() const { return modified_; }  // when opened: nanoseconds since the epoch
 
     // Up to length bytes from offset on; fewer where the file ends (or shrank) or fails.
     uint64_t Read(void* into, uint64_t length, uint64_t offset) const;

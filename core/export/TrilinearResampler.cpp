@@ -81,8 +81,7 @@ bool TrilinearResampler::Prepare(SliceSource& source, const ClipBox& box, const 
         return false;
     // A slice whose values the source knows to lie within the 16-bit range need not be looked at.
     for (int32_t slice = box.zmin; slice <= box.zmax; ++slice) {
-        const RowValues known =
-            source.KnownWithin16BitRange(slice) ? RowValues::In16BitRange : RowValues::NotKnown;
+        const RowValues known = source.KnownWithin16BitRange(slice) ? RowValues::In16BitRange : RowValues::NotKnown;
         for (int32_t row = 0; row < boxRows_; ++row)
             rowValues_[int64_t{slice - box.zmin} * boxRows_ + row].store(known, std::memory_order_relaxed);
     }

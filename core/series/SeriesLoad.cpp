@@ -255,8 +255,8 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
         } else if (float* values = destination.For(worker, slice)) {
             outcome.read = file.ReadPixels(values, &outcome.range);
             if (scan_ != nullptr && outcome.read)
-                outcome.fingerprint.checksum =
-                    Checksum(values, static_cast<size_t>(volume_.width) * static_cast<size_t>(volume_.height) * sizeof(float));
+                outcome.fingerprint.checksum = Checksum(
+                    values, static_cast<size_t>(volume_.width) * static_cast<size_t>(volume_.height) * sizeof(float));
         } else {
             outcome.outOfMemory = true;
         }
@@ -351,7 +351,8 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool count
             if (!outcome.read)
                 ++unread_;
             if (scan_ != nullptr)
-                scan_->slices[static_cast<size_t>(slice)] = ScannedSlice{outcome.read, outcome.range, outcome.fingerprint, outcome.words};
+                scan_->slices[static_cast<size_t>(slice)] =
+                    ScannedSlice{outcome.read, outcome.range, outcome.fingerprint, outcome.words};
             if (slice % 100 == 0)
                 DiagPrintf("[%d/%d]done...", slice, total);
             if (counted)

@@ -36,5 +36,6 @@ struct SliceHeader {
 };
 
 // Opens path as the loader does (a TDicomSlice), capturing its console text, and reads its
-// header and attributes, and where it keeps its pixel words. A file that cannot be opened gives zeros, no position and the text that said so.
+// header and attributes, and where it keeps its pixel words. A file that cannot be opened
+// gives zeros, no position and the text that said so.
 SliceHeader ReadSliceHeader(const std::string& path);

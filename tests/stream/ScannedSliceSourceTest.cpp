@@ -173,7 +173,7 @@ struct TwinCase {
     bool flip;
     ExportOptions options;
     const char* spacing = "0.5\\0.5";  // square pixels: only z is resampled
-    bool toolkitWarnings = false;       // an element the toolkit warns of just before Pixel Data
+    bool toolkitWarnings = false;      // an element the toolkit warns of just before Pixel Data
 };
 
 // Puts an element of eight zero bytes just before the last Pixel Data tag of path: the toolkit
@@ -185,8 +185,8 @@ void InsertZeroElementBeforePixelData(const std::string& path)
     const auto found = std::find_end(bytes.begin(), bytes.end(), tag, tag + 4);
     ASSERT_NE(found, bytes.end());
     bytes.insert(found, 8, 0);
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                  static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 ExportOptions NiftiOfRescaledValues()
@@ -209,7 +209,8 @@ TEST(ScannedSliceSourceTwin, ExportsTheLoadedVolumesFile)
         {"explicit, signed, whole", DicomEncoding::ExplicitLittle, 1, whole, false, {}},
         {"explicit, unsigned, oblong pixels", DicomEncoding::ExplicitLittle, 0, whole, false, {}, "0.5\\0.8"},
         {"explicit, unsigned, clipped, flipped", DicomEncoding::ExplicitLittle, 0, clipped, true, {}},
-        {"explicit, NIfTI of rescaled values", DicomEncoding::ExplicitLittle, 1, clipped, false, NiftiOfRescaledValues()},
+        {"explicit, NIfTI of rescaled values", DicomEncoding::ExplicitLittle, 1, clipped, false,
+         NiftiOfRescaledValues()},
         {"implicit VR", DicomEncoding::ImplicitLittle, 0, whole, false, {}},
         {"no meta header", DicomEncoding::NoMetaHeader, 1, whole, true, {}},
         {"big endian", DicomEncoding::ExplicitBig, 0, whole, false, {}},

@@ -80,7 +80,7 @@ size_t MappedBytes()
 // take the privilege to raise (not every root has it, in a container).
 void LimitAddressSpaceTo(size_t bytes)
 {
-    rlimit limit {};
+    rlimit limit{};
     getrlimit(RLIMIT_AS, &limit);
     limit.rlim_cur = std::min(static_cast<rlim_t>(bytes), limit.rlim_max);
     setrlimit(RLIMIT_AS, &limit);
