@@ -4,13 +4,13 @@
 #include "dicom/ConvertSamples.h"
 #include "dicom/FileAttributes.h"
 #include "dicom/PositionedFileStream.h"
-#include "dicom/StoredWords.h"
 #include "dicom/TDicomSlice.h"
 #include "dicom/ToolkitLog.h"
 #include "report/ConsoleCapture.h"
 #include "report/DiagPrintf.h"
 #include "report/StringPrintf.h"
 #include "series/ImageFileLoad.h"
+#include "series/KeptWords.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "series/SeriesScan.h"
@@ -125,7 +125,7 @@ private:
     // counted: whether the slices read are told to the progress.
     Status ReadFiles(int32_t count, Destination& destination, bool counted = true);
     void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
-    bool ReadKeptWords(int32_t slice, FileOutcome& outcome) const;
+    bool ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const;
     Status ReadSlices();
     Status ScanSlices();
     void NoteAttributes(int32_t slice, const SeriesAttributes& attributes);
@@ -159,7 +159,8 @@ Status SeriesLoad::ReadHeaders()
             if (progress_.Cancelled() || outOfMemory.load())
                 return;
             try {
-                headers_[static_cast<size_t>(file)] = ReadSliceHeader(FileOf(file));
+                headers_[static_cast<size_t>(file)] =
+                    ReadSliceHeader(FileOf(file), scan_ != nullptr ? HeaderUse::Scan : HeaderUse::Load);
             } catch (const std::bad_alloc&) {
                 outOfMemory.store(true);
             }
@@ -242,7 +243,7 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
     }
     ConsoleCapture capture;
     try {
-        if (scan_ != nullptr && ReadKeptWords(slice, outcome))
+        if (scan_ != nullptr && ReadWordsInPlace(slice, outcome))
             return;
         // Looked at before it is read: a change after this shows when the scan's file is read again.
         if (scan_ != nullptr)
@@ -273,7 +274,7 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
 // without converting them or opening the file with the toolkit again; the text is what
 // opening it and reading its attributes said. False when the file is not so (the toolkit
 // then reads it).
-bool SeriesLoad::ReadKeptWords(int32_t slice, FileOutcome& outcome) const
+bool SeriesLoad::ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const
 {
     const SliceHeader& header = HeaderOf(slice);
     if (header.words.offset < 0)
@@ -283,12 +284,12 @@ bool SeriesLoad::ReadKeptWords(int32_t slice, FileOutcome& outcome) const
         file.modified() != header.fingerprint.modified)
         return false;
     const int64_t count = int64_t{volume_.width} * int64_t{volume_.height};
-    const std::unique_ptr<uint16_t[]> words(new uint16_t[static_cast<size_t>(count)]);
-    if (!ReadStoredWords(file, header.words, count, words.get()))
+    const KeptWords kept = ReadKeptWords(file, header.words, count);
+    if (!kept.words)
         return false;
-    WidenByWords(words.get(), count, header.words.isSigned, outcome.range);
+    WidenByWords(kept.words.get(), count, header.words.isSigned, outcome.range);
     outcome.fingerprint = header.fingerprint;
-    outcome.fingerprint.checksum = Checksum(words.get(), static_cast<size_t>(count) * sizeof(uint16_t));
+    outcome.fingerprint.checksum = kept.checksum;
     outcome.words = header.words;
     outcome.attributes = header.attributes;
     outcome.text = header.openingText + header.attributesText;

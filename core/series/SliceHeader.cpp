@@ -8,7 +8,7 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 
-SliceHeader ReadSliceHeader(const std::string& path)
+SliceHeader ReadSliceHeader(const std::string& path, HeaderUse use)
 {
     SliceHeader header;
     ConsoleCapture capture;
@@ -21,12 +21,14 @@ SliceHeader ReadSliceHeader(const std::string& path)
         header.pixelSpacing[i] = slice.pixelSpacing[i];
     for (int i = 0; i < 3; ++i)
         header.imagePosition[i] = slice.imagePosition[i];
-    if (slice.dataset != nullptr) {
+    if (slice.dataset != nullptr && use == HeaderUse::Scan) {
         header.attributes = ReadFileAttributes(*slice.dataset);
         header.attributesText = capture.Take();
         header.words = LocateStoredWords(slice);
         header.fingerprint.size = static_cast<int64_t>(slice.source->size());
         header.fingerprint.modified = slice.source->modified();
+    }
+    if (slice.dataset != nullptr) {
         header.placement = ReadSlicePlacement(*slice.dataset);
         OFString text;
         if (slice.dataset->findAndGetOFString(DCM_SeriesInstanceUID, text).good())

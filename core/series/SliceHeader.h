@@ -25,17 +25,23 @@ struct SliceHeader {
     int32_t echoNumber = 0;
     int32_t acquisitionNumber = 0;
     bool mosaic = false;  // Image Type names MOSAIC: slices tiled into one image
-    // What reading the file's values would learn besides them, for a scan that reads the
-    // words the file keeps as they are (words placed) without opening it with the toolkit
-    // again: what the file says of the series and the text reading it said, and the file's
-    // size and modification time (checksum 0), which must not have changed by then.
+    // For a scan (HeaderUse::Scan), what reading the file's values would learn besides them,
+    // so that it can read the words the file keeps as they are (words placed) without opening
+    // it with the toolkit again: what the file says of the series and the text reading it
+    // said, and the file's size and modification time (checksum 0), which must not have
+    // changed by then.
     SeriesAttributes attributes;
     std::string attributesText;
     StoredWords words;
     SliceFingerprint fingerprint;
 };
 
+// What the header is read for: a load reads every file again with the toolkit; a scan may
+// read the words a file keeps as they are in place instead, and needs what else that reading
+// would learn (attributes, attributesText, words, fingerprint).
+enum class HeaderUse { Load, Scan };
+
 // Opens path as the loader does (a TDicomSlice), capturing its console text, and reads its
-// header and attributes, and where it keeps its pixel words. A file that cannot be opened
-// gives zeros, no position and the text that said so.
-SliceHeader ReadSliceHeader(const std::string& path);
+// header, and for a scan its attributes and where it keeps its pixel words. A file that
+// cannot be opened gives zeros, no position and the text that said so.
+SliceHeader ReadSliceHeader(const std::string& path, HeaderUse use);

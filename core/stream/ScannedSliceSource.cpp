@@ -4,9 +4,9 @@
 #include "dicom/ImageLayout.h"
 #include "dicom/ImageReader.h"
 #include "dicom/PositionedFileStream.h"
-#include "dicom/StoredWords.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
+#include "series/KeptWords.h"
 
 #include <algorithm>
 #include <new>
@@ -139,14 +139,14 @@ Status ScannedSliceSource::Read(int32_t slice, float* values) const
         // Words the scan read in place are read again so, without the toolkit.
         if (scan_.images.empty() && scanned.words.offset >= 0) {
             const int64_t count = static_cast<int64_t>(ValuesPerSlice());
-            const std::unique_ptr<uint16_t[]> words(new uint16_t[ValuesPerSlice()]);
             const PositionedFile file(path);
-            if (!file.regular() || !ReadStoredWords(file, scanned.words, count, words.get()))
+            if (!file.regular())
                 return changed;
-            fingerprint.checksum = Checksum(words.get(), ValuesPerSlice() * sizeof(uint16_t));
-            if (fingerprint != scanned.fingerprint)
+            const KeptWords kept = ReadKeptWords(file, scanned.words, count);
+            fingerprint.checksum = kept.checksum;
+            if (!kept.words || fingerprint != scanned.fingerprint)
                 return changed;
-            ConvertWords(words.get(), count, scanned.words.isSigned, values, nullptr);
+            ConvertWords(kept.words.get(), count, scanned.words.isSigned, values, nullptr);
             return Status::Ok();
         }
         const TDicomSlice file(path);
