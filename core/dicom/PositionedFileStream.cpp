@@ -178,6 +178,11 @@ DcmInputStreamFactory* PositionedFileStream::newFactory() const
 }
 }  // namespace
 
+DcmInputStreamFactory* NewPositionedFileStreamFactory(std::shared_ptr<const PositionedFile> file, uint64_t offset)
+{
+    return new PositionedFileStreamFactory(std::move(file), offset);
+}
+
 std::unique_ptr<DcmInputStream> OpenPositionedFileStream(std::shared_ptr<const PositionedFile> file)
 {
     return std::make_unique<PositionedFileStream>(std::move(file));

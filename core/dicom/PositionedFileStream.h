@@ -9,6 +9,7 @@
 
 class DcmFileFormat;
 class DcmInputStream;
+class DcmInputStreamFactory;
 
 // One file opened once, without blocking (opening a FIFO must not wait for a writer), and read
 // at known offsets by everything that reads it: the first look at it, the walk over its element
@@ -42,6 +43,10 @@ private:
 // A stream over file from its start, as the toolkit's file stream reads it; values it leaves
 // unread are read later from the same descriptor, which stays open while one is.
 std::unique_ptr<DcmInputStream> OpenPositionedFileStream(std::shared_ptr<const PositionedFile> file);
+
+// What the toolkit keeps of a value it left unread at offset of file: it reads it later from
+// there, through the same descriptor.
+DcmInputStreamFactory* NewPositionedFileStreamFactory(std::shared_ptr<const PositionedFile> file, uint64_t offset);
 
 // Reads source into file as DcmFileFormat::loadFile does (values longer than the toolkit reads
 // at once are left in the file and read when asked for), up to stopBefore when it is given

@@ -126,7 +126,7 @@ TDicomSlice::TDicomSlice(const std::string& path)
     {
         // Only the toolkit writes to the console while it reads the file.
         const CollapsedToolkitLog collapsed;
-        loaded = zeroRun.elements >= kLongZeroElementRun ? LoadSkippingZeroRun(*fileFormat, path, zeroRun)
+        loaded = zeroRun.elements >= kLongZeroElementRun ? LoadSkippingZeroRun(*fileFormat, source, zeroRun)
                                                          : LoadFilePositioned(*fileFormat, source);
     }
     ThrowIfOutOfMemory(loaded);

@@ -1,19 +1,14 @@
 #include "dicom/ZeroRunStream.h"
 
+#include "dicom/PositionedFileStream.h"
 #include "dicom/ToolkitLog.h"
 
 #include <dcmtk/dcmdata/dcerror.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcistrma.h>
-#include <dcmtk/dcmdata/dcistrmf.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <memory>
 
 namespace {
 constexpr uint64_t kElementBytes = 8;
@@ -23,24 +18,14 @@ constexpr uint64_t kElementBytes = 8;
 // RepeatToolkitLogElement tells the skipped elements' lines).
 class ZeroRunProducer : public DcmProducer {
 public:
-    ZeroRunProducer(const std::string& path, const ZeroElementRun& run)
-        : run_(run), cut_(run.start + kZeroElementsRead * kElementBytes)
+    ZeroRunProducer(std::shared_ptr<const PositionedFile> file, const ZeroElementRun& run)
+        : file_(std::move(file)),
+          run_(run),
+          cut_(run.start + kZeroElementsRead * kElementBytes),
+          status_(file_->status()),
+          size_(file_->size())
     {
-        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat status {};
-        if (fd_ < 0 || fstat(fd_, &status) != 0) {
-            status_ = makeOFCondition(OFM_dcmdata, 18, OF_error, std::strerror(errno));
-            return;
-        }
-        size_ = static_cast<uint64_t>(status.st_size);
     }
-    ~ZeroRunProducer() override
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    ZeroRunProducer(const ZeroRunProducer&) = delete;
-    ZeroRunProducer& operator=(const ZeroRunProducer&) = delete;
 
     OFBool good() const override { return status_.good(); }
     OFCondition status() const override { return status_; }
@@ -66,10 +51,10 @@ public:
             // A piece never crosses the cut, where the file's bytes stop running on.
             const uint64_t at = position_ + got;
             const uint64_t piece = at < cut_ ? std::min(count - got, cut_ - at) : count - got;
-            const ssize_t read = pread(fd_, static_cast<char*>(buffer) + got, piece, static_cast<off_t>(Real(at)));
-            if (read <= 0)
+            const uint64_t read = file_->Read(static_cast<char*>(buffer) + got, piece, Real(at));
+            got += read;
+            if (read < piece)
                 break;
-            got += static_cast<uint64_t>(read);
         }
         position_ += got;
         return static_cast<offile_off_t>(got);
@@ -125,11 +110,11 @@ private:
         }
     }
 
+    const std::shared_ptr<const PositionedFile> file_;
     const ZeroElementRun run_;
     const uint64_t cut_;
-    int fd_ = -1;
-    OFCondition status_ = EC_Normal;
-    uint64_t size_ = 0;
+    OFCondition status_;
+    const uint64_t size_;
     uint64_t position_ = 0;
     uint64_t gap_ = 0;
     uint64_t marked_ = 0;  // elements of the run marked so far
@@ -138,8 +123,8 @@ private:
 
 class ZeroRunStream : public DcmInputStream {
 public:
-    ZeroRunStream(const std::string& path, const ZeroElementRun& run)
-        : DcmInputStream(&producer_), producer_(path, run), path_(path)  // the base only keeps the pointer
+    ZeroRunStream(const std::shared_ptr<const PositionedFile>& file, const ZeroElementRun& run)
+        : DcmInputStream(&producer_), producer_(file, run), file_(file)  // the base only keeps the pointer
     {
     }
 
@@ -147,18 +132,19 @@ public:
     // from the file itself, at their offset there.
     DcmInputStreamFactory* newFactory() const override
     {
-        return new DcmInputFileStreamFactory(path_.c_str(), static_cast<offile_off_t>(producer_.Real(producer_.Position())));
+        return NewPositionedFileStreamFactory(file_, producer_.Real(producer_.Position()));
     }
 
 private:
     ZeroRunProducer producer_;
-    std::string path_;
+    std::shared_ptr<const PositionedFile> file_;
 };
 }  // namespace
 
-OFCondition LoadSkippingZeroRun(DcmFileFormat& file, const std::string& path, const ZeroElementRun& run)
+OFCondition LoadSkippingZeroRun(DcmFileFormat& file, std::shared_ptr<const PositionedFile> source,
+                                const ZeroElementRun& run)
 {
-    ZeroRunStream stream(path, run);
+    ZeroRunStream stream(source, run);
     OFCondition status = stream.status();
     if (status.good())
         status = file.clear();
