@@ -1,5 +1,6 @@
 #include "dicom/LoadDataDictionary.h"
 
+#include "dicom/DictionaryFile.h"
 #include "report/DiagPrintf.h"
 
 #include <dcmtk/dcmdata/dcdict.h>
@@ -41,9 +42,22 @@ void LoadDataDictionary()
     std::call_once(once, [] {
         const char* variable = std::getenv(DCM_DICT_ENVIRONMENT_VARIABLE);
         const std::string extra = variable != nullptr ? variable : "";
-        // Without the variable DCMTK fills the dictionary from its default path on first use.
+#if DCM_DICT_DEFAULT == DCM_DICT_DEFAULT_USE_EXTERNAL
+        // DCMTK fills the dictionary on first use from the variable, or from its default path
+        // without it. It is given an empty file instead (/dev/null, which it takes for a loaded
+        // dictionary of no lines), and the default path's files are read here, entry for
+        // entry as DCMTK reads them but several times faster; a file this reader does not take
+        // whole is left to DCMTK.
+        setenv(DCM_DICT_ENVIRONMENT_VARIABLE, "/dev/null", 1);
+        DcmDataDictionary& dictionary = dcmDataDict.wrlock();
+        for (const std::string& standard : PathEntries(DCM_DICT_DEFAULT_PATH))
+            if (!ReadDictionaryFile(dictionary, standard))
+                dictionary.loadDictionary(standard.c_str());
+#else
+        // Without the variable DCMTK fills the dictionary from its default on first use.
         unsetenv(DCM_DICT_ENVIRONMENT_VARIABLE);
         DcmDataDictionary& dictionary = dcmDataDict.wrlock();
+#endif
         for (const std::string& entry : PathEntries(extra)) {
             if (ExistsButIsNotRegular(entry))
                 DiagPrintf("%s: %s is not a regular file, skipped\n", DCM_DICT_ENVIRONMENT_VARIABLE, entry.c_str());
@@ -53,5 +67,7 @@ void LoadDataDictionary()
         dcmDataDict.wrunlock();
         if (variable != nullptr)
             setenv(DCM_DICT_ENVIRONMENT_VARIABLE, extra.c_str(), 1);
+        else
+            unsetenv(DCM_DICT_ENVIRONMENT_VARIABLE);
     });
 }

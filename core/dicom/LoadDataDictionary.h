@@ -1,7 +1,8 @@
 #pragma once
 
-// Loads DCMTK's data dictionary: the standard one from the package's default path first,
-// then each entry of DCMDICTPATH (':'-separated) that is a regular file or a link to one,
+// Loads DCMTK's data dictionary: the standard one from the package's default path first
+// (its files read by ReadDictionaryFile: the same entries, in a fraction of the time), then
+// each entry of DCMDICTPATH (':'-separated) that is a regular file or a link to one,
 // in order, adding to it (a later entry overrides an earlier one for the same tag). Left to
 // itself DCMTK would read DCMDICTPATH instead of the standard dictionary, so that an
 // implicit-VR file lost every attribute, and would hang on a FIFO or /dev/zero. An entry
