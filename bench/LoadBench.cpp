@@ -305,8 +305,12 @@ void CliConvertAgainstStreamAndDcm2niixOf(benchmark::State& state, const BenchSe
     double defaultPeak = 0.0;
     double streamPeak = 0.0;
     for (auto _ : state) {
+        // Each run starts with nothing of the runs before left to write back to the disk.
+        sync();
         const ProcessRun plain = MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/default"});
+        sync();
         const ProcessRun stream = MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/stream", "--stream"});
+        sync();
         const ProcessRun dcm2niix = MeasuredRun({"/usr/bin/dcm2niix", "-z", "n", "-o", outFolder, "-f", "nifti", folder});
         for (const auto& entry : std::filesystem::directory_iterator(outFolder))
             std::filesystem::remove(entry.path());
