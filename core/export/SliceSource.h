@@ -26,6 +26,10 @@ public:
     // had, and failure() then says why. Called on several threads at once.
     virtual const float* Acquire(int32_t k) = 0;
     virtual void Release(int32_t k) = 0;
+    // Whether each slice is written into memory when it is first acquired (read from its file
+    // then), so that it is in the cache when the export reads it: the export then asks for no
+    // prefetching, which would only take the processor's time.
+    virtual bool WritesSlicesOnAcquire() const { return false; }
     // Whether every value of slice k is known, before it is acquired, to lie within
     // [-32768, 32767], so that the export need not look at them for it; false when not known.
     virtual bool KnownWithin16BitRange(int32_t) const { return false; }

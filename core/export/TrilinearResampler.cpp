@@ -63,6 +63,7 @@ bool TrilinearResampler::Prepare(SliceSource& source, const ClipBox& box, const 
 {
     const VolumeGeometry geometry = source.geometry();
     source_ = &source;
+    prefetch_ = !source.WritesSlicesOnAcquire();
     width_ = geometry.counts.x;
     box_ = box;
     rateZ_ = rates.z;
@@ -151,7 +152,7 @@ void TrilinearResampler::ResampleSlices(const int32_t* slices, int32_t count, do
     for (int32_t row = 0; acquired == count && row < outputRows_; ++row) {
         const AxisSample& y = rows_[row];
         for (int32_t j = 0; j < count; ++j) {
-            if (row + kPrefetchRows < outputRows_) {
+            if (prefetch_ && row + kPrefetchRows < outputRows_) {
                 // Neighbouring output slices mostly share their source slices: each is
                 // fetched once.
                 const size_t ahead = static_cast<size_t>(rows_[row + kPrefetchRows].upper) * width_ + box_.xmin;

@@ -81,6 +81,7 @@ private:
     int32_t outputColumns_ = 0;
     bool columnPerColumn_ = false;  // output column k (but the last) lies between xmin + k and xmin + k + 1
     bool columnsUnweighted_ = false;  // besides, every column weight is 0
+    bool prefetch_ = true;            // the source's slices are not written just before they are read
     // Per output column, as separate arrays so that loops over them vectorise; the
     // neighbours are relative to xmin.
     std::unique_ptr<int32_t[]> lowerColumns_;

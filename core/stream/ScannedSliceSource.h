@@ -27,6 +27,7 @@ public:
     VolumeGeometry geometry() const override;
     SeriesAttributes attributes() const override { return scan_.attributes; }
     const float* Acquire(int32_t k) override;
+    bool WritesSlicesOnAcquire() const override { return true; }
     // The scan measured each slice's range (a slice it could not read holds zeros), and a
     // slice read again gives the values the scan read or fails.
     bool KnownWithin16BitRange(int32_t k) const override;
