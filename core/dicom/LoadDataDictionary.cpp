@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace {
-std::vector<std::string> PathEntries(const std::string& list)
+std::vector<std::string> DictionaryPathEntries(const std::string& list)
 {
     std::vector<std::string> entries;
     size_t start = 0;
@@ -28,6 +27,7 @@ std::vector<std::string> PathEntries(const std::string& list)
     return entries;
 }
 
+namespace {
 // A missing entry is left to DCMTK's own "Cannot open file" report.
 bool ExistsButIsNotRegular(const std::string& path)
 {
@@ -50,7 +50,7 @@ void LoadDataDictionary()
         // whole is left to DCMTK.
         setenv(DCM_DICT_ENVIRONMENT_VARIABLE, "/dev/null", 1);
         DcmDataDictionary& dictionary = dcmDataDict.wrlock();
-        for (const std::string& standard : PathEntries(DCM_DICT_DEFAULT_PATH))
+        for (const std::string& standard : DictionaryPathEntries(DCM_DICT_DEFAULT_PATH))
             if (!ReadDictionaryFile(dictionary, standard))
                 dictionary.loadDictionary(standard.c_str());
 #else
@@ -58,7 +58,7 @@ void LoadDataDictionary()
         unsetenv(DCM_DICT_ENVIRONMENT_VARIABLE);
         DcmDataDictionary& dictionary = dcmDataDict.wrlock();
 #endif
-        for (const std::string& entry : PathEntries(extra)) {
+        for (const std::string& entry : DictionaryPathEntries(extra)) {
             if (ExistsButIsNotRegular(entry))
                 DiagPrintf("%s: %s is not a regular file, skipped\n", DCM_DICT_ENVIRONMENT_VARIABLE, entry.c_str());
             else

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // Loads DCMTK's data dictionary: the standard one from the package's default path first
 // (its files read by ReadDictionaryFile: the same entries, in a fraction of the time), then
 // each entry of DCMDICTPATH (':'-separated) that is a regular file or a link to one,
@@ -12,3 +15,7 @@
 // Must be called before anything reads the dictionary (DCMTK fills it on first use): both
 // programs call it first thing in main. Later calls do nothing.
 void LoadDataDictionary();
+
+// The files of a dictionary path list (':'-separated, as DCMDICTPATH and the toolkit's default
+// path), in order, empty entries left out.
+std::vector<std::string> DictionaryPathEntries(const std::string& list);

@@ -11,9 +11,7 @@
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
-#include <algorithm>
 #include <memory>
-#include <new>
 #include <utility>
 
 namespace {

@@ -1,4 +1,5 @@
 #include "dicom/DictionaryFile.h"
+#include "dicom/LoadDataDictionary.h"
 #include "tests/support/TempFolder.h"
 
 #include <dcmtk/dcmdata/dcdicent.h>
@@ -35,27 +36,11 @@ std::vector<std::string> Entries(DcmDataDictionary& dictionary)
         entries.push_back("repeating " + Described(**it));
     return entries;
 }
-
-std::vector<std::string> StandardFiles()
-{
-    std::vector<std::string> files;
-    std::string list = DCM_DICT_DEFAULT_PATH;
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(ENVIRONMENT_PATH_SEPARATOR, start);
-        if (end == std::string::npos)
-            end = list.size();
-        if (end > start)
-            files.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return files;
-}
 }  // namespace
 
 TEST(DictionaryFile, ReadsTheStandardFilesAsTheToolkitDoes)
 {
-    const std::vector<std::string> files = StandardFiles();
+    const std::vector<std::string> files = DictionaryPathEntries(DCM_DICT_DEFAULT_PATH);
     ASSERT_FALSE(files.empty());
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
