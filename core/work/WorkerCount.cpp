@@ -1,9 +1,16 @@
 #include "work/WorkerCount.h"
 
+#include <sched.h>
+
 #include <thread>
 
 int32_t CoreCount()
 {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
+    // More cores than the set holds, or no answer: every core the machine has.
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int32_t>(cores);
 }

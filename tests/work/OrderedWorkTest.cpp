@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -64,6 +65,25 @@ TEST(OrderedWork, CountsWorkers)
     EXPECT_EQ(WorkerCount(2, 8), 2);
     EXPECT_EQ(WorkerCount(0, 4), 1);
     EXPECT_GE(WorkerCount(100), 1);
+}
+
+TEST(OrderedWork, CountsTheCoresTheProcessMayRunOn)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int32_t confined = CoreCount();
+    const int32_t workers = WorkerCount(100);
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(confined, 1);
+    EXPECT_EQ(workers, 1);
+    EXPECT_EQ(CoreCount(), CPU_COUNT(&saved));
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
