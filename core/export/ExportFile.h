@@ -8,6 +8,7 @@
 #include "volume/AxisTriple.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The export's file, whichever its type (Traw3DWriter, NiftiWriter): its header, then its
@@ -26,6 +27,8 @@ public:
             return Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory");
         return nifti_.Write(header->data(), header->size());
     }
+    // The file's size, header and samples, told before the samples (OutputFile::Reserve).
+    void Reserve(uint64_t bytes) { format_ == ExportFormat::Nifti ? nifti_.Reserve(bytes) : raw_.Reserve(bytes); }
     Status WriteSamples(const unsigned char* samples, size_t count)
     {
         return format_ == ExportFormat::Nifti ? nifti_.WriteSamples(samples, count) : raw_.WriteSamples(samples, count);

@@ -59,15 +59,20 @@ Status PutInPlace(ExportFile& file, bool nrrdHeader, const std::string& path, co
     return result;
 }
 
+// The export file's size uncompressed: its header and 2 bytes a sample. counts have passed
+// CheckOutputCounts, so the size is below 2^63.
+uint64_t FileBytes(const ExportFile& file, const AxisCounts& counts)
+{
+    return file.HeaderBytes() +
+           2 * static_cast<uint64_t>(counts.x) * static_cast<uint64_t>(counts.y) * static_cast<uint64_t>(counts.z);
+}
+
 // Whether the file and its header fit into the free space of the target's file system (a
-// compressed file is taken at its full size). counts have passed CheckOutputCounts, so the
-// size is below 2^63.
+// compressed file is taken at its full size).
 Status CheckRoom(const std::string& path, const ExportFile& file, const AxisCounts& counts, const AxisValues& pitches,
                  bool nrrdHeader, const ExportFacts& facts)
 {
-    const uint64_t bytes = file.HeaderBytes() + 2 * static_cast<uint64_t>(counts.x) *
-                                                    static_cast<uint64_t>(counts.y) *
-                                                    static_cast<uint64_t>(counts.z);
+    const uint64_t bytes = FileBytes(file, counts);
     const uint64_t headerBytes =
         nrrdHeader ? NrrdHeaderText(NrrdDataFileName(path), counts, pitches, facts.placement, facts.nrrdValues).size()
                    : 0;
@@ -213,6 +218,8 @@ Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& o
     Status result = file.Open(path);
     if (result.ok())
         result = file.WriteHeader(outputCounts, pitches, facts.nifti);
+    if (result.ok())
+        file.Reserve(FileBytes(file, outputCounts));
     if (!result.ok())
         return Report(result, false);
     for (int32_t i = 0; i < outputCounts.z; ++i) {

@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ public:
     Status Write(const void* bytes, size_t count);
     // count samples, 2 * count bytes as PutSample stores them.
     Status WriteSamples(const unsigned char* samples, size_t count) { return Write(samples, 2 * count); }
+    // The whole file's size when written plainly, told before its samples
+    // (OutputFile::Reserve); a compressed file's size is not known before.
+    void Reserve(uint64_t bytes)
+    {
+        if (!compressed_)
+            file_.Reserve(bytes);
+    }
     // Every byte written, the compressed stream ended (OutputFile::Finish); then Commit puts
     // the file in place.
     Status Finish();

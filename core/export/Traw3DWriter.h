@@ -27,6 +27,8 @@ public:
     Status WriteHeader(const AxisCounts& counts, const AxisValues& pitches);
     // count samples, 2 * count bytes as PutSample stores them.
     Status WriteSamples(const unsigned char* samples, size_t count) { return file_.Write(samples, 2 * count); }
+    // The whole file's size, header included, told before its samples (OutputFile::Reserve).
+    void Reserve(uint64_t bytes) { file_.Reserve(bytes); }
     // Every byte written (OutputFile::Finish); then Commit puts the file in place.
     Status Finish() { return file_.Finish(); }
     Status Commit() { return file_.Commit(); }

@@ -191,6 +191,12 @@ Status OutputFile::Write(const void* bytes, size_t count)
     return Status::Ok();
 }
 
+void OutputFile::Reserve(uint64_t bytes)
+{
+    if (stage_ == Stage::Open && !temporary_.empty() && bytes > 0 && bytes <= static_cast<uint64_t>(INT64_MAX))
+        (void)fallocate(fileno(file_), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes));
+}
+
 Status OutputFile::Finish()
 {
     if (stage_ != Stage::Open)

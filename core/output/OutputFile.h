@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -40,6 +41,12 @@ public:
 
     Status Open(const std::string& path);
     Status Write(const void* bytes, size_t count);
+    // Tells the file system how many bytes the file will hold, so that it sets their blocks
+    // aside in one step instead of block by block as the writes come (a third of the time of
+    // writing hundreds of megabytes); the size stays that of the bytes written. Only a
+    // hint: where it cannot be given (a device, a file system without it, no room yet),
+    // nothing changes and the writes report what they meet.
+    void Reserve(uint64_t bytes);
     // Flushes and closes: every byte is in the file (in the temporary until Commit).
     Status Finish();
     // Puts the finished file in place of the target; two files finished first and then
