@@ -2,6 +2,34 @@
 
 #include <new>
 
+namespace {
+// Words are rescaled from their values, which are exact as floats: the same results.
+template <typename Sample>
+void Rescale(const Sample* stored, size_t count, double slope, double intercept, float* values)
+{
+    for (size_t i = 0; i < count; ++i)
+        values[i] = static_cast<float>(slope * static_cast<double>(stored[i]) + intercept);
+}
+}  // namespace
+
+// Rescales slice k of inner into values; false when inner cannot give it.
+bool RescaledSliceSource::RescaleSlice(int32_t k, size_t count, float* values)
+{
+    const SliceValueType type = inner_.valueType();
+    if (type == SliceValueType::Float) {
+        const float* stored = inner_.Acquire(k);
+        if (stored != nullptr)
+            Rescale(stored, count, slope_, intercept_, values);
+        return stored != nullptr;
+    }
+    const uint16_t* words = inner_.AcquireWords(k);
+    if (words != nullptr && type == SliceValueType::SignedWords)
+        Rescale(reinterpret_cast<const int16_t*>(words), count, slope_, intercept_, values);
+    else if (words != nullptr)
+        Rescale(words, count, slope_, intercept_, values);
+    return words != nullptr;
+}
+
 const float* RescaledSliceSource::Acquire(int32_t k)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -11,15 +39,12 @@ const float* RescaledSliceSource::Acquire(int32_t k)
     const VolumeGeometry geometry = inner_.geometry();
     const size_t count = static_cast<size_t>(geometry.counts.x) * static_cast<size_t>(geometry.counts.y);
     held.values.reset(new (std::nothrow) float[count > 0 ? count : 1]);
-    const float* stored = held.values ? inner_.Acquire(k) : nullptr;
-    if (stored == nullptr) {
+    if (!held.values || !RescaleSlice(k, count, held.values.get())) {
         if (!held.values && failure_.ok())
             failure_ = Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory");
         held_.erase(k);
         return nullptr;
     }
-    for (size_t i = 0; i < count; ++i)
-        held.values[i] = static_cast<float>(slope_ * static_cast<double>(stored[i]) + intercept_);
     inner_.Release(k);
     return held.values.get();
 }

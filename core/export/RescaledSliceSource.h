@@ -2,6 +2,7 @@
 
 #include "export/SliceSource.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,6 +31,8 @@ private:
         int32_t users = 0;
         std::unique_ptr<float[]> values;
     };
+
+    bool RescaleSlice(int32_t k, size_t count, float* values);
 
     SliceSource& inner_;
     const double slope_;

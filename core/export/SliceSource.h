@@ -15,6 +15,13 @@
 // in file order, give or take the few in flight, so a source that reads its slices on demand
 // needs to hold only the ones acquired and not yet released. The same slice may be acquired
 // by several threads at once, each acquisition released once.
+//
+// A source holds its values as floats or, where its files store them so, as the 16-bit words
+// themselves (each value the whole word, two's complement when signed: the very values a load
+// gives as floats, in half the memory and without converting them); valueType() tells which,
+// and the slices are acquired through the one of Acquire and AcquireWords that it names.
+enum class SliceValueType { Float, SignedWords, UnsignedWords };
+
 class SliceSource {
 public:
     virtual ~SliceSource() = default;
@@ -22,9 +29,13 @@ public:
     virtual VolumeGeometry geometry() const = 0;
     // What the load learned of the series besides its voxels; none unless the source says.
     virtual SeriesAttributes attributes() const { return SeriesAttributes(); }
+    virtual SliceValueType valueType() const { return SliceValueType::Float; }
     // Slice k's values, readable until the matching Release(k); null when they cannot be
-    // had, and failure() then says why. Called on several threads at once.
+    // had, and failure() then says why. Called on several threads at once. From a source of
+    // floats; null from any other.
     virtual const float* Acquire(int32_t k) = 0;
+    // The same from a source of words (valueType() not Float); null from any other.
+    virtual const uint16_t* AcquireWords(int32_t) { return nullptr; }
     virtual void Release(int32_t k) = 0;
     // Whether each slice is written into memory when it is first acquired (read from its file
     // then), so that it is in the cache when the export reads it: the export then asks for no

@@ -24,25 +24,51 @@ struct ValueCounts {
     int32_t in16BitRange = 0;
 };
 
-WITH_AVX2_CLONE
-ValueCounts CountValues(const float* values, int32_t count)
+// Every 16-bit word is exact as a float, so words are counted as the floats of their values.
+template <typename Sample>
+WITH_AVX2_CLONE ValueCounts CountValues(const Sample* values, int32_t count)
 {
     ValueCounts counts;
     for (int32_t i = 0; i < count; ++i) {
-        counts.finite += values[i] - values[i] == 0.0f;
-        counts.in16BitRange += (values[i] >= -32768.0f) & (values[i] <= 32767.0f);
+        const float value = static_cast<float>(values[i]);
+        counts.finite += value - value == 0.0f;
+        counts.in16BitRange += (value >= -32768.0f) & (value <= 32767.0f);
     }
     return counts;
 }
 
-// Asks the processor to bring count floats into its second-level cache ahead of use, one
+// Slice k of source as the resampler reads it: floats, or words as their own type (a signed
+// word is read through int16_t, the same bytes).
+template <typename Sample>
+const Sample* AcquireAs(SliceSource& source, int32_t k);
+
+template <>
+const float* AcquireAs<float>(SliceSource& source, int32_t k)
+{
+    return source.Acquire(k);
+}
+
+template <>
+const uint16_t* AcquireAs<uint16_t>(SliceSource& source, int32_t k)
+{
+    return source.AcquireWords(k);
+}
+
+template <>
+const int16_t* AcquireAs<int16_t>(SliceSource& source, int32_t k)
+{
+    return reinterpret_cast<const int16_t*>(source.AcquireWords(k));
+}
+
+// Asks the processor to bring count values into its second-level cache ahead of use, one
 // 64-byte line at a time (a hint: no value changes). The first use of a source slice reads it
 // from memory, and the processor's own prefetching starts afresh at every 4 KiB page (two rows
-// of 512 values); without the hint the resampler would mostly wait. The second level, not the
+// of 512 floats); without the hint the resampler would mostly wait. The second level, not the
 // first, so that the hints do not queue behind the first level's few outstanding misses.
-void PrefetchValues(const float* values, int32_t count)
+template <typename Sample>
+void PrefetchValues(const Sample* values, int32_t count)
 {
-    const int32_t valuesPerLine = 64 / sizeof(float);
+    const int32_t valuesPerLine = 64 / sizeof(Sample);
     for (int32_t i = 0; i < count; i += valuesPerLine)
         __builtin_prefetch(values + i, 0, 1);
 }
@@ -63,6 +89,7 @@ bool TrilinearResampler::Prepare(SliceSource& source, const ClipBox& box, const 
 {
     const VolumeGeometry geometry = source.geometry();
     source_ = &source;
+    valueType_ = source.valueType();
     prefetch_ = !source.WritesSlicesOnAcquire();
     width_ = geometry.counts.x;
     box_ = box;
@@ -80,9 +107,11 @@ bool TrilinearResampler::Prepare(SliceSource& source, const ClipBox& box, const 
     rowValues_ = TryAllocate<std::atomic<RowValues>>(boxSourceRows);
     if (!lowerColumns_ || !upperColumns_ || !lowerColumnWeights_ || !upperColumnWeights_ || !rows_ || !rowValues_)
         return false;
-    // A slice whose values the source knows to lie within the 16-bit range need not be looked at.
+    // A slice whose values the source knows to lie within the 16-bit range need not be looked
+    // at, nor any of signed words.
     for (int32_t slice = box.zmin; slice <= box.zmax; ++slice) {
-        const RowValues known = source.KnownWithin16BitRange(slice) ? RowValues::In16BitRange : RowValues::NotKnown;
+        const bool within = valueType_ == SliceValueType::SignedWords || source.KnownWithin16BitRange(slice);
+        const RowValues known = within ? RowValues::In16BitRange : RowValues::NotKnown;
         for (int32_t row = 0; row < boxRows_; ++row)
             rowValues_[int64_t{slice - box.zmin} * boxRows_ + row].store(known, std::memory_order_relaxed);
     }
@@ -112,7 +141,8 @@ std::unique_ptr<double[]> TrilinearResampler::NewScratch() const
 // The answer depends on the row alone, so two threads racing here store the same value:
 // relaxed order is enough. A row is looked at just before its first use, which then finds
 // it in the cache rather than in memory.
-TrilinearResampler::RowValues TrilinearResampler::ValuesOf(int32_t slice, const float* values, int32_t row) const
+template <typename Sample>
+TrilinearResampler::RowValues TrilinearResampler::ValuesOf(int32_t slice, const Sample* values, int32_t row) const
 {
     std::atomic<RowValues>& place = rowValues_[int64_t{slice - box_.zmin} * boxRows_ + (row - box_.ymin)];
     RowValues known = place.load(std::memory_order_relaxed);
@@ -127,67 +157,20 @@ TrilinearResampler::RowValues TrilinearResampler::ValuesOf(int32_t slice, const 
     return known;
 }
 
-void TrilinearResampler::ResampleSlices(const int32_t* slices, int32_t count, double* scratch,
-                                        unsigned char* const* samples) const
-{
-    // Per output slice: where it lies along z and its two source slices.
-    AxisSample z[kMaxSlicesAtOnce];
-    const float* lower[kMaxSlicesAtOnce] = {};
-    const float* upper[kMaxSlicesAtOnce] = {};
-    int32_t acquired = 0;  // output slices whose source slices are held
-    for (; acquired < count; ++acquired) {
-        const int32_t j = acquired;
-        z[j] = SampleAlongAxis(slices[j], rateZ_, box_.zmin, box_.zmax);
-        lower[j] = source_->Acquire(z[j].lower);
-        if (lower[j] == nullptr)
-            break;
-        upper[j] = source_->Acquire(z[j].upper);
-        if (upper[j] == nullptr) {
-            source_->Release(z[j].lower);
-            break;
-        }
-    }
-    const size_t rowBytes = 2 * static_cast<size_t>(outputColumns_);
-    int64_t clamped = 0;
-    for (int32_t row = 0; acquired == count && row < outputRows_; ++row) {
-        const AxisSample& y = rows_[row];
-        for (int32_t j = 0; j < count; ++j) {
-            if (prefetch_ && row + kPrefetchRows < outputRows_) {
-                // Neighbouring output slices mostly share their source slices: each is
-                // fetched once.
-                const size_t ahead = static_cast<size_t>(rows_[row + kPrefetchRows].upper) * width_ + box_.xmin;
-                if (j == 0 || lower[j] != lower[j - 1])
-                    PrefetchValues(lower[j] + ahead, columnCount_);
-                if (upper[j] != lower[j] && (j == 0 || upper[j] != upper[j - 1]))
-                    PrefetchValues(upper[j] + ahead, columnCount_);
-            }
-            const RowValues values =
-                std::min({ValuesOf(z[j].lower, lower[j], y.lower), ValuesOf(z[j].lower, lower[j], y.upper),
-                          ValuesOf(z[j].upper, upper[j], y.lower), ValuesOf(z[j].upper, upper[j], y.upper)});
-            clamped += ResampleRow(lower[j], upper[j], z[j], values, row, scratch, samples[j] + row * rowBytes);
-        }
-    }
-    if (clamped > 0)
-        clamped_.fetch_add(clamped, std::memory_order_relaxed);
-    for (int32_t j = 0; j < acquired; ++j) {
-        source_->Release(z[j].upper);
-        source_->Release(z[j].lower);
-    }
-}
-
-WITH_AVX2_CLONE
-int64_t TrilinearResampler::ResampleRow(const float* lower, const float* upper, const AxisSample& z,
-                                        RowValues values, int32_t row, double* u, unsigned char* samples) const
+template <typename Sample>
+WITH_AVX2_CLONE int64_t TrilinearResampler::ResampleRow(const Sample* lower, const Sample* upper, const AxisSample& z,
+                                                        RowValues values, int32_t row, double* u,
+                                                        unsigned char* samples) const
 {
     int64_t clamped = 0;
     const AxisSample& y = rows_[row];
     const size_t width = static_cast<size_t>(width_);
     const size_t lowerRowStart = static_cast<size_t>(y.lower) * width + box_.xmin;
     const size_t upperRowStart = static_cast<size_t>(y.upper) * width + box_.xmin;
-    const float* a0 = lower + lowerRowStart;  // slice below, row y0
-    const float* a1 = lower + upperRowStart;  // slice below, row y1
-    const float* b0 = upper + lowerRowStart;  // slice above, row y0
-    const float* b1 = upper + upperRowStart;  // slice above, row y1
+    const Sample* a0 = lower + lowerRowStart;  // slice below, row y0
+    const Sample* a1 = lower + upperRowStart;  // slice below, row y1
+    const Sample* b0 = upper + lowerRowStart;  // slice above, row y0
+    const Sample* b1 = upper + upperRowStart;  // slice above, row y1
     const double fz = z.weight;
     const double gz = z.lowerWeight;
     const double fy = y.weight;
@@ -245,4 +228,66 @@ int64_t TrilinearResampler::ResampleRow(const float* lower, const float* upper, 
     for (; k < outputColumns; ++k)
         PutSample(ToSample(gx[k] * u[x0[k]] + u[x1[k]] * fx[k], clamped), samples + 2 * k);
     return clamped;
+}
+
+void TrilinearResampler::ResampleSlices(const int32_t* slices, int32_t count, double* scratch,
+                                        unsigned char* const* samples) const
+{
+    switch (valueType_) {
+    case SliceValueType::Float:
+        return ResampleSlicesOf<float>(slices, count, scratch, samples);
+    case SliceValueType::SignedWords:
+        return ResampleSlicesOf<int16_t>(slices, count, scratch, samples);
+    case SliceValueType::UnsignedWords:
+        return ResampleSlicesOf<uint16_t>(slices, count, scratch, samples);
+    }
+}
+
+template <typename Sample>
+void TrilinearResampler::ResampleSlicesOf(const int32_t* slices, int32_t count, double* scratch,
+                                          unsigned char* const* samples) const
+{
+    // Per output slice: where it lies along z and its two source slices.
+    AxisSample z[kMaxSlicesAtOnce];
+    const Sample* lower[kMaxSlicesAtOnce] = {};
+    const Sample* upper[kMaxSlicesAtOnce] = {};
+    int32_t acquired = 0;  // output slices whose source slices are held
+    for (; acquired < count; ++acquired) {
+        const int32_t j = acquired;
+        z[j] = SampleAlongAxis(slices[j], rateZ_, box_.zmin, box_.zmax);
+        lower[j] = AcquireAs<Sample>(*source_, z[j].lower);
+        if (lower[j] == nullptr)
+            break;
+        upper[j] = AcquireAs<Sample>(*source_, z[j].upper);
+        if (upper[j] == nullptr) {
+            source_->Release(z[j].lower);
+            break;
+        }
+    }
+    const size_t rowBytes = 2 * static_cast<size_t>(outputColumns_);
+    int64_t clamped = 0;
+    for (int32_t row = 0; acquired == count && row < outputRows_; ++row) {
+        const AxisSample& y = rows_[row];
+        for (int32_t j = 0; j < count; ++j) {
+            if (prefetch_ && row + kPrefetchRows < outputRows_) {
+                // Neighbouring output slices mostly share their source slices: each is
+                // fetched once.
+                const size_t ahead = static_cast<size_t>(rows_[row + kPrefetchRows].upper) * width_ + box_.xmin;
+                if (j == 0 || lower[j] != lower[j - 1])
+                    PrefetchValues(lower[j] + ahead, columnCount_);
+                if (upper[j] != lower[j] && (j == 0 || upper[j] != upper[j - 1]))
+                    PrefetchValues(upper[j] + ahead, columnCount_);
+            }
+            const RowValues values =
+                std::min({ValuesOf(z[j].lower, lower[j], y.lower), ValuesOf(z[j].lower, lower[j], y.upper),
+                          ValuesOf(z[j].upper, upper[j], y.lower), ValuesOf(z[j].upper, upper[j], y.upper)});
+            clamped += ResampleRow(lower[j], upper[j], z[j], values, row, scratch, samples[j] + row * rowBytes);
+        }
+    }
+    if (clamped > 0)
+        clamped_.fetch_add(clamped, std::memory_order_relaxed);
+    for (int32_t j = 0; j < acquired; ++j) {
+        source_->Release(z[j].upper);
+        source_->Release(z[j].lower);
+    }
 }

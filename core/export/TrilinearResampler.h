@@ -10,8 +10,8 @@
 #include <memory>
 
 // Resamples the clipping box of a volume onto the output grid, one output slice at a time:
-// trilinear, along z first, then y, then x, in double with the float samples widened, each
-// neighbour kept within the box. Per sample, as written out:
+// trilinear, along z first, then y, then x, in double with the source's values (floats or
+// 16-bit words) widened, each neighbour kept within the box. Per sample, as written out:
 //   c(x, y) = upper[y][x] * fz + lower[y][x] * (1 - fz)
 //   u0 = c(x0, y1) * fy + c(x0, y0) * (1 - fy),   u1 likewise with x1
 //   v  = (1 - fx) * u0 + u1 * fx
@@ -67,13 +67,19 @@ private:
     // What the values of a source row (in the box) allow; ordered from least to most.
     enum class RowValues : signed char { NotKnown, Any, Finite, In16BitRange };
 
+    // ResampleSlices over a source whose values are of type Sample (float, int16_t, uint16_t).
+    template <typename Sample>
+    void ResampleSlicesOf(const int32_t* slices, int32_t count, double* scratch, unsigned char* const* samples) const;
     // Of row `row` of source slice `slice`, whose values are `values`.
-    RowValues ValuesOf(int32_t slice, const float* values, int32_t row) const;
+    template <typename Sample>
+    RowValues ValuesOf(int32_t slice, const Sample* values, int32_t row) const;
     // Returns the count of its samples that were clamped.
-    int64_t ResampleRow(const float* lower, const float* upper, const AxisSample& z, RowValues values, int32_t row,
+    template <typename Sample>
+    int64_t ResampleRow(const Sample* lower, const Sample* upper, const AxisSample& z, RowValues values, int32_t row,
                         double* u, unsigned char* samples) const;
 
     SliceSource* source_ = nullptr;
+    SliceValueType valueType_ = SliceValueType::Float;
     int32_t width_ = 0;  // source columns of a slice
     ClipBox box_;
     double rateZ_ = 0.0;

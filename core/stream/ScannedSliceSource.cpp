@@ -10,6 +10,30 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
+
+namespace {
+// Words when every file the scan read keeps them as they are, of one signedness (a slice it
+// could not read is zeros either way).
+SliceValueType ValueTypeOf(const SeriesScan& scan)
+{
+    if (!scan.images.empty())
+        return SliceValueType::Float;
+    std::optional<bool> isSigned;
+    for (const ScannedSlice& slice : scan.slices) {
+        if (!slice.read)
+            continue;
+        if (slice.words.offset < 0 || (isSigned && *isSigned != slice.words.isSigned))
+            return SliceValueType::Float;
+        isSigned = slice.words.isSigned;
+    }
+    if (!isSigned)
+        return SliceValueType::Float;
+    return *isSigned ? SliceValueType::SignedWords : SliceValueType::UnsignedWords;
+}
+}  // namespace
+
+ScannedSliceSource::ScannedSliceSource(const SeriesScan& scan) : scan_(scan), valueType_(ValueTypeOf(scan)) {}
 
 VolumeGeometry ScannedSliceSource::geometry() const
 {
@@ -18,6 +42,23 @@ VolumeGeometry ScannedSliceSource::geometry() const
 
 const float* ScannedSliceSource::Acquire(int32_t k)
 {
+    if (valueType_ != SliceValueType::Float)
+        return nullptr;
+    const Buffer* buffer = AcquireBuffer(k);
+    return buffer != nullptr ? buffer->values.get() : nullptr;
+}
+
+const uint16_t* ScannedSliceSource::AcquireWords(int32_t k)
+{
+    if (valueType_ == SliceValueType::Float)
+        return nullptr;
+    const Buffer* buffer = AcquireBuffer(k);
+    return buffer != nullptr ? buffer->words.get() : nullptr;
+}
+
+// The buffer holding slice k, read now unless it is already; null when it cannot be had.
+ScannedSliceSource::Buffer* ScannedSliceSource::AcquireBuffer(int32_t k)
+{
     std::unique_lock<std::mutex> lock(mutex_);
     if (Buffer* held = Find(k)) {
         // Read already, or being read by another thread.
@@ -25,7 +66,7 @@ const float* ScannedSliceSource::Acquire(int32_t k)
         held->lastUse = ++uses_;
         filled_.wait(lock, [&] { return held->filled || !failure_.ok(); });
         if (held->filled)
-            return held->values.get();
+            return held;
         --held->users;
         return nullptr;
     }
@@ -43,7 +84,7 @@ const float* ScannedSliceSource::Acquire(int32_t k)
     buffer->lastUse = ++uses_;
     // Read without the lock, so that the other threads read their slices meanwhile.
     lock.unlock();
-    const Status read = Read(k, buffer->values.get());
+    const Status read = Read(k, *buffer);
     lock.lock();
     buffer->filled = read.ok();
     if (!read.ok()) {
@@ -52,7 +93,7 @@ const float* ScannedSliceSource::Acquire(int32_t k)
             failure_ = read;
     }
     filled_.notify_all();
-    return buffer->filled ? buffer->values.get() : nullptr;
+    return buffer->filled ? buffer : nullptr;
 }
 
 bool ScannedSliceSource::KnownWithin16BitRange(int32_t k) const
@@ -108,8 +149,11 @@ ScannedSliceSource::Buffer* ScannedSliceSource::Spare()
     std::unique_ptr<Buffer> added(new (std::nothrow) Buffer);
     if (!added)
         return nullptr;
-    added->values.reset(new (std::nothrow) float[ValuesPerSlice()]);
-    if (!added->values)
+    if (valueType_ == SliceValueType::Float)
+        added->values.reset(new (std::nothrow) float[ValuesPerSlice()]);
+    else
+        added->words.reset(new (std::nothrow) uint16_t[ValuesPerSlice()]);
+    if (!added->values && !added->words)
         return nullptr;
     try {
         buffers_.push_back(std::move(added));
@@ -119,16 +163,58 @@ ScannedSliceSource::Buffer* ScannedSliceSource::Spare()
     return buffers_.back().get();
 }
 
-// Slice k's values as the load gives them; its file's console text is dropped (the scan
-// printed it).
-Status ScannedSliceSource::Read(int32_t slice, float* values) const
+Status ScannedSliceSource::Read(int32_t slice, Buffer& buffer) const
+{
+    return valueType_ == SliceValueType::Float ? ReadValues(slice, buffer.values.get())
+                                               : ReadWords(slice, buffer.words.get());
+}
+
+namespace {
+Status Changed(const std::string& path)
+{
+    return Status::Failure(StatusCode::Failed, "cannot export: " + path + " has changed since the series was read");
+}
+
+// Whether the file still has the size and modification time the scan saw.
+bool SameFile(const SliceFingerprint& now, const SliceFingerprint& scanned)
+{
+    return now.size == scanned.size && now.modified == scanned.modified;
+}
+}  // namespace
+
+// Slice k's words as the scan read them, read in place again.
+Status ScannedSliceSource::ReadWords(int32_t slice, uint16_t* words) const
 {
     const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
     const std::string& path = scan_.paths[static_cast<size_t>(slice)];
-    const Status changed =
-        Status::Failure(StatusCode::Failed, "cannot export: " + path + " has changed since the series was read");
+    const int64_t count = static_cast<int64_t>(ValuesPerSlice());
+    const PositionedFile file(path);
+    SliceFingerprint fingerprint;
+    if (file.regular()) {
+        fingerprint.size = static_cast<int64_t>(file.size());
+        fingerprint.modified = file.modified();
+    }
+    if (!SameFile(fingerprint, scanned.fingerprint))
+        return Changed(path);
+    if (!scanned.read) {
+        std::fill(words, words + count, uint16_t{0});
+        return Status::Ok();
+    }
+    if (!ReadStoredWords(file, scanned.words, count, words))
+        return Changed(path);
+    fingerprint.checksum = Checksum(words, static_cast<size_t>(count) * sizeof(uint16_t));
+    return fingerprint == scanned.fingerprint ? Status::Ok() : Changed(path);
+}
+
+// Slice k's values as the load gives them; its file's console text is dropped (the scan
+// printed it).
+Status ScannedSliceSource::ReadValues(int32_t slice, float* values) const
+{
+    const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
+    const std::string& path = scan_.paths[static_cast<size_t>(slice)];
+    const Status changed = Changed(path);
     SliceFingerprint fingerprint = FileFingerprint(path);
-    if (fingerprint.size != scanned.fingerprint.size || fingerprint.modified != scanned.fingerprint.modified)
+    if (!SameFile(fingerprint, scanned.fingerprint))
         return changed;
     if (!scanned.read) {
         std::fill(values, values + ValuesPerSlice(), 0.0f);

@@ -12,7 +12,9 @@
 
 // A scanned series as an export's source: each slice is read from its file again when the
 // export first acquires it, into one of a few buffers, and gives exactly the values a loaded
-// volume would hold (zeros for a file the scan could not read). Memory stays the slices in use
+// volume would hold (zeros for a file the scan could not read). Where every file the scan
+// read keeps its words as they are, all signed or all unsigned, the slices are those words,
+// read in place; otherwise floats. Memory stays the slices in use
 // at once (the few output slices in flight need two each, mostly shared) plus the reading of
 // one file per thread, whatever the series' size.
 //
@@ -22,11 +24,13 @@
 class ScannedSliceSource : public SliceSource {
 public:
     // scan must outlive the source.
-    explicit ScannedSliceSource(const SeriesScan& scan) : scan_(scan) {}
+    explicit ScannedSliceSource(const SeriesScan& scan);
 
     VolumeGeometry geometry() const override;
     SeriesAttributes attributes() const override { return scan_.attributes; }
+    SliceValueType valueType() const override { return valueType_; }
     const float* Acquire(int32_t k) override;
+    const uint16_t* AcquireWords(int32_t k) override;
     bool WritesSlicesOnAcquire() const override { return true; }
     // The scan measured each slice's range (a slice it could not read holds zeros), and a
     // slice read again gives the values the scan read or fails.
@@ -43,15 +47,20 @@ private:
         int32_t users = 0;   // acquisitions not yet released
         bool filled = false;
         uint64_t lastUse = 0;
-        std::unique_ptr<float[]> values;
+        std::unique_ptr<float[]> values;    // of a source of floats
+        std::unique_ptr<uint16_t[]> words;  // of a source of words
     };
 
     size_t ValuesPerSlice() const;
+    Buffer* AcquireBuffer(int32_t k);
     Buffer* Find(int32_t slice);
     Buffer* Spare();
-    Status Read(int32_t slice, float* values) const;
+    Status Read(int32_t slice, Buffer& buffer) const;
+    Status ReadValues(int32_t slice, float* values) const;
+    Status ReadWords(int32_t slice, uint16_t* words) const;
 
     const SeriesScan& scan_;
+    const SliceValueType valueType_;
     mutable std::mutex mutex_;
     std::condition_variable filled_;
     std::vector<std::unique_ptr<Buffer>> buffers_;

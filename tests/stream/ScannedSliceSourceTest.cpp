@@ -151,9 +151,18 @@ void ReadWithLittleRoom(const SeriesScan& scan)
 
 TEST(ScannedSliceSourceMemory, MemoryThatCannotBeHadIsNotAChangedFile)
 {
+    // Big endian: read by the toolkit, which takes memory for each file it reads (words a
+    // file keeps as they are go straight into the source's buffer).
     TempFolder series;
-    WriteSeries(series.path(), kLargeColumns, kLargeRows,
-                std::vector<std::vector<int16_t>>(2, std::vector<int16_t>(kLargeSliceValues, 5)));
+    for (int k = 0; k < 2; ++k) {
+        DicomSliceFields fields;
+        fields.columns = kLargeColumns;
+        fields.rows = kLargeRows;
+        fields.pixels.assign(kLargeSliceValues, 5);
+        fields.imagePosition = "0\\0\\" + std::to_string(k);
+        fields.encoding = DicomEncoding::ExplicitBig;
+        WriteSlice(series.path(), std::to_string(k + 1) + ".dcm", fields);
+    }
     SeriesScan scan;
     {
         StderrCapture quiet;
@@ -174,7 +183,19 @@ struct TwinCase {
     ExportOptions options;
     const char* spacing = "0.5\\0.5";  // square pixels: only z is resampled
     bool toolkitWarnings = false;      // an element the toolkit warns of just before Pixel Data
+    bool halved = false;               // half the full resolution on every axis: x and y resampled too
 };
+
+// Uncompressed little-endian words are read in place, as the words themselves; any other
+// encoding through the toolkit, as floats.
+SliceValueType ValueTypeFor(const TwinCase& c)
+{
+    const bool inPlace = c.encoding == DicomEncoding::ExplicitLittle || c.encoding == DicomEncoding::ImplicitLittle ||
+                         c.encoding == DicomEncoding::NoMetaHeader;
+    if (!inPlace)
+        return SliceValueType::Float;
+    return c.pixelRepresentation == 1 ? SliceValueType::SignedWords : SliceValueType::UnsignedWords;
+}
 
 // Puts an element of eight zero bytes just before the last Pixel Data tag of path: the toolkit
 // reads it with two warnings, and Pixel Data still ends the file.
@@ -216,6 +237,10 @@ TEST(ScannedSliceSourceTwin, ExportsTheLoadedVolumesFile)
         {"big endian", DicomEncoding::ExplicitBig, 0, whole, false, {}},
         {"RLE", DicomEncoding::RleLossless, 1, clipped, false, {}},
         {"the toolkit warns of each file", DicomEncoding::ExplicitLittle, 1, whole, false, {}, "0.5\\0.5", true},
+        {"explicit, signed, halved", DicomEncoding::ExplicitLittle, 1, whole, false, {}, "0.5\\0.8", false, true},
+        {"explicit, unsigned, clipped, halved", DicomEncoding::ExplicitLittle, 0, clipped, true, {}, "0.5\\0.5",
+         false, true},
+        {"big endian, halved", DicomEncoding::ExplicitBig, 1, whole, false, {}, "0.5\\0.5", false, true},
     };
     RegisterDecoders();
     for (const TwinCase& c : cases) {
@@ -255,8 +280,11 @@ TEST(ScannedSliceSourceTwin, ExportsTheLoadedVolumesFile)
         EXPECT_EQ(loadLines.find("W: ") != std::string::npos, c.toolkitWarnings) << loadLines;
         StderrCapture quiet;
         ScannedSliceSource scanned(scan);
+        EXPECT_EQ(scanned.valueType(), ValueTypeFor(c));
         AxisCounts counts;
         ASSERT_TRUE(FullResolutionCounts(scanned.geometry(), c.box, counts).ok());
+        if (c.halved)
+            counts = {std::max(counts.x / 2, 1), std::max(counts.y / 2, 1), std::max(counts.z / 2, 1)};
         ASSERT_TRUE(ExportVolume(volume, c.box, counts, c.flip, out.file("loaded"), c.options).ok());
         ASSERT_TRUE(ExportVolume(scanned, c.box, counts, c.flip, out.file("scanned"), c.options).ok());
         EXPECT_EQ(FileBytes(out.file("scanned")), FileBytes(out.file("loaded")));
