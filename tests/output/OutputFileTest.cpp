@@ -64,6 +64,28 @@ TEST(OutputFile, ReplacesAnExistingFileOnlyOnceComplete)
     EXPECT_EQ(Entries(folder.path()), std::vector<std::string>{"old"});
 }
 
+// A reservation sets blocks aside, never bytes: the file holds what was written, whether more
+// or fewer than reserved, on a file system that takes it and on a device that does not.
+TEST(OutputFile, AReservationLeavesTheFileTheBytesWritten)
+{
+    TempFolder folder;
+    for (const uint64_t reserved : {uint64_t{0}, uint64_t{3}, uint64_t{1} << 20}) {
+        SCOPED_TRACE(reserved);
+        const std::string path = folder.file("reserved");
+        OutputFile file;
+        ASSERT_TRUE(file.Open(path).ok());
+        file.Reserve(reserved);
+        ASSERT_TRUE(file.Write(kSixtyFourKiB.data(), 5).ok());
+        ASSERT_TRUE(file.Close().ok());
+        EXPECT_EQ(FileText(path), std::string(5, 'q'));
+    }
+    OutputFile null;
+    ASSERT_TRUE(null.Open("/dev/null").ok());
+    null.Reserve(1 << 20);
+    ASSERT_TRUE(null.Write("x", 1).ok());
+    EXPECT_TRUE(null.Close().ok());
+}
+
 TEST(OutputFile, NewFilesHonourTheUmaskAndReplacedFilesKeepTheirPermissions)
 {
     TempFolder folder;
