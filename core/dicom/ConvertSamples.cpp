@@ -1,6 +1,6 @@
 #include "dicom/ConvertSamples.h"
 
-#include "cpu/Avx2Clone.h"
+#include "cpu/VectorClones.h"
 
 #include <climits>
 
@@ -8,7 +8,7 @@ namespace {
 // Every 16-bit integer is exact as a float, and the conversion keeps order, so the range
 // of the words is the range of the floats; integers make the loop vectorise.
 template <typename Sample>
-WITH_AVX2_CLONE void ConvertWordsAs(const uint16_t* words, int64_t count, float* out, ValueRange* range)
+WITH_VECTOR_CLONES void ConvertWordsAs(const uint16_t* words, int64_t count, float* out, ValueRange* range)
 {
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
@@ -25,7 +25,7 @@ WITH_AVX2_CLONE void ConvertWordsAs(const uint16_t* words, int64_t count, float*
 }
 
 template <typename Sample>
-WITH_AVX2_CLONE void WidenByWordsAs(const uint16_t* words, int64_t count, ValueRange& range)
+WITH_VECTOR_CLONES void WidenByWordsAs(const uint16_t* words, int64_t count, ValueRange& range)
 {
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;
@@ -38,7 +38,7 @@ WITH_AVX2_CLONE void WidenByWordsAs(const uint16_t* words, int64_t count, ValueR
     range.Widen(static_cast<float>(highest));
 }
 
-WITH_AVX2_CLONE void ConvertBytesMasked(const uint8_t* bytes, int64_t count, int32_t mask, int32_t sign, float* out,
+WITH_VECTOR_CLONES void ConvertBytesMasked(const uint8_t* bytes, int64_t count, int32_t mask, int32_t sign, float* out,
                                         ValueRange* range)
 {
     int32_t lowest = INT32_MAX;

@@ -1,6 +1,6 @@
 #include "export/TrilinearResampler.h"
 
-#include "cpu/Avx2Clone.h"
+#include "cpu/VectorClones.h"
 #include "export/Traw3DWriter.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@ struct ValueCounts {
 
 // Every 16-bit word is exact as a float, so words are counted as the floats of their values.
 template <typename Sample>
-WITH_AVX2_CLONE ValueCounts CountValues(const Sample* values, int32_t count)
+WITH_VECTOR_CLONES ValueCounts CountValues(const Sample* values, int32_t count)
 {
     ValueCounts counts;
     for (int32_t i = 0; i < count; ++i) {
@@ -158,7 +158,7 @@ TrilinearResampler::RowValues TrilinearResampler::ValuesOf(int32_t slice, const 
 }
 
 template <typename Sample>
-WITH_AVX2_CLONE int64_t TrilinearResampler::ResampleRow(const Sample* lower, const Sample* upper, const AxisSample& z,
+WITH_VECTOR_CLONES int64_t TrilinearResampler::ResampleRow(const Sample* lower, const Sample* upper, const AxisSample& z,
                                                         RowValues values, int32_t row, double* u,
                                                         unsigned char* samples) const
 {

@@ -1,6 +1,6 @@
 #include "series/SliceFingerprint.h"
 
-#include "cpu/Avx2Clone.h"
+#include "cpu/VectorClones.h"
 
 #include <sys/stat.h>
 
@@ -22,7 +22,7 @@ namespace {
 typedef uint32_t Lanes __attribute__((vector_size(32)));
 }  // namespace
 
-WITH_AVX2_CLONE uint64_t Checksum(const void* data, size_t size)
+WITH_VECTOR_CLONES uint64_t Checksum(const void* data, size_t size)
 {
     // Fletcher's two sums over the bytes taken 32 bits at a time, in two sets of lanes: the
     // first adds every unit, the second every unit weighted by its place, so that changed,

@@ -1,6 +1,6 @@
 #include "view/RenderSlice.h"
 
-#include "cpu/Avx2Clone.h"
+#include "cpu/VectorClones.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +18,7 @@ constexpr uint32_t kGreyStep = 0x00010101u;
 // truncated. Written without branches so that the compiler divides several values at once
 // (eight with AVX2); each lane does the same IEEE operations as the scalar formula, so every
 // level is the same.
-WITH_AVX2_CLONE void GreyLevels(const float* values, int count, float lo, float hi, uint32_t* levels)
+WITH_VECTOR_CLONES void GreyLevels(const float* values, int count, float lo, float hi, uint32_t* levels)
 {
     for (int i = 0; i < count; ++i) {
         float t = (values[i] - lo) / (hi - lo);
