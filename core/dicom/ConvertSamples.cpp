@@ -39,7 +39,7 @@ WITH_VECTOR_CLONES void WidenByWordsAs(const uint16_t* words, int64_t count, Val
 }
 
 WITH_VECTOR_CLONES void ConvertBytesMasked(const uint8_t* bytes, int64_t count, int32_t mask, int32_t sign, float* out,
-                                        ValueRange* range)
+                                           ValueRange* range)
 {
     int32_t lowest = INT32_MAX;
     int32_t highest = INT32_MIN;

@@ -158,9 +158,9 @@ TrilinearResampler::RowValues TrilinearResampler::ValuesOf(int32_t slice, const 
 }
 
 template <typename Sample>
-WITH_VECTOR_CLONES int64_t TrilinearResampler::ResampleRow(const Sample* lower, const Sample* upper, const AxisSample& z,
-                                                        RowValues values, int32_t row, double* u,
-                                                        unsigned char* samples) const
+WITH_VECTOR_CLONES int64_t TrilinearResampler::ResampleRow(const Sample* lower, const Sample* upper,
+                                                           const AxisSample& z, RowValues values, int32_t row,
+                                                           double* u, unsigned char* samples) const
 {
     int64_t clamped = 0;
     const AxisSample& y = rows_[row];

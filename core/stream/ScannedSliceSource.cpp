@@ -31,9 +31,22 @@ SliceValueType ValueTypeOf(const SeriesScan& scan)
         return SliceValueType::Float;
     return *isSigned ? SliceValueType::SignedWords : SliceValueType::UnsignedWords;
 }
+
+Status Changed(const std::string& path)
+{
+    return Status::Failure(StatusCode::Failed, "cannot export: " + path + " has changed since the series was read");
+}
+
+// Whether the file still has the size and modification time the scan saw.
+bool SameFile(const SliceFingerprint& now, const SliceFingerprint& scanned)
+{
+    return now.size == scanned.size && now.modified == scanned.modified;
+}
 }  // namespace
 
-ScannedSliceSource::ScannedSliceSource(const SeriesScan& scan) : scan_(scan), valueType_(ValueTypeOf(scan)) {}
+ScannedSliceSource::ScannedSliceSource(const SeriesScan& scan) : scan_(scan), valueType_(ValueTypeOf(scan))
+{
+}
 
 VolumeGeometry ScannedSliceSource::geometry() const
 {
@@ -168,19 +181,6 @@ Status ScannedSliceSource::Read(int32_t slice, Buffer& buffer) const
     return valueType_ == SliceValueType::Float ? ReadValues(slice, buffer.values.get())
                                                : ReadWords(slice, buffer.words.get());
 }
-
-namespace {
-Status Changed(const std::string& path)
-{
-    return Status::Failure(StatusCode::Failed, "cannot export: " + path + " has changed since the series was read");
-}
-
-// Whether the file still has the size and modification time the scan saw.
-bool SameFile(const SliceFingerprint& now, const SliceFingerprint& scanned)
-{
-    return now.size == scanned.size && now.modified == scanned.modified;
-}
-}  // namespace
 
 // Slice k's words as the scan read them, read in place again.
 Status ScannedSliceSource::ReadWords(int32_t slice, uint16_t* words) const
