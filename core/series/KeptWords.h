@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class PositionedFile;
 
@@ -16,3 +17,8 @@ struct KeptWords {
 
 // Reads the count words at where in file. Throws std::bad_alloc when their memory cannot be had.
 KeptWords ReadKeptWords(const PositionedFile& file, const StoredWords& where, int64_t count);
+
+// The same into the count words at into: their checksum, or nothing when the file could not
+// give them.
+std::optional<uint64_t> ReadKeptWordsInto(const PositionedFile& file, const StoredWords& where, int64_t count,
+                                          uint16_t* into);

@@ -200,9 +200,10 @@ Status ScannedSliceSource::ReadWords(int32_t slice, uint16_t* words) const
         std::fill(words, words + count, uint16_t{0});
         return Status::Ok();
     }
-    if (!ReadStoredWords(file, scanned.words, count, words))
+    const std::optional<uint64_t> checksum = ReadKeptWordsInto(file, scanned.words, count, words);
+    if (!checksum)
         return Changed(path);
-    fingerprint.checksum = Checksum(words, static_cast<size_t>(count) * sizeof(uint16_t));
+    fingerprint.checksum = *checksum;
     return fingerprint == scanned.fingerprint ? Status::Ok() : Changed(path);
 }
 
