@@ -304,12 +304,22 @@ void CliConvertAgainstStreamAndDcm2niixOf(benchmark::State& state, const BenchSe
     double dcm2niixSeconds = 0.0;
     double defaultPeak = 0.0;
     double streamPeak = 0.0;
+    bool streamFirst = false;
     for (auto _ : state) {
-        // Each run starts with nothing of the runs before left to write back to the disk.
-        sync();
-        const ProcessRun plain = MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/default"});
-        sync();
-        const ProcessRun stream = MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/stream", "--stream"});
+        // Each run starts with nothing of the runs before left to write back to the disk. The
+        // two converts take turns at going first: the first after the last round's files were
+        // removed finds the file system freeing their blocks.
+        auto convert = [&](bool stream) {
+            sync();
+            if (stream)
+                return MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/stream", "--stream"});
+            return MeasuredRun({QUARNEL_CLI, "convert", folder, outFolder + "/default"});
+        };
+        const ProcessRun first = convert(streamFirst);
+        const ProcessRun second = convert(!streamFirst);
+        const ProcessRun& plain = streamFirst ? second : first;
+        const ProcessRun& stream = streamFirst ? first : second;
+        streamFirst = !streamFirst;
         sync();
         const ProcessRun dcm2niix = MeasuredRun({"/usr/bin/dcm2niix", "-z", "n", "-o", outFolder, "-f", "nifti", folder});
         for (const auto& entry : std::filesystem::directory_iterator(outFolder))
@@ -410,7 +420,7 @@ BENCHMARK(BM_LoadSeriesJpegLossless)->Arg(0)->Arg(1)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_BareDcmtkJpegLossless)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 BENCHMARK(BM_CliInfoAgainstDcm2niix)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliInfoAgainstDcm2niixJpegLossless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CliConvertAgainstStreamAndDcm2niix)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CliConvertAgainstStreamAndDcm2niix)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CliConvertAgainstStreamAndDcm2niixJpegLossless)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
