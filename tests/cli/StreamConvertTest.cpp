@@ -1,13 +1,12 @@
 // convert --stream against the in-memory convert: the same file and the same lines, whatever
 // the series holds, and a series larger than the process's memory still converts.
 #include "tests/support/CliProcess.h"
+#include "tests/support/ConfinedCores.h"
 #include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,38 +15,6 @@
 #include <vector>
 
 namespace {
-// Confines this process, and the converts it starts, to at most two of its cores while it
-// lives: each worker maps a stack and the allocator an arena of its own, so the room a convert
-// needs grows with the cores; on two, 100 MiB hold a streamed convert but no volume of 200.
-class AtMostTwoCores {
-public:
-    AtMostTwoCores()
-    {
-        CPU_ZERO(&saved_);
-        if (sched_getaffinity(0, sizeof saved_, &saved_) != 0)
-            return;
-        cpu_set_t two;
-        CPU_ZERO(&two);
-        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
-            if (CPU_ISSET(cpu, &saved_)) {
-                CPU_SET(cpu, &two);
-                ++taken;
-            }
-        pinned_ = sched_setaffinity(0, sizeof two, &two) == 0;
-    }
-    ~AtMostTwoCores()
-    {
-        if (pinned_)
-            sched_setaffinity(0, sizeof saved_, &saved_);
-    }
-    AtMostTwoCores(const AtMostTwoCores&) = delete;
-    AtMostTwoCores& operator=(const AtMostTwoCores&) = delete;
-
-private:
-    cpu_set_t saved_;
-    bool pinned_ = false;
-};
-
 // Two slices of 4 x 3 values and a third that declares the size but holds one word: it
 // cannot be read, holds zeros, and the load warns of it.
 void WriteSeriesWithAnUnreadableSlice(const std::string& folder)
@@ -167,7 +134,9 @@ TEST(StreamConvert, ConvertsASeriesLargerThanTheProcesssMemory)
         std::snprintf(name, sizeof name, "%03d.dcm", k);
         WriteSlice(series.path(), name, fields);
     }
-    const AtMostTwoCores pinned;
+    // Each worker maps a stack and the allocator an arena of its own: on two cores, 100 MiB
+    // hold a streamed convert but no volume of 200.
+    const ConfinedCores twoCores(2);
     const size_t limit = size_t(100) << 20;
     TempFolder out;
     const std::vector<std::string> options = {"--size", "200", "--flip"};

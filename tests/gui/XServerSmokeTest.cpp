@@ -7,6 +7,7 @@
 #include "series/LoadSeries.h"
 #include "tests/gui/ViewPicture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ConfinedCores.h"
 #include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
@@ -165,6 +166,8 @@ private:
 // A series that takes about a second to load: while it loads, the view shows the progress
 // bar partly filled (seen with the program held still by SIGSTOP as the console tells of each
 // hundredth slice); then the view shows the exact middle slice, and Escape ends the program.
+// The program runs on one core, so that a machine of many fast cores does not read the
+// series between two paints of the bar.
 TEST(XServerSmoke, QuarnelFolderShowsTheProgressThenTheMiddleSliceAndEscapeEndsIt)
 {
     if (!OnPath("Xvfb"))
@@ -176,7 +179,12 @@ TEST(XServerSmoke, QuarnelFolderShowsTheProgressThenTheMiddleSliceAndEscapeEndsI
 
     const OnScreen screen;
     ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
-    ChildProcess quarnel({QUARNEL_EXE, folder.path()}, screen.environment());
+    std::optional<ChildProcess> started;
+    {
+        const ConfinedCores oneCore(1);
+        started.emplace(std::vector<std::string>{QUARNEL_EXE, folder.path()}, screen.environment());
+    }
+    ChildProcess& quarnel = *started;
     ASSERT_TRUE(quarnel.started());
 
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
