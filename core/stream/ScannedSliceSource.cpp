@@ -214,26 +214,24 @@ Status ScannedSliceSource::ReadValues(int32_t slice, float* values) const
     const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
     const std::string& path = scan_.paths[static_cast<size_t>(slice)];
     const Status changed = Changed(path);
-    SliceFingerprint fingerprint = FileFingerprint(path);
-    if (!SameFile(fingerprint, scanned.fingerprint))
-        return changed;
-    if (!scanned.read) {
-        std::fill(values, values + ValuesPerSlice(), 0.0f);
-        return Status::Ok();
-    }
+    SliceFingerprint fingerprint;
     ConsoleCapture unprinted;
     try {
-        // Words the scan read in place are read again so, without the toolkit.
-        if (scan_.images.empty() && scanned.words.offset >= 0) {
-            const int64_t count = static_cast<int64_t>(ValuesPerSlice());
-            const PositionedFile file(path);
-            if (!file.regular())
-                return changed;
-            const KeptWords kept = ReadKeptWords(file, scanned.words, count);
-            fingerprint.checksum = kept.checksum;
-            if (!kept.words || fingerprint != scanned.fingerprint)
-                return changed;
-            ConvertWords(kept.words.get(), count, scanned.words.isSigned, values, nullptr);
+        // Words the scan read in place (in a series that mixes them with other files) are
+        // read again so, without the toolkit.
+        if (scan_.images.empty() && scanned.read && scanned.words.offset >= 0) {
+            const size_t count = ValuesPerSlice();
+            const std::unique_ptr<uint16_t[]> words(new uint16_t[count]);
+            const Status read = ReadWords(slice, words.get());
+            if (read.ok())
+                ConvertWords(words.get(), static_cast<int64_t>(count), scanned.words.isSigned, values, nullptr);
+            return read;
+        }
+        fingerprint = FileFingerprint(path);
+        if (!SameFile(fingerprint, scanned.fingerprint))
+            return changed;
+        if (!scanned.read) {
+            std::fill(values, values + ValuesPerSlice(), 0.0f);
             return Status::Ok();
         }
         const TDicomSlice file(path);
