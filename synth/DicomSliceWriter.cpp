@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcostrmf.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
 #include <dcmtk/dcmdata/dcuid.h>
 
 namespace {
@@ -90,6 +92,22 @@ OFCondition PutInteger(DcmDataset& dataset, const DcmTagKey& key, const std::opt
     return dataset.putAndInsertUint16(key, static_cast<Uint16>(*value));
 }
 
+// The value's text as bare bytes (padded with a space to an even length) under VR UN.
+OFCondition PutUnknownVr(DcmDataset& dataset, const ExtraAttribute& attribute)
+{
+    DcmTag tag(attribute.group, attribute.element);
+    tag.setVR(DcmVR(EVR_UN));
+    auto element = std::make_unique<DcmOtherByteOtherWord>(tag);
+    std::string bytes = attribute.value;
+    if (bytes.size() % 2 != 0)
+        bytes += ' ';
+    OFCondition status = element->putUint8Array(reinterpret_cast<const Uint8*>(bytes.data()),
+                                                static_cast<unsigned long>(bytes.size()));
+    if (status.good())
+        status = dataset.insert(element.release(), true);
+    return status;
+}
+
 OFCondition PutString(DcmDataset& dataset, const DcmTagKey& key, const std::optional<std::string>& value)
 {
     if (!value)
@@ -138,7 +156,9 @@ Status WriteDicomSlice(const std::string& path, const DicomSliceFields& fields)
         status = PutString(dataset, DCM_ImagePositionPatient, fields.imagePosition);
     for (const ExtraAttribute& attribute : fields.extra) {
         if (status.good())
-            status = dataset.putAndInsertString(DcmTagKey(attribute.group, attribute.element), attribute.value.c_str());
+            status = attribute.unknownVr ? PutUnknownVr(dataset, attribute)
+                                         : dataset.putAndInsertString(DcmTagKey(attribute.group, attribute.element),
+                                                                      attribute.value.c_str());
     }
 
     std::vector<uint16_t> words = fields.pixels;

@@ -28,11 +28,13 @@ enum class DicomEncoding {
     JpegXl               // JPEG XL Lossless (1.2.840.10008.1.2.4.110) around a stub stream: no one decodes it
 };
 
-// An attribute written as a string through the data dictionary's VR, e.g. {0x0028, 0x2110, "00"}.
+// An attribute written as a string through the data dictionary's VR, e.g. {0x0028, 0x2110, "00"},
+// or, when unknownVr, as its text's bytes under VR UN (as a writer that did not know the tag).
 struct ExtraAttribute {
     uint16_t group;
     uint16_t element;
     std::string value;
+    bool unknownVr = false;
 };
 
 // One slice file. An empty optional leaves the attribute out of the file.

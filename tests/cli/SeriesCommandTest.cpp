@@ -92,3 +92,40 @@ TEST(SeriesCommand, CommandsOnSeveralSeriesAskForOneAndTakeItByIndexOrUid)
     EXPECT_EQ(absent.status, 2);
     EXPECT_EQ(absent.err.rfind("quarnel-cli: no series 3 among the 2 found in " + tree.path(), 0), 0u) << absent.err;
 }
+
+// Echoes and acquisitions at the same positions are told apart however the numbers are stored:
+// as integers, or as bare bytes (VR UN) by a writer that did not know the tags.
+TEST(SeriesCommand, EchoesAndAcquisitionsSplitTheSameWhateverTheirVr)
+{
+    struct Case {
+        const char* name;
+        bool echoes;  // else acquisitions
+        bool untyped;
+    };
+    const Case cases[] = {
+        {"echoes as IS", true, false},
+        {"echoes as UN", true, true},
+        {"acquisitions as IS", false, false},
+        {"acquisitions as UN", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        for (int run = 1; run <= 2; ++run) {
+            SeriesToWrite series{"1.2.826.0.1.9", "multi", 4, 4, 10 * run};
+            (c.echoes ? series.echo : series.acquisition) = run;
+            series.numbersUntyped = c.untyped;
+            WriteDiscoverySeries(folder.path(), series,
+                                 [run](int k) { return std::to_string(run) + "_" + std::to_string(k) + ".dcm"; });
+        }
+        const CliRun listed = RunCli({"series", folder.path()});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(listed.out, "  #  series  modality  orientation  size   slices  description\n"
+                              "  1          CT        axial        4 x 4  4       multi\n"
+                              "  2          CT        axial        4 x 4  4       multi\n");
+        const CliRun info = RunCli({"info", folder.path()});
+        EXPECT_EQ(info.status, 2);
+        EXPECT_EQ(info.out, "");
+        EXPECT_EQ(info.err.rfind("quarnel-cli: 2 series found in " + folder.path(), 0), 0u) << info.err;
+    }
+}

@@ -22,7 +22,9 @@ void WriteDiscoverySeries(const std::string& folder, const SeriesToWrite& series
         if (!series.description.empty())
             fields.extra.push_back({0x0008, 0x103E, series.description});
         if (series.echo != 0)
-            fields.extra.push_back({0x0018, 0x0086, std::to_string(series.echo)});
+            fields.extra.push_back({0x0018, 0x0086, std::to_string(series.echo), series.numbersUntyped});
+        if (series.acquisition != 0)
+            fields.extra.push_back({0x0020, 0x0012, std::to_string(series.acquisition), series.numbersUntyped});
         if (series.seriesNumber != 0)
             fields.extra.push_back({0x0020, 0x0011, std::to_string(series.seriesNumber)});
         fields.pixels.assign(static_cast<size_t>(series.size * series.size),

@@ -17,6 +17,8 @@ struct SeriesToWrite {
     std::string orientation = "1\\0\\0\\0\\1\\0";  // axial
     int echo = 0;                               // Echo Numbers; 0 leaves it out
     int seriesNumber = 0;                       // 0 leaves it out
+    int acquisition = 0;                        // Acquisition Number; 0 leaves it out
+    bool numbersUntyped = false;                // Echo and Acquisition Number stored as VR UN
 };
 
 // Writes series' slices as folder/name(k) for k = 0 .. count - 1, making folders on the way.
