@@ -2,7 +2,7 @@
 
 #include "dicom/ToolkitLog.h"
 #include "discovery/CandidateFiles.h"
-#include "discovery/DicomFileHeader.h"
+#include "dicom/ImageHeader.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "work/OrderedWork.h"
@@ -18,7 +18,7 @@
 namespace {
 struct FoundFile {
     std::string name;  // relative to the catalog's folder
-    DicomFileHeader header;
+    ImageHeader header;
 };
 
 // Splits files into runs of one key, in the order each key first appears.
@@ -70,7 +70,7 @@ std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const F
 {
     std::vector<std::vector<const FoundFile*>> result;
     for (const auto& sized : SplitBy(files, [](const FoundFile& f) {
-             return std::make_tuple(f.header.columns, f.header.rows, f.header.HoldsImages());
+             return std::make_tuple(f.header.imageColumns, f.header.imageRows, f.header.HoldsImages());
          })) {
         if (sized.front()->header.HoldsImages()) {
             for (const FoundFile* file : sized)
@@ -127,7 +127,7 @@ std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const Discov
 DiscoveredSeries Describe(const std::string& folder, const std::vector<const FoundFile*>& files)
 {
     DiscoveredSeries series;
-    const DicomFileHeader& first = files.front()->header;
+    const ImageHeader& first = files.front()->header;
     series.uid = first.seriesUid;
     series.number = first.seriesNumber;
     series.description = first.description;
@@ -135,8 +135,8 @@ DiscoveredSeries Describe(const std::string& folder, const std::vector<const Fou
     series.patientName = first.patientName;
     series.studyDate = first.studyDate;
     series.orientation = first.placement.hasOrientation ? OrientationName(first.placement.orientation) : "";
-    series.columns = first.columns;
-    series.rows = first.rows;
+    series.columns = first.imageColumns;
+    series.rows = first.imageRows;
     series.folder = folder;
     for (const FoundFile* file : files)
         series.names.push_back(file->name);
@@ -176,8 +176,7 @@ void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::
         const size_t slash = path.find_last_of('/');
         folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
         const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-        DicomFileHeader header;
-        if (name == "DICOMDIR" || ReadDicomFileHeader(path, header) == DicomFileKind::Directory)
+        if (name == "DICOMDIR" || ReadImageHeader(path).kind == ImageFileKind::Directory)
             names = ListDicomDirFiles(path);
         if (names.empty())
             names = {name};
@@ -219,13 +218,12 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers)
     ChooseFiles(path, folder, names);
 
     std::vector<FoundFile> files(names.size());
-    std::vector<DicomFileKind> kinds(names.size(), DicomFileKind::NotAnImage);
     RunInOrder(
         static_cast<int32_t>(names.size()), workers,
         [&](int32_t, int32_t i) {
             const size_t at = static_cast<size_t>(i);
             files[at].name = names[at];
-            kinds[at] = ReadDicomFileHeader(folder + "/" + names[at], files[at].header);
+            files[at].header = ReadImageHeader(folder + "/" + names[at]);
         },
         [](int32_t) { return true; });
 
@@ -233,7 +231,7 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers)
     std::map<std::string, std::vector<const FoundFile*>> byUid;
     std::vector<std::string> uidOrder;
     for (size_t i = 0; i < files.size(); ++i) {
-        if (kinds[i] != DicomFileKind::Image)
+        if (files[i].header.kind != ImageFileKind::Image)
             continue;
         const FoundFile& file = files[i];
         const std::string key = file.header.seriesUid.empty()

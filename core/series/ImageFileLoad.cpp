@@ -1,6 +1,6 @@
 #include "series/ImageFileLoad.h"
 
-#include "dicom/FileAttributes.h"
+#include "dicom/ImageHeader.h"
 #include "dicom/ImageLayout.h"
 #include "dicom/ImageReader.h"
 #include "dicom/TDicomSlice.h"
@@ -8,7 +8,7 @@
 #include "report/DiagPrintf.h"
 #include "report/StringPrintf.h"
 #include "series/SeriesScan.h"
-#include "series/SliceFingerprint.h"
+#include "dicom/SliceFingerprint.h"
 #include "series/SliceOrder.h"
 #include "series/SliceSpacing.h"
 #include "volume/TVolume.h"
@@ -96,7 +96,7 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
                                second.hasPosition ? second.position : unreadPosition);
     // The file's own attributes, each image placed as the layout says; an enhanced file's
     // frames have a rescale each.
-    volume.attributes = ReadFileAttributes(*file.dataset);
+    volume.attributes = ReadSeriesAttributes(file);
     volume.attributes.first = first;
     volume.attributes.second = second;
     if (layout.kind == ImageLayoutKind::EnhancedFrames)

@@ -1,6 +1,6 @@
 #include "series/KeptWords.h"
 
-#include "series/SliceFingerprint.h"
+#include "dicom/SliceFingerprint.h"
 
 KeptWords ReadKeptWords(const PositionedFile& file, const StoredWords& where, int64_t count)
 {

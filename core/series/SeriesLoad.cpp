@@ -2,7 +2,7 @@
 
 #include "decoding/PixelDataSize.h"
 #include "dicom/ConvertSamples.h"
-#include "dicom/FileAttributes.h"
+#include "dicom/ImageHeader.h"
 #include "dicom/PositionedFileStream.h"
 #include "dicom/TDicomSlice.h"
 #include "dicom/ToolkitLog.h"
@@ -14,8 +14,7 @@
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "series/SeriesScan.h"
-#include "series/SliceFingerprint.h"
-#include "series/SliceHeader.h"
+#include "dicom/SliceFingerprint.h"
 #include "series/SliceOrder.h"
 #include "series/SliceSpacing.h"
 #include "volume/SliceMemory.h"
@@ -113,7 +112,7 @@ public:
 private:
     std::string PathOf(int32_t slice) const { return FileOf(order_[slice]); }
     std::string FileOf(int32_t file) const { return files_.folder + "/" + names_[static_cast<size_t>(file)]; }
-    const SliceHeader& HeaderOf(int32_t slice) const { return headers_[static_cast<size_t>(order_[slice])]; }
+    const ImageHeader& HeaderOf(int32_t slice) const { return headers_[static_cast<size_t>(order_[slice])]; }
     int32_t Count() const { return static_cast<int32_t>(names_.size()); }
 
     Status ReadHeaders();
@@ -139,7 +138,7 @@ private:
     std::vector<std::string>* warnings_;
     SeriesScan* scan_;
     std::vector<std::string>& names_ = files_.names;  // sorted
-    std::vector<SliceHeader> headers_;  // in name order
+    std::vector<ImageHeader> headers_;  // in name order
     std::vector<int32_t> order_;        // the load's slice k is the file names_[order_[k]]
     int32_t refused_ = -1;  // FirstFileOfAnotherSize
     double pitchZ_ = 0.0;
@@ -151,7 +150,7 @@ private:
 // memory could not be had.
 Status SeriesLoad::ReadHeaders()
 {
-    headers_.assign(names_.size(), SliceHeader());
+    headers_.assign(names_.size(), ImageHeader());
     std::atomic<bool> outOfMemory{false};
     RunInOrder(
         Count(), options_.workers,
@@ -159,8 +158,7 @@ Status SeriesLoad::ReadHeaders()
             if (progress_.Cancelled() || outOfMemory.load())
                 return;
             try {
-                headers_[static_cast<size_t>(file)] =
-                    ReadSliceHeader(FileOf(file), scan_ != nullptr ? HeaderUse::Scan : HeaderUse::Load);
+                headers_[static_cast<size_t>(file)] = ReadImageHeader(FileOf(file));
             } catch (const std::bad_alloc&) {
                 outOfMemory.store(true);
             }
@@ -178,9 +176,9 @@ Status SeriesLoad::ReadHeaders()
 // the first file's; -1 when there is none.
 int32_t SeriesLoad::FirstFileOfAnotherSize() const
 {
-    const SliceHeader& first = headers_[0];
+    const ImageHeader& first = headers_[0];
     for (int32_t file = 0; file < Count(); ++file) {
-        const SliceHeader& header = headers_[static_cast<size_t>(file)];
+        const ImageHeader& header = headers_[static_cast<size_t>(file)];
         if (header.numberOfFrames > 1 || header.columns != first.columns || header.rows != first.rows)
             return file;
     }
@@ -196,7 +194,7 @@ void SeriesLoad::ChooseOrder(int32_t refused)
     if (refused >= 0)
         return;
     std::vector<SlicePlacement> placements;
-    for (const SliceHeader& header : headers_)
+    for (const ImageHeader& header : headers_)
         placements.push_back(header.placement);
     SliceOrdering ordering = OrderSlices(names_, placements, options_.order);
     order_ = std::move(ordering.order);
@@ -249,8 +247,7 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
         if (scan_ != nullptr)
             outcome.fingerprint = FileFingerprint(PathOf(slice));
         const TDicomSlice file(PathOf(slice));
-        if (file.dataset != nullptr)
-            outcome.attributes = ReadFileAttributes(*file.dataset);
+        outcome.attributes = ReadSeriesAttributes(file);
         if (file.numberOfFrames > 1 || file.columns != volume_.width || file.rows != volume_.height) {
             outcome.refused = true;
         } else if (float* values = destination.For(worker, slice)) {
@@ -276,7 +273,7 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
 // then reads it).
 bool SeriesLoad::ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const
 {
-    const SliceHeader& header = HeaderOf(slice);
+    const ImageHeader& header = HeaderOf(slice);
     if (header.words.offset < 0)
         return false;
     const PositionedFile file(PathOf(slice));
@@ -433,7 +430,7 @@ Status SeriesLoad::Run()
     ChooseOrder(refused_);
 
     // The geometry and the z pitch (along the normal) come from the first two slices of the order used.
-    const SliceHeader& first = HeaderOf(0);
+    const ImageHeader& first = HeaderOf(0);
     Print(first.openingText);
     volume_.attributes = SeriesAttributes();
     volume_.width = first.columns;

@@ -24,10 +24,10 @@ bool CellOf(const SlicePlacement& placement, PositionCell& cell)
 
 // Whether two headers at the same position carry different values of field.
 template <class Field>
-bool RepeatedPositionsDifferIn(const std::vector<SliceHeader>& headers, Field field)
+bool RepeatedPositionsDifferIn(const std::vector<ImageHeader>& headers, Field field)
 {
     std::map<PositionCell, int32_t> valueAt;
-    for (const SliceHeader& header : headers) {
+    for (const ImageHeader& header : headers) {
         PositionCell cell;
         if (!CellOf(header.placement, cell))
             continue;
@@ -61,12 +61,12 @@ bool PositionsRepeat(const std::vector<const SlicePlacement*>& placements)
     return false;
 }
 
-bool OneFlatSeries(const std::vector<SliceHeader>& headers)
+bool OneFlatSeries(const std::vector<ImageHeader>& headers)
 {
     std::set<std::string> uids;
     bool everyOneAVolume = !headers.empty();
-    const SliceHeader* oriented = nullptr;
-    for (const SliceHeader& header : headers) {
+    const ImageHeader* oriented = nullptr;
+    for (const ImageHeader& header : headers) {
         if (!header.seriesUid.empty())
             uids.insert(header.seriesUid);
         everyOneAVolume = everyOneAVolume && (header.numberOfFrames > 1 || header.mosaic);
@@ -79,6 +79,6 @@ bool OneFlatSeries(const std::vector<SliceHeader>& headers)
     }
     if (uids.size() > 1 || everyOneAVolume)
         return false;
-    return !RepeatedPositionsDifferIn(headers, [](const SliceHeader& h) { return h.echoNumber; }) &&
-           !RepeatedPositionsDifferIn(headers, [](const SliceHeader& h) { return h.acquisitionNumber; });
+    return !RepeatedPositionsDifferIn(headers, [](const ImageHeader& h) { return h.echoNumber; }) &&
+           !RepeatedPositionsDifferIn(headers, [](const ImageHeader& h) { return h.acquisitionNumber; });
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dicom/SlicePlacement.h"
-#include "series/SliceHeader.h"
+#include "dicom/ImageHeader.h"
 
 #include <vector>
 
@@ -20,4 +20,4 @@ bool PositionsRepeat(const std::vector<const SlicePlacement*>& placements);
 // loader has always read a folder: at most one Series Instance UID among them, not every file
 // a multi-frame or mosaic image, one orientation, and no position repeated by another echo or
 // acquisition. Otherwise the folder is for series discovery to sort out.
-bool OneFlatSeries(const std::vector<SliceHeader>& headers);
+bool OneFlatSeries(const std::vector<ImageHeader>& headers);

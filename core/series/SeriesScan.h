@@ -5,7 +5,7 @@
 #include "report/Status.h"
 #include "series/LoadOptions.h"
 #include "series/SliceFiles.h"
-#include "series/SliceFingerprint.h"
+#include "dicom/SliceFingerprint.h"
 #include "volume/SeriesAttributes.h"
 #include "volume/ValueRange.h"
 #include "volume/VolumeGeometry.h"

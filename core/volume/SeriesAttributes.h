@@ -19,3 +19,12 @@ struct SeriesAttributes {
     SlicePlacement first;   // the first slice's Image Position / Orientation (Patient)
     SlicePlacement second;  // the second slice's: which way the slices run along the normal
 };
+
+// Whether two slices store their values alike: both without a rescale, or both with the same
+// slope and intercept.
+inline bool SameRescale(const SeriesAttributes& a, const SeriesAttributes& b)
+{
+    if (a.hasRescale != b.hasRescale)
+        return false;
+    return !a.hasRescale || (a.rescaleSlope == b.rescaleSlope && a.rescaleIntercept == b.rescaleIntercept);
+}

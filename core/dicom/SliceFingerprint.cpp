@@ -1,4 +1,4 @@
-#include "series/SliceFingerprint.h"
+#include "dicom/SliceFingerprint.h"
 
 #include "cpu/VectorClones.h"
 

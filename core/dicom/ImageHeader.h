@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dicom/ImageLayout.h"
+#include "dicom/SliceFingerprint.h"
+#include "dicom/SlicePlacement.h"
+#include "dicom/StoredWords.h"
+#include "volume/SeriesAttributes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TDicomSlice;
+
+// What a file turned out to be.
+enum class ImageFileKind {
+    Image,       // a DICOM image: Rows and Columns above 0
+    Directory,   // a DICOMDIR (Media Storage Directory)
+    NotAnImage,  // DICOM without an image (a report, a presentation state), not DICOM at all, unreadable
+};
+
+// Everything the program reads of one file before its pixels: what tells its series apart,
+// its size and where it lies, what its stored values mean, where it keeps its words, and the
+// console text opening it printed (the reader's and DCMTK's), to be printed where a load on
+// one thread would have printed it. Read once per file (ReadImageHeader) by whoever meets the
+// file first, and handed on: discovery, the loader's checks and the scan read the same record.
+// Every integer is read whatever its VR (GetIntValue: one stored as UN is read as its
+// dictionary VR says), every decimal as a finite first value or not at all.
+struct ImageHeader {
+    ImageFileKind kind = ImageFileKind::NotAnImage;
+    std::string openingText;
+
+    // Identity and grouping.
+    std::string seriesUid;     // (0020,000E); empty when missing
+    std::string studyUid;      // (0020,000D)
+    std::string seriesNumber;  // (0020,0011), as written
+    std::string description;   // Series Description (0008,103E), every value as written
+    std::string modality;      // (0008,0060)
+    std::string patientName;   // (0010,0010)
+    std::string studyDate;     // (0008,0020)
+    int32_t echoNumber = 0;         // 0 when missing
+    int32_t acquisitionNumber = 0;  // 0 when missing
+    bool mosaic = false;            // Image Type names MOSAIC (Siemens: slices tiled into one image)
+
+    // Size and placement, as the loader reads them.
+    int32_t columns = 0;
+    int32_t rows = 0;
+    int32_t numberOfFrames = 0;                 // 0 when missing
+    double pixelSpacing[2] = {0.0, 0.0};        // row spacing, column spacing (mm); -1.0 where unreadable
+    double imagePosition[3] = {0.0, 0.0, 0.0};  // mm; -1.0 where unreadable
+    SlicePlacement placement;                   // the values read, for ordering and grouping
+    // A multi-frame or mosaic file's images (ReadImageLayout); empty for a single image, and
+    // when the images cannot be laid out. imageColumns and imageRows are the size of one image:
+    // a tile's for a mosaic, the file's own where there is no layout.
+    std::vector<PlacedImage> images;
+    int32_t imageColumns = 0;
+    int32_t imageRows = 0;
+
+    // What reading the file's values learns besides them, so that a scan can read the words the
+    // file keeps as they are without opening it with the toolkit again: what the file says of
+    // its series and values and the text reading that said, where its words lie, and the
+    // file's size and modification time (checksum 0), which must not have changed by then.
+    SeriesAttributes attributes;
+    std::string attributesText;
+    StoredWords words;
+    SliceFingerprint fingerprint;
+
+    bool HoldsImages() const { return numberOfFrames > 1 || mosaic; }
+};
+
+// Opens path as the loader opens a slice (a TDicomSlice), capturing its console text, and
+// reads its header. Pixel Data is not read. A file that cannot be opened gives kind NotAnImage,
+// zeros, no position and the text that said so. Safe to call on several threads at once.
+ImageHeader ReadImageHeader(const std::string& path);
+
+// What file (opened) says of its series and its stored values: Modality, Series Description
+// (first value), Rescale Slope and Intercept (both read and finite, else none), Window Center
+// and Width (their first values, both read and finite, else none), and its Image Position /
+// Orientation (Patient) as first. second and rescaleUniform are the series' to set.
+SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file);
