@@ -7,7 +7,9 @@
 #include "volume/SeriesAttributes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct TDicomSlice;
@@ -67,6 +69,9 @@ struct ImageHeader {
 
     bool HoldsImages() const { return numberOfFrames > 1 || mosaic; }
 };
+
+// Headers already read, by the path they were read from: what one room read is handed on.
+using HeadersByPath = std::unordered_map<std::string, std::shared_ptr<const ImageHeader>>;
 
 // Opens path as the loader opens a slice (a TDicomSlice), capturing its console text, and
 // reads its header. Pixel Data is not read. A file that cannot be opened gives kind NotAnImage,

@@ -18,7 +18,8 @@
 namespace {
 struct FoundFile {
     std::string name;  // relative to the catalog's folder
-    ImageHeader header;
+    std::shared_ptr<const ImageHeader> read;
+    const ImageHeader& header() const { return *read; }
 };
 
 // Splits files into runs of one key, in the order each key first appears.
@@ -46,7 +47,7 @@ std::vector<std::vector<const FoundFile*>> SplitByOrientation(const std::vector<
     std::vector<std::vector<const FoundFile*>> groups;
     for (const FoundFile* file : files) {
         auto same = std::find_if(groups.begin(), groups.end(), [&](const std::vector<const FoundFile*>& group) {
-            return SameOrientation(group.front()->header.placement, file->header.placement);
+            return SameOrientation(group.front()->header().placement, file->header().placement);
         });
         if (same == groups.end())
             groups.push_back({file});
@@ -60,7 +61,7 @@ bool PositionsRepeat(const std::vector<const FoundFile*>& files)
 {
     std::vector<const SlicePlacement*> placements;
     for (const FoundFile* file : files)
-        placements.push_back(&file->header.placement);
+        placements.push_back(&file->header().placement);
     return PositionsRepeat(placements);
 }
 
@@ -70,9 +71,9 @@ std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const F
 {
     std::vector<std::vector<const FoundFile*>> result;
     for (const auto& sized : SplitBy(files, [](const FoundFile& f) {
-             return std::make_tuple(f.header.imageColumns, f.header.imageRows, f.header.HoldsImages());
+             return std::make_tuple(f.header().imageColumns, f.header().imageRows, f.header().HoldsImages());
          })) {
-        if (sized.front()->header.HoldsImages()) {
+        if (sized.front()->header().HoldsImages()) {
             for (const FoundFile* file : sized)
                 result.push_back({file});
             continue;
@@ -82,13 +83,13 @@ std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const F
                 result.push_back(oriented);
                 continue;
             }
-            for (const auto& echo : SplitBy(oriented, [](const FoundFile& f) { return f.header.echoNumber; })) {
+            for (const auto& echo : SplitBy(oriented, [](const FoundFile& f) { return f.header().echoNumber; })) {
                 if (!PositionsRepeat(echo)) {
                     result.push_back(echo);
                     continue;
                 }
                 for (const auto& acquisition :
-                     SplitBy(echo, [](const FoundFile& f) { return f.header.acquisitionNumber; }))
+                     SplitBy(echo, [](const FoundFile& f) { return f.header().acquisitionNumber; }))
                     result.push_back(acquisition);
             }
         }
@@ -101,11 +102,11 @@ std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const F
 // the load to say why it cannot be read.
 std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const DiscoveredSeries& series)
 {
-    const std::vector<PlacedImage>& images = file.header.images;
+    const std::vector<PlacedImage>& images = file.header().images;
     std::vector<DiscoveredSeries> stacks;
     if (images.empty()) {
         stacks.push_back(series);
-        for (int32_t frame = 0; frame < std::max(file.header.numberOfFrames, 1); ++frame)
+        for (int32_t frame = 0; frame < std::max(file.header().numberOfFrames, 1); ++frame)
             stacks.back().images.push_back(frame);
         return stacks;
     }
@@ -127,7 +128,7 @@ std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const Discov
 DiscoveredSeries Describe(const std::string& folder, const std::vector<const FoundFile*>& files)
 {
     DiscoveredSeries series;
-    const ImageHeader& first = files.front()->header;
+    const ImageHeader& first = files.front()->header();
     series.uid = first.seriesUid;
     series.number = first.seriesNumber;
     series.description = first.description;
@@ -138,9 +139,13 @@ DiscoveredSeries Describe(const std::string& folder, const std::vector<const Fou
     series.columns = first.imageColumns;
     series.rows = first.imageRows;
     series.folder = folder;
-    for (const FoundFile* file : files)
+    std::vector<const FoundFile*> sorted = files;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const FoundFile* a, const FoundFile* b) { return TreeNameLess(a->name, b->name); });
+    for (const FoundFile* file : sorted) {
         series.names.push_back(file->name);
-    std::sort(series.names.begin(), series.names.end(), TreeNameLess);
+        series.headers.push_back(file->read);
+    }
     return series;
 }
 
@@ -208,7 +213,7 @@ std::string OrientationName(const double orientation[6])
     return "oblique";
 }
 
-SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers)
+SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const HeadersByPath* known)
 {
     // The toolkit's warnings while reading headers (it says where it stopped) are dropped with
     // the rest of each file's console text.
@@ -218,12 +223,20 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers)
     ChooseFiles(path, folder, names);
 
     std::vector<FoundFile> files(names.size());
+    for (size_t at = 0; at < names.size(); ++at) {
+        files[at].name = names[at];
+        if (known != nullptr) {
+            const auto found = known->find(folder + "/" + names[at]);
+            if (found != known->end())
+                files[at].read = found->second;
+        }
+    }
     RunInOrder(
         static_cast<int32_t>(names.size()), workers,
         [&](int32_t, int32_t i) {
-            const size_t at = static_cast<size_t>(i);
-            files[at].name = names[at];
-            files[at].header = ReadImageHeader(folder + "/" + names[at]);
+            FoundFile& file = files[static_cast<size_t>(i)];
+            if (!file.read)
+                file.read = std::make_shared<const ImageHeader>(ReadImageHeader(folder + "/" + file.name));
         },
         [](int32_t) { return true; });
 
@@ -231,12 +244,12 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers)
     std::map<std::string, std::vector<const FoundFile*>> byUid;
     std::vector<std::string> uidOrder;
     for (size_t i = 0; i < files.size(); ++i) {
-        if (files[i].header.kind != ImageFileKind::Image)
+        if (files[i].header().kind != ImageFileKind::Image)
             continue;
         const FoundFile& file = files[i];
-        const std::string key = file.header.seriesUid.empty()
+        const std::string key = file.header().seriesUid.empty()
                                     ? "folder:" + file.name.substr(0, file.name.find_last_of('/') + 1)
-                                    : "uid:" + file.header.seriesUid;
+                                    : "uid:" + file.header().seriesUid;
         auto& group = byUid[key];
         if (group.empty())
             uidOrder.push_back(key);
@@ -246,7 +259,7 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers)
     for (const std::string& key : uidOrder) {
         for (const auto& group : SplitSeries(byUid[key])) {
             const DiscoveredSeries series = Describe(folder, group);
-            if (!group.front()->header.HoldsImages()) {
+            if (!group.front()->header().HoldsImages()) {
                 catalog.series.push_back(series);
                 continue;
             }

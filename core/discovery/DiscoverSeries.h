@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dicom/ImageHeader.h"
 #include "discovery/SeriesCatalog.h"
 
 #include <cstdint>
@@ -14,8 +15,9 @@
 // Grouping: files go together by Series Instance UID (files without one, by folder); a group
 // is split where the image size changes, where the orientation changes (localizers: three
 // planes in one series), and, when positions repeat within it, by echo and then by
-// acquisition number. The console hears only of skipped entries.
-SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers = 0);
+// acquisition number. The console hears only of skipped entries. A file whose header is known
+// (by the path it is found at) is not read again; every series keeps its files' headers.
+SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers = 0, const HeadersByPath* known = nullptr);
 
 // "axial", "sagittal", "coronal" when the slice normal (the cross product of the row and
 // column directions) lies within about 25 degrees of the z, x or y axis; else "oblique".

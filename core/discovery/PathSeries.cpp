@@ -13,12 +13,14 @@ Status Resolve(const std::string& path, const std::string& choice, const LoadOpt
                const std::function<Status(const SliceFiles&)>& loadFiles, const std::function<void()>& empty)
 {
     catalog = SeriesCatalog();
+    HeadersByPath read;
     LoadOptions plain = options;
     plain.onlyOneFlatSeries = true;
+    plain.headersLeft = &read;
     const Status folder = loadFolder(plain);
     if (folder.code() != StatusCode::NotOneSeries)
         return folder;
-    catalog = DiscoverSeries(path, options.workers);
+    catalog = DiscoverSeries(path, options.workers, &read);
     if (catalog.series.empty()) {
         empty();
         DiagPrintf("no file exist\n");

@@ -3,6 +3,7 @@
 #include "series/SliceFiles.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,10 @@ struct DiscoveredSeries {
     std::string folder;              // the folder the names are relative to
     std::vector<std::string> names;  // its files, in the loader's name order
     std::vector<int32_t> images;     // a multi-image file's frames or tiles in the series; else empty
+    std::vector<std::shared_ptr<const ImageHeader>> headers;  // the files' headers, in the names' order
 
     int32_t sliceCount() const { return static_cast<int32_t>(images.empty() ? names.size() : images.size()); }
-    SliceFiles files() const { return SliceFiles{folder, names, images}; }
+    SliceFiles files() const { return SliceFiles{folder, names, images, headers}; }
 };
 
 // Every series found under a path, in a stable order: by Series Number (as a number, then as

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dicom/ImageHeader.h"
 #include "series/SliceOrder.h"
 
 #include <cstdint>
@@ -12,4 +13,7 @@ struct LoadOptions {
     // that has fewer than two of them, or a path that is a file, is left alone: NotOneSeries,
     // nothing printed, the volume untouched, for the caller to find its series.
     bool onlyOneFlatSeries = false;
+    // When set with onlyOneFlatSeries, the headers of a folder left alone are kept here, for
+    // series discovery to take instead of reading the files again.
+    HeadersByPath* headersLeft = nullptr;
 };

@@ -112,7 +112,8 @@ public:
 private:
     std::string PathOf(int32_t slice) const { return FileOf(order_[slice]); }
     std::string FileOf(int32_t file) const { return files_.folder + "/" + names_[static_cast<size_t>(file)]; }
-    const ImageHeader& HeaderOf(int32_t slice) const { return headers_[static_cast<size_t>(order_[slice])]; }
+    const ImageHeader& HeaderOf(int32_t slice) const { return *headers_[static_cast<size_t>(order_[slice])]; }
+    const ImageHeader& HeaderOfFile(int32_t file) const { return *headers_[static_cast<size_t>(file)]; }
     int32_t Count() const { return static_cast<int32_t>(names_.size()); }
 
     Status ReadHeaders();
@@ -138,7 +139,7 @@ private:
     std::vector<std::string>* warnings_;
     SeriesScan* scan_;
     std::vector<std::string>& names_ = files_.names;  // sorted
-    std::vector<ImageHeader> headers_;  // in name order
+    std::vector<std::shared_ptr<const ImageHeader>> headers_;  // in name order
     std::vector<int32_t> order_;        // the load's slice k is the file names_[order_[k]]
     int32_t refused_ = -1;  // FirstFileOfAnotherSize
     double pitchZ_ = 0.0;
@@ -146,11 +147,15 @@ private:
     int32_t unread_ = 0;  // slices whose values could not be read
 };
 
-// Every header, read on the workers; fails when the load was cancelled meanwhile or a header's
-// memory could not be had.
+// Every header, read on the workers unless discovery read them; fails when the load was
+// cancelled meanwhile or a header's memory could not be had.
 Status SeriesLoad::ReadHeaders()
 {
-    headers_.assign(names_.size(), ImageHeader());
+    if (files_.headers.size() == names_.size()) {
+        headers_ = files_.headers;
+        return progress_.Cancelled() ? Status::Failure(StatusCode::Cancelled, "the load was cancelled") : Status::Ok();
+    }
+    headers_.assign(names_.size(), nullptr);
     std::atomic<bool> outOfMemory{false};
     RunInOrder(
         Count(), options_.workers,
@@ -158,7 +163,7 @@ Status SeriesLoad::ReadHeaders()
             if (progress_.Cancelled() || outOfMemory.load())
                 return;
             try {
-                headers_[static_cast<size_t>(file)] = ReadImageHeader(FileOf(file));
+                headers_[static_cast<size_t>(file)] = std::make_shared<const ImageHeader>(ReadImageHeader(FileOf(file)));
             } catch (const std::bad_alloc&) {
                 outOfMemory.store(true);
             }
@@ -176,9 +181,9 @@ Status SeriesLoad::ReadHeaders()
 // the first file's; -1 when there is none.
 int32_t SeriesLoad::FirstFileOfAnotherSize() const
 {
-    const ImageHeader& first = headers_[0];
+    const ImageHeader& first = HeaderOfFile(0);
     for (int32_t file = 0; file < Count(); ++file) {
-        const ImageHeader& header = headers_[static_cast<size_t>(file)];
+        const ImageHeader& header = HeaderOfFile(file);
         if (header.numberOfFrames > 1 || header.columns != first.columns || header.rows != first.rows)
             return file;
     }
@@ -194,8 +199,8 @@ void SeriesLoad::ChooseOrder(int32_t refused)
     if (refused >= 0)
         return;
     std::vector<SlicePlacement> placements;
-    for (const ImageHeader& header : headers_)
-        placements.push_back(header.placement);
+    for (const auto& header : headers_)
+        placements.push_back(header->placement);
     SliceOrdering ordering = OrderSlices(names_, placements, options_.order);
     order_ = std::move(ordering.order);
     for (const std::string& warning : ordering.warnings)
@@ -388,7 +393,7 @@ Status SeriesLoad::CheckBeforeMemory(int32_t refused)
         const Status before = ReadFiles(refused, buffers, false);
         if (!before.ok())
             return before;
-        Print(headers_[static_cast<size_t>(refused)].openingText);
+        Print(HeaderOfFile(refused).openingText);
         return Status::Failure(StatusCode::Refused, kDifferentResolution);
     }
     return Status::Ok();
@@ -422,8 +427,12 @@ Status SeriesLoad::Run()
     if (!headers.ok())
         return headers;
     if (flatOnly) {
-        if (!OneFlatSeries(headers_))
+        if (!OneFlatSeries(headers_)) {
+            if (options_.headersLeft != nullptr)
+                for (int32_t file = 0; file < Count(); ++file)
+                    (*options_.headersLeft)[FileOf(file)] = headers_[static_cast<size_t>(file)];
             return notOneSeries;
+        }
         volume_.ReleaseSlices();
     }
     refused_ = FirstFileOfAnotherSize();
@@ -511,7 +520,7 @@ Status RunSeriesLoad(TVolume& volume, const std::string& folder, const LoadOptio
                      std::vector<std::string>* warnings, SeriesScan* scan)
 {
     try {
-        return SeriesLoad(volume, SliceFiles{folder, {}, {}}, true, options, progress, warnings, scan).Run();
+        return SeriesLoad(volume, SliceFiles{folder, {}, {}, {}}, true, options, progress, warnings, scan).Run();
     } catch (const std::bad_alloc&) {
         return OutOfMemory("not enough memory to load the series");
     }

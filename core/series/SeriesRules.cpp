@@ -24,10 +24,11 @@ bool CellOf(const SlicePlacement& placement, PositionCell& cell)
 
 // Whether two headers at the same position carry different values of field.
 template <class Field>
-bool RepeatedPositionsDifferIn(const std::vector<ImageHeader>& headers, Field field)
+bool RepeatedPositionsDifferIn(const std::vector<std::shared_ptr<const ImageHeader>>& headers, Field field)
 {
     std::map<PositionCell, int32_t> valueAt;
-    for (const ImageHeader& header : headers) {
+    for (const auto& file : headers) {
+        const ImageHeader& header = *file;
         PositionCell cell;
         if (!CellOf(header.placement, cell))
             continue;
@@ -61,12 +62,13 @@ bool PositionsRepeat(const std::vector<const SlicePlacement*>& placements)
     return false;
 }
 
-bool OneFlatSeries(const std::vector<ImageHeader>& headers)
+bool OneFlatSeries(const std::vector<std::shared_ptr<const ImageHeader>>& headers)
 {
     std::set<std::string> uids;
     bool everyOneAVolume = !headers.empty();
     const ImageHeader* oriented = nullptr;
-    for (const ImageHeader& header : headers) {
+    for (const auto& file : headers) {
+        const ImageHeader& header = *file;
         if (!header.seriesUid.empty())
             uids.insert(header.seriesUid);
         everyOneAVolume = everyOneAVolume && (header.numberOfFrames > 1 || header.mosaic);

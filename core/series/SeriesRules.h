@@ -3,6 +3,7 @@
 #include "dicom/SlicePlacement.h"
 #include "dicom/ImageHeader.h"
 
+#include <memory>
 #include <vector>
 
 // The rules that tell the series of a folder apart: the loader's check that a folder of
@@ -20,4 +21,4 @@ bool PositionsRepeat(const std::vector<const SlicePlacement*>& placements);
 // loader has always read a folder: at most one Series Instance UID among them, not every file
 // a multi-frame or mosaic image, one orientation, and no position repeated by another echo or
 // acquisition. Otherwise the folder is for series discovery to sort out.
-bool OneFlatSeries(const std::vector<ImageHeader>& headers);
+bool OneFlatSeries(const std::vector<std::shared_ptr<const ImageHeader>>& headers);
