@@ -120,7 +120,8 @@ private:
     int32_t FirstFileOfAnotherSize() const;
     void ChooseOrder(int32_t refused);
     void Warn(const std::string& warning) const;
-    Status CheckFirstFileHoldsItsSize() const;
+    Status CheckFirstFileHoldsItsSize();
+    std::unique_ptr<const TDicomSlice> Open(int32_t slice) const;
     Status CheckBeforeMemory(int32_t refused);
     // counted: whether the slices read are told to the progress.
     Status ReadFiles(int32_t count, Destination& destination, bool counted = true);
@@ -145,6 +146,10 @@ private:
     double pitchZ_ = 0.0;
     ValueRange range_;
     int32_t unread_ = 0;  // slices whose values could not be read
+    // The first slice's file as its size check opened it, and what opening it printed: its
+    // reading takes it rather than opening the file once more.
+    mutable std::unique_ptr<const TDicomSlice> firstFile_;
+    mutable std::string firstFileText_;
 };
 
 // Every header, read on the workers unless discovery read them; fails when the load was
@@ -222,11 +227,13 @@ void SeriesLoad::Warn(const std::string& warning) const
         warnings_->push_back(warning);
 }
 
-// Opened once more, its console text left unprinted: the load prints it when it reads the file.
-Status SeriesLoad::CheckFirstFileHoldsItsSize() const
+// Opened once more and kept for its reading, its console text left unprinted until then.
+Status SeriesLoad::CheckFirstFileHoldsItsSize()
 {
     ConsoleCapture unprinted;
-    const TDicomSlice first(PathOf(0));
+    firstFile_ = std::make_unique<const TDicomSlice>(PathOf(0));
+    firstFileText_ = unprinted.Take();
+    const TDicomSlice& first = *firstFile_;
     const Status holds = CheckPixelDataHoldsSize(first.fileFormat.get(), first.shape());
     if (holds.ok())
         return holds;
@@ -234,6 +241,17 @@ Status SeriesLoad::CheckFirstFileHoldsItsSize() const
                            StringPrintf("cannot load the series: the first file, %s, declares %d x %d values, but %s",
                                         names_[static_cast<size_t>(order_[0])].c_str(), first.columns, first.rows,
                                         holds.message().c_str()));
+}
+
+// The file of slice, opened, its opening text printed: the first slice's as its size check
+// opened it, any other anew.
+std::unique_ptr<const TDicomSlice> SeriesLoad::Open(int32_t slice) const
+{
+    if (slice == 0 && firstFile_) {
+        Print(firstFileText_);
+        return std::move(firstFile_);
+    }
+    return std::make_unique<const TDicomSlice>(PathOf(slice));
 }
 
 // Runs on a worker: opens the file anew (it may have changed since its header was read),
@@ -251,7 +269,8 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
         // Looked at before it is read: a change after this shows when the scan's file is read again.
         if (scan_ != nullptr)
             outcome.fingerprint = FileFingerprint(PathOf(slice));
-        const TDicomSlice file(PathOf(slice));
+        const std::unique_ptr<const TDicomSlice> opened = Open(slice);
+        const TDicomSlice& file = *opened;
         outcome.attributes = ReadSeriesAttributes(file);
         if (file.numberOfFrames > 1 || file.columns != volume_.width || file.rows != volume_.height) {
             outcome.refused = true;
