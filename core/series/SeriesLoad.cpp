@@ -227,9 +227,13 @@ void SeriesLoad::Warn(const std::string& warning) const
         warnings_->push_back(warning);
 }
 
-// Opened once more and kept for its reading, its console text left unprinted until then.
+// A file whose header pass found its words kept as they are holds at least its size of them
+// (LocateStoredWords). Any other is opened once more and kept for its reading, its console
+// text left unprinted until then.
 Status SeriesLoad::CheckFirstFileHoldsItsSize()
 {
+    if (HeaderOf(0).words.offset >= 0)
+        return Status::Ok();
     ConsoleCapture unprinted;
     firstFile_ = std::make_unique<const TDicomSlice>(PathOf(0));
     firstFileText_ = unprinted.Take();
