@@ -1,5 +1,7 @@
 #include "dicom/FileAttributes.h"
 
+#include "dicom/ReadSlicePlacement.h"
+
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcitem.h>
 

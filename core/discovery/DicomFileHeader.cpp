@@ -2,6 +2,7 @@
 
 #include "dicom/ImageLayout.h"
 #include "dicom/PositionedFileStream.h"
+#include "dicom/ReadSlicePlacement.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"

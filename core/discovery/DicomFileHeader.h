@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dicom/ImageLayout.h"
-#include "dicom/SlicePlacement.h"
+#include "volume/SlicePlacement.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dicom/SlicePlacement.h"
 #include "series/SliceHeader.h"
+#include "volume/SlicePlacement.h"
 
 #include <vector>
 

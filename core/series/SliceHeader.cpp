@@ -1,7 +1,9 @@
 #include "series/SliceHeader.h"
 
 #include "dicom/FileAttributes.h"
+#include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
+#include "dicom/ReadSlicePlacement.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dicom/SlicePlacement.h"
-#include "dicom/StoredWords.h"
 #include "series/SliceFingerprint.h"
 #include "volume/SeriesAttributes.h"
+#include "volume/SlicePlacement.h"
+#include "volume/StoredWords.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dicom/SlicePlacement.h"
 #include "volume/AxisTriple.h"
+#include "volume/SlicePlacement.h"
 
 #include <optional>
 

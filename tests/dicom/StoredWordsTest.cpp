@@ -1,6 +1,6 @@
 #include "dicom/ConvertSamples.h"
+#include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
-#include "dicom/StoredWords.h"
 #include "dicom/TDicomSlice.h"
 #include "DicomSliceWriter.h"
 #include "tests/support/StderrCapture.h"
