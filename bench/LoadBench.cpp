@@ -16,10 +16,10 @@
 // the previous volume before each LoadSeries. Writing into fresh pages is most of the
 // cost on virtual machines, so a baseline writing into reused pages would measure the
 // page cache against the memory manager.
-#include "decoding/RegisterDecoders.h"
 #include "DicomSliceWriter.h"
 #include "ProcessRun.h"
 #include "series/LoadSeries.h"
+#include "toolkit/RegisterDecoders.h"
 #include "volume/TVolume.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "ConvertSeries.h"
 
-#include "ConvertPath.h"
+#include "discovery/ConvertPath.h"
 #include "export/ExportDataSize.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportPitches.h"

@@ -1,7 +1,7 @@
 #include "Commands.h"
-#include "decoding/RegisterDecoders.h"
-#include "dicom/LoadDataDictionary.h"
 #include "SignalCleanup.h"
+#include "toolkit/LoadDataDictionary.h"
+#include "toolkit/RegisterDecoders.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,5 @@
 #include "FuzzEntry.h"
 
-#include "decoding/RegisterDecoders.h"
 #include "dicom/ImageLayout.h"
 #include "dicom/TDicomSlice.h"
 #include "discovery/DiscoverSeries.h"
@@ -11,6 +10,7 @@
 #include "series/LoadSeries.h"
 #include "series/SeriesScan.h"
 #include "stream/ScannedSliceSource.h"
+#include "toolkit/RegisterDecoders.h"
 #include "view/RenderSlice.h"
 #include "view/SaturatingTruncate.h"
 #include "volume/TVolume.h"

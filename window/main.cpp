@@ -1,7 +1,7 @@
 // quarnel: the window. "quarnel [FOLDER]" opens it, loading FOLDER as if it were dropped.
 #include "CQuarnelApp.h"
-#include "decoding/RegisterDecoders.h"
-#include "dicom/LoadDataDictionary.h"
+#include "toolkit/LoadDataDictionary.h"
+#include "toolkit/RegisterDecoders.h"
 
 int main(int argc, char** argv)
 {

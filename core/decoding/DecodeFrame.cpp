@@ -4,8 +4,8 @@
 #include "decoding/FrameStream.h"
 #include "decoding/Jpeg2000Decoder.h"
 #include "decoding/RleHeader.h"
-#include "dicom/ToolkitLog.h"
 #include "report/StringPrintf.h"
+#include "toolkit/ToolkitLog.h"
 
 #include <dcmtk/dcmdata/dccodec.h>
 #include <dcmtk/dcmdata/dcdatset.h>

@@ -1,6 +1,8 @@
 #include "dicom/ImageHeader.h"
 
+#include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
+#include "dicom/ReadSlicePlacement.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 

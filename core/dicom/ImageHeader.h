@@ -2,8 +2,8 @@
 
 #include "dicom/ImageLayout.h"
 #include "dicom/SliceFingerprint.h"
-#include "dicom/SlicePlacement.h"
-#include "dicom/StoredWords.h"
+#include "volume/SlicePlacement.h"
+#include "volume/StoredWords.h"
 #include "volume/SeriesAttributes.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "dicom/SiemensCsaHeader.h"
 #include "dicom/TDicomSlice.h"
 #include "report/StringPrintf.h"
+#include "volume/PatientAxes.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -94,12 +95,6 @@ bool ReadUnsigned(DcmItem& item, const DcmTagKey& key, unsigned long pos, uint32
     return true;
 }
 
-Vector Cross(const double* row, const double* column)
-{
-    return {row[1] * column[2] - row[2] * column[1], row[2] * column[0] - row[0] * column[2],
-            row[0] * column[1] - row[1] * column[0]};
-}
-
 // v / |v|, or false when v is too short to have a direction.
 bool Unit(const Vector& v, Vector& unit)
 {
@@ -110,12 +105,15 @@ bool Unit(const Vector& v, Vector& unit)
     return true;
 }
 
-// The unit cross product of the row and column directions; the z axis without them.
-Vector SliceNormal(const SlicePlacement& placement)
+// The unit cross product of the row and column directions; the z axis without them, or when
+// Unit finds that product too short to have a direction.
+Vector FrameNormal(const SlicePlacement& placement)
 {
     Vector normal = {0.0, 0.0, 1.0};
-    if (placement.hasOrientation)
-        Unit(Cross(placement.orientation, placement.orientation + 3), normal);
+    if (placement.hasOrientation) {
+        const PatientVector cross = OrientationCross(placement.orientation);
+        Unit({cross.x, cross.y, cross.z}, normal);
+    }
     return normal;
 }
 
@@ -476,7 +474,7 @@ Status ReadMosaic(DcmDataset& dataset, int32_t columns, int32_t rows, int32_t fr
         for (int axis = 0; axis < 3; ++axis)
             first.position[axis] += row[axis] * alongRow + column[axis] * alongColumn;
     }
-    const Vector normal = mosaic.hasNormal ? mosaic.normal : SliceNormal(first);
+    const Vector normal = mosaic.hasNormal ? mosaic.normal : FrameNormal(first);
     PlaceAlong(first, normal, SliceSpacing(dataset), mosaic.count, layout.images);
     return Status::Ok();
 }
@@ -507,7 +505,7 @@ Status ReadImageLayout(DcmDataset& dataset, ImageLayout& layout)
         layout.kind = frames > 1 ? ImageLayoutKind::ClassicFrames : ImageLayoutKind::Single;
         layout.hasPixelSpacing = ReadSpacing(dataset, layout.pixelSpacing);
         const SlicePlacement first = TopLevelPlacement(dataset);
-        PlaceAlong(first, SliceNormal(first), frames > 1 ? SliceSpacing(dataset) : 0.0, frames, layout.images);
+        PlaceAlong(first, FrameNormal(first), frames > 1 ? SliceSpacing(dataset) : 0.0, frames, layout.images);
     }
     if (!read.ok())
         layout = ImageLayout();

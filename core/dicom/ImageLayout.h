@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dicom/SlicePlacement.h"
 #include "report/Status.h"
+#include "volume/SlicePlacement.h"
 
 #include <cstdint>
 #include <string>

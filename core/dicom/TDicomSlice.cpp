@@ -4,10 +4,10 @@
 #include "dicom/ConvertSamples.h"
 #include "dicom/PositionedFileStream.h"
 #include "dicom/ScreenSliceFile.h"
-#include "dicom/ToolkitLog.h"
 #include "dicom/UntypedInteger.h"
 #include "dicom/ZeroRunStream.h"
 #include "report/DiagPrintf.h"
+#include "toolkit/ToolkitLog.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>

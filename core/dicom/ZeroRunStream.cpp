@@ -1,7 +1,7 @@
 #include "dicom/ZeroRunStream.h"
 
 #include "dicom/PositionedFileStream.h"
-#include "dicom/ToolkitLog.h"
+#include "toolkit/ToolkitLog.h"
 
 #include <dcmtk/dcmdata/dcerror.h>
 #include <dcmtk/dcmdata/dcfilefo.h>

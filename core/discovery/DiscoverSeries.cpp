@@ -1,10 +1,10 @@
 #include "discovery/DiscoverSeries.h"
 
-#include "dicom/ToolkitLog.h"
 #include "discovery/CandidateFiles.h"
 #include "dicom/ImageHeader.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
+#include "toolkit/ToolkitLog.h"
 #include "work/OrderedWork.h"
 
 #include <sys/stat.h>

@@ -4,13 +4,13 @@
 #include "dicom/ImageLayout.h"
 #include "dicom/ImageReader.h"
 #include "dicom/TDicomSlice.h"
-#include "dicom/ToolkitLog.h"
 #include "report/DiagPrintf.h"
 #include "report/StringPrintf.h"
 #include "series/SeriesScan.h"
 #include "dicom/SliceFingerprint.h"
 #include "series/SliceOrder.h"
 #include "series/SliceSpacing.h"
+#include "toolkit/ToolkitLog.h"
 #include "volume/TVolume.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>

@@ -1,5 +1,6 @@
 #include "series/KeptWords.h"
 
+#include "dicom/LocateStoredWords.h"
 #include "dicom/SliceFingerprint.h"
 
 KeptWords ReadKeptWords(const PositionedFile& file, const StoredWords& where, int64_t count)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dicom/StoredWords.h"
+#include "volume/StoredWords.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dicom/SlicePlacement.h"
 #include "dicom/ImageHeader.h"
+#include "volume/SlicePlacement.h"
 
 #include <memory>
 #include <vector>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dicom/StoredWords.h"
 #include "report/Progress.h"
 #include "report/Status.h"
 #include "series/LoadOptions.h"
 #include "series/SliceFiles.h"
 #include "dicom/SliceFingerprint.h"
 #include "volume/SeriesAttributes.h"
+#include "volume/StoredWords.h"
 #include "volume/ValueRange.h"
 #include "volume/VolumeGeometry.h"
 

@@ -18,20 +18,23 @@ PatientVector Sum(const PatientVector& a, const PatientVector& b)
 }
 }  // namespace
 
+PatientVector OrientationCross(const double orientation[6])
+{
+    const double* r = orientation;
+    const double* c = orientation + 3;
+    return {r[1] * c[2] - r[2] * c[1], r[2] * c[0] - r[0] * c[2], r[0] * c[1] - r[1] * c[0]};
+}
+
 PatientVector SliceNormal(const SlicePlacement& placement)
 {
     const PatientVector zAxis = {0.0, 0.0, 1.0};
     if (!placement.hasOrientation)
         return zAxis;
-    const double* r = placement.orientation;
-    const double* c = placement.orientation + 3;
-    const double n0 = r[1] * c[2] - r[2] * c[1];
-    const double n1 = r[2] * c[0] - r[0] * c[2];
-    const double n2 = r[0] * c[1] - r[1] * c[0];
-    const double length = std::sqrt(n0 * n0 + n1 * n1 + n2 * n2);
+    const PatientVector n = OrientationCross(placement.orientation);
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
     if (!(length > 0.0) || !std::isfinite(length))
         return zAxis;
-    return {n0 / length, n1 / length, n2 / length};
+    return {n.x / length, n.y / length, n.z / length};
 }
 
 std::optional<PatientAxes> PatientAxesOf(const SeriesAttributes& attributes)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dicom/SlicePlacement.h"
 #include "volume/AxisTriple.h"
+#include "volume/SlicePlacement.h"
 
 #include <optional>
 
@@ -16,9 +16,13 @@ struct PatientVector {
     double z = 0.0;
 };
 
-// The unit normal of a slice's plane, in double and in this order: with the row r and column c
-// of its orientation, n = (r1 c2 - r2 c1, r2 c0 - r0 c2, r0 c1 - r1 c0), each component divided
-// by sqrt(n0 n0 + n1 n1 + n2 n2). The z axis without an orientation, or when that length is 0
+// The cross product of a slice's row direction r and column direction c (orientation: r, then
+// c), not scaled, in double and in this order: n = (r1 c2 - r2 c1, r2 c0 - r0 c2, r0 c1 - r1 c0).
+// Every reader of a slice's normal starts from it, so that they agree to the last bit.
+PatientVector OrientationCross(const double orientation[6]);
+
+// The unit normal of a slice's plane, in double and in this order: the OrientationCross n of
+// its orientation, each component divided by sqrt(n0 n0 + n1 n1 + n2 n2). The z axis without an orientation, or when that length is 0
 // or not finite. For an axial orientation (1,0,0, 0,1,0) it is exactly (0, 0, 1).
 PatientVector SliceNormal(const SlicePlacement& placement);
 

@@ -1,6 +1,6 @@
 // Which path convert takes without --stream: streamed for series kept uncompressed, held in
 // memory for compressed ones.
-#include "ConvertPath.h"
+#include "discovery/ConvertPath.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/TempFolder.h"
 

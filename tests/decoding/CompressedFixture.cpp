@@ -1,7 +1,7 @@
 #include "tests/decoding/CompressedFixture.h"
 
-#include "decoding/RegisterDecoders.h"
 #include "tests/support/SeriesFixture.h"
+#include "toolkit/RegisterDecoders.h"
 
 CompressedFixture::CompressedFixture()
 {

@@ -1,9 +1,9 @@
 #include "decoding/FrameSize.h"
-#include "decoding/RegisterDecoders.h"
 #include "dicom/TDicomSlice.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/RegisterDecoders.h"
 
 #include <gtest/gtest.h>
 

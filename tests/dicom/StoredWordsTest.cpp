@@ -1,11 +1,11 @@
-#include "dicom/StoredWords.h"
-#include "decoding/RegisterDecoders.h"
 #include "dicom/ConvertSamples.h"
+#include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
 #include "dicom/TDicomSlice.h"
 #include "DicomSliceWriter.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/RegisterDecoders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/TDicomSlice.h"
-#include "dicom/ToolkitLog.h"
 #include "dicom/ZeroRunStream.h"
 #include "DicomSliceWriter.h"
 #include "report/ConsoleCapture.h"
@@ -8,6 +7,7 @@
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/ToolkitLog.h"
 
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/oflog/oflog.h>

@@ -1,7 +1,7 @@
-#include "dicom/ToolkitLog.h"
 #include "report/ConsoleCapture.h"
 #include "report/DiagPrintf.h"
 #include "tests/support/StderrCapture.h"
+#include "toolkit/ToolkitLog.h"
 
 #include <gtest/gtest.h>
 

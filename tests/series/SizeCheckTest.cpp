@@ -1,8 +1,8 @@
-#include "decoding/RegisterDecoders.h"
 #include "series/LoadSeries.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/RegisterDecoders.h"
 #include "volume/TVolume.h"
 
 #include <gtest/gtest.h>

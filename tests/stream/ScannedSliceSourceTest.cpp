@@ -1,6 +1,5 @@
 #include "stream/ScannedSliceSource.h"
 
-#include "decoding/RegisterDecoders.h"
 #include "export/ExportGeometry.h"
 #include "export/ExportVolume.h"
 #include "series/LoadSeries.h"
@@ -9,6 +8,7 @@
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/RegisterDecoders.h"
 #include "volume/TVolume.h"
 #include "work/WorkerCount.h"
 

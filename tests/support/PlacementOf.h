@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dicom/SlicePlacement.h"
+#include "volume/SlicePlacement.h"
 
 #include <vector>
 

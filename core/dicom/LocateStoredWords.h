@@ -1,17 +1,11 @@
 #pragma once
 
+#include "volume/StoredWords.h"
+
 #include <cstdint>
 
 class PositionedFile;
 struct TDicomSlice;
-
-// Where a file keeps its pixel words just as they are read: one uncompressed image of 16-bit
-// samples, in a little-endian syntax, whose Pixel Data ends the file. Such words can be read
-// with one read call and no parse, and converted as ReadPixels converts them (ConvertWords).
-struct StoredWords {
-    int64_t offset = -1;  // of the first word in the file; -1 when they are not kept so
-    bool isSigned = false;
-};
 
 // Where file keeps the words ReadPixels converts; offset -1 when it does not keep them so,
 // or that cannot be told.

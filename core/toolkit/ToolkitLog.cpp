@@ -1,4 +1,4 @@
-#include "dicom/ToolkitLog.h"
+#include "toolkit/ToolkitLog.h"
 
 #include "report/ConsoleCapture.h"
 

@@ -1,4 +1,4 @@
-#include "decoding/RegisterDecoders.h"
+#include "toolkit/RegisterDecoders.h"
 
 #include <dcmtk/dcmdata/dcrledrg.h>
 #include <dcmtk/dcmjpeg/djdecode.h>

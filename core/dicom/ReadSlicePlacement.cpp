@@ -1,4 +1,4 @@
-#include "dicom/SlicePlacement.h"
+#include "dicom/ReadSlicePlacement.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcitem.h>

@@ -1,6 +1,6 @@
-#include "dicom/DictionaryFile.h"
-#include "dicom/LoadDataDictionary.h"
 #include "tests/support/TempFolder.h"
+#include "toolkit/DictionaryFile.h"
+#include "toolkit/LoadDataDictionary.h"
 
 #include <dcmtk/dcmdata/dcdicent.h>
 #include <dcmtk/dcmdata/dcdict.h>

@@ -1,4 +1,4 @@
-#include "ConvertPath.h"
+#include "discovery/ConvertPath.h"
 
 #include "dicom/CompressedPixelData.h"
 

@@ -7,12 +7,3 @@ struct SlicePlacement {
     bool hasOrientation = false;  // all six values of Image Orientation (Patient) read
     double orientation[6] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};  // row direction, then column direction
 };
-
-class DcmItem;
-class DcmTagKey;
-
-// Reads count values of a decimal attribute of item into values; false when any is missing.
-bool ReadDecimals(DcmItem& item, const DcmTagKey& key, double* values, unsigned long count);
-
-// Image Position and Image Orientation (Patient) of item, as written.
-SlicePlacement ReadSlicePlacement(DcmItem& item);

@@ -1,7 +1,7 @@
-#include "dicom/LoadDataDictionary.h"
+#include "toolkit/LoadDataDictionary.h"
 
-#include "dicom/DictionaryFile.h"
 #include "report/DiagPrintf.h"
+#include "toolkit/DictionaryFile.h"
 
 #include <dcmtk/dcmdata/dcdict.h>
 

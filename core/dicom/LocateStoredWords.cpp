@@ -1,4 +1,4 @@
-#include "dicom/StoredWords.h"
+#include "dicom/LocateStoredWords.h"
 
 #include "dicom/PositionedFileStream.h"
 #include "dicom/TDicomSlice.h"

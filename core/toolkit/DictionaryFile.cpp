@@ -1,4 +1,4 @@
-#include "dicom/DictionaryFile.h"
+#include "toolkit/DictionaryFile.h"
 
 #include <dcmtk/dcmdata/dcdicent.h>
 #include <dcmtk/dcmdata/dcdict.h>

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "volume/SlicePlacement.h"
+
+class DcmItem;
+class DcmTagKey;
+
+// Reads count values of a decimal attribute of item into values; false when any is missing.
+bool ReadDecimals(DcmItem& item, const DcmTagKey& key, double* values, unsigned long count);
+
+// Image Position and Image Orientation (Patient) of item, as written.
+SlicePlacement ReadSlicePlacement(DcmItem& item);

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "volume/Placement.h"
