@@ -3,6 +3,7 @@
 #include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
 #include "dicom/ReadSlicePlacement.h"
+#include "dicom/ScreenSliceFile.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 
@@ -62,6 +63,41 @@ void ReadIdentity(DcmDataset& dataset, ImageHeader& header)
     GetIntValue(&dataset, DCM_EchoNumbers, header.echoNumber);
     GetIntValue(&dataset, DCM_AcquisitionNumber, header.acquisitionNumber);
 }
+
+// What tells the file's series and place, and what kind of file it is, sized by imageColumns
+// and imageRows (the file's own until its images are laid out).
+void ReadDescription(DcmFileFormat& file, ImageHeader& header)
+{
+    DcmDataset& dataset = *file.getDataset();
+    header.placement = ReadSlicePlacement(dataset);
+    ReadIdentity(dataset, header);
+    if (IsDirectory(file))
+        header.kind = ImageFileKind::Directory;
+    else if (header.imageColumns > 0 && header.imageRows > 0)
+        header.kind = ImageFileKind::Image;
+    ImageLayout layout;
+    if (header.kind == ImageFileKind::Image && header.HoldsImages() && ReadImageLayout(dataset, layout).ok()) {
+        header.imageColumns = layout.columns;
+        header.imageRows = layout.rows;
+        header.images = std::move(layout.images);
+    }
+}
+
+// A file the loader cannot open may still have a whole header before its pixel data (one cut
+// short inside them): it stays an image of its series, for the load to say it cannot be read.
+void ReadHeaderBeforePixels(const std::shared_ptr<const PositionedFile>& source, ImageHeader& header)
+{
+    if (source == nullptr || ScreenSliceFile(source) != SliceFileVerdict::Readable)
+        return;
+    DcmFileFormat file;
+    if (LoadFilePositioned(file, source, DCM_PixelData).bad())
+        return;
+    DcmDataset* dataset = file.getDataset();
+    GetIntValue(dataset, DCM_Columns, header.imageColumns);
+    GetIntValue(dataset, DCM_Rows, header.imageRows);
+    GetIntValue(dataset, DCM_NumberOfFrames, header.numberOfFrames);
+    ReadDescription(file, header);
+}
 }  // namespace
 
 SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file)
@@ -105,8 +141,10 @@ ImageHeader ReadImageHeader(const std::string& path)
         header.pixelSpacing[i] = file.pixelSpacing[i];
     for (int i = 0; i < 3; ++i)
         header.imagePosition[i] = file.imagePosition[i];
-    if (file.dataset == nullptr)
+    if (file.dataset == nullptr) {
+        ReadHeaderBeforePixels(file.source, header);
         return header;
+    }
 
     header.attributes = ReadSeriesAttributes(file);
     header.attributesText = capture.Take();
@@ -115,18 +153,6 @@ ImageHeader ReadImageHeader(const std::string& path)
     header.fingerprint.modified = file.source->modified();
     // What the reads below print (an attribute that is not an integer) is not the opening's:
     // it stays in the capture.
-    DcmDataset& dataset = *file.dataset;
-    header.placement = ReadSlicePlacement(dataset);
-    ReadIdentity(dataset, header);
-    if (IsDirectory(*file.fileFormat))
-        header.kind = ImageFileKind::Directory;
-    else if (header.columns > 0 && header.rows > 0)
-        header.kind = ImageFileKind::Image;
-    ImageLayout layout;
-    if (header.kind == ImageFileKind::Image && header.HoldsImages() && ReadImageLayout(dataset, layout).ok()) {
-        header.imageColumns = layout.columns;
-        header.imageRows = layout.rows;
-        header.images = std::move(layout.images);
-    }
+    ReadDescription(*file.fileFormat, header);
     return header;
 }
