@@ -230,3 +230,20 @@ TEST(DiscoverSeries, NamesOrientations)
     for (const Case& c : cases)
         EXPECT_EQ(OrientationName(c.orientation), c.name);
 }
+
+// A file cut short inside its pixel data still has its whole header: it stays a slice of its
+// series, whose load then refuses it, rather than vanishing from the series.
+TEST(DiscoverSeries, AFileCutShortInItsPixelsStaysInItsSeries)
+{
+    TempFolder folder;
+    WriteDiscoverySeries(folder.path(), {"1.2.3.9", "cut", 4, 8, 10}, [](int k) { return Numbered("IM", k); });
+    const std::string cut = folder.file("IM3");
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 20);
+
+    const SeriesCatalog catalog = DiscoverSeries(folder.path(), 2);
+    ASSERT_EQ(catalog.series.size(), 1u);
+    EXPECT_EQ(catalog.series[0].sliceCount(), 4);
+    EXPECT_EQ(catalog.series[0].columns, 8);
+    const LoadedSeries loaded = LoadSeriesAt(folder.path());
+    EXPECT_EQ(loaded.status.code(), StatusCode::Refused);
+}
