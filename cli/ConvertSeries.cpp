@@ -1,8 +1,10 @@
 #include "ConvertSeries.h"
 
 #include "ConvertPath.h"
+#include "export/ExportDataSize.h"
 #include "export/ExportPitches.h"
 #include "export/ExportPlan.h"
+#include "export/ExportVolume.h"
 #include "export/VolumeSliceSource.h"
 #include "report/DiagPrintf.h"
 #include "stream/ScannedSliceSource.h"
