@@ -156,7 +156,7 @@ CommandEnd ConvertAllCommand::Run()
         for (size_t k = next++; k < plan.jobs.size(); k = next++) {
             std::string lines;
             const ManifestEntry entry =
-                RunSeriesJob(plan.jobs[k], outDir_, convertArguments_, optionsText, workers, lines);
+                RunSeriesJob(plan.jobs[k], outDir_, convert_, optionsText, workers, lines);
             if (!manifest.Append(entry).ok())
                 recorded = false;
             console.Ended(entry, lines);

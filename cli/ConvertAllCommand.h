@@ -31,8 +31,9 @@ private:
     std::map<std::string, ManifestEntry> Records() const;
     Plan PlanRun(const SeriesCatalog& catalog, const std::string& optionsText) const;
 
-    // convert's own options, read here by its line (and so checked as convert checks them),
-    // and kept as written for the convert of each series.
+    // convert's own options, read here by its line into convert_ (and so checked as convert
+    // checks them), which converts each series with them; convertArguments_ keeps them as
+    // written, the manifest's record of a run's options.
     ConvertCommand convert_;
     std::vector<std::string> convertArguments_;
 

@@ -19,10 +19,14 @@ CommandEnd ConvertCommand::Run()
     return ConvertSeries(series_, out_, export_);
 }
 
-CommandEnd ConvertCommand::RunOn(const DiscoveredSeries& series, int32_t workers)
+CommandEnd ConvertCommand::RunOn(const DiscoveredSeries& series, const std::string& out, int32_t workers,
+                                 std::vector<std::string>& written) const
 {
-    series_.found = &series;
-    series_.workers = workers;
-    export_.stream = true;
-    return Run();
+    SeriesArguments found = series_;
+    found.path = series.folder;
+    found.found = &series;
+    found.workers = workers;
+    ExportArguments streamed = export_;
+    streamed.stream = true;
+    return ConvertSeries(found, out, streamed, &written);
 }

@@ -2,70 +2,88 @@
 
 #include "discovery/ConvertPath.h"
 #include "export/ExportDataSize.h"
-#include "export/ExportGeometry.h"
 #include "export/ExportPitches.h"
-#include "export/NiftiFileName.h"
-#include "export/Traw3DFileName.h"
+#include "export/ExportPlan.h"
+#include "export/ExportVolume.h"
 #include "export/VolumeSliceSource.h"
 #include "report/DiagPrintf.h"
 #include "stream/ScannedSliceSource.h"
 #include "volume/TVolume.h"
 
 namespace {
-CommandEnd Export(SliceSource& source, const std::string& out, const ExportArguments& arguments, int32_t workers)
+ExportChoices ChoicesOf(const std::string& out, const ExportArguments& arguments)
+{
+    ExportChoices choices;
+    choices.size = arguments.size;
+    choices.flip = arguments.flip;
+    choices.out = out;
+    if (arguments.nifti)
+        choices.format = ExportFormat::Nifti;
+    choices.nrrdHeader = arguments.nrrd;
+    choices.values = arguments.values;
+    return choices;
+}
+
+// A refusal of what the line asked, in the line's words; nothing for a refusal of the series
+// or of its file, which the export prints as its own line.
+std::optional<std::string> UsageProblem(const PlannedExport& planned, const ExportGrid& grid,
+                                        const ExportArguments& arguments)
+{
+    switch (planned.refusedBy) {
+    case ExportRule::Size:
+        return "--size " + std::to_string(arguments.size.value_or(grid.sizes.maximum)) + " lies outside " +
+               std::to_string(grid.sizes.minimum) + ":" + std::to_string(grid.sizes.maximum);
+    case ExportRule::NrrdOfNifti:
+        return "--nrrd describes a traw3D_ss file, not a NIfTI OUT";
+    case ExportRule::NrrdEmptyAxis:
+        return "--nrrd needs at least one output voxel on every axis";
+    case ExportRule::NiftiEmptyAxis:
+        return "a NIfTI OUT needs at least one output voxel on every axis";
+    default:
+        return std::nullopt;
+    }
+}
+
+CommandEnd Export(SliceSource& source, const std::string& out, const ExportArguments& arguments, int32_t workers,
+                  std::vector<std::string>* written)
 {
     VolumeGeometry geometry = source.geometry();
-    const ClipBox box = arguments.clip.value_or(WholeClipBox(geometry.counts));
-    const Status clip = CheckClipBox(box, geometry.counts);
-    if (!clip.ok())
-        return UsageError(clip.message());
     const ExportPitchChoice pitches = ChooseExportPitches(geometry.pitches, arguments.pitches);
     geometry.pitches = pitches.pitches;
-    AxisCounts fullResolution;
-    const Status exportable = FullResolutionCounts(geometry, box, fullResolution);
-    if (!exportable.ok())
-        return ExitStatusFor(exportable, Origin::Core);
-    const SliderRange range = ExportSliderRange(fullResolution.x);
-    const int size = arguments.size.value_or(range.maximum);
-    if (size < range.minimum || size > range.maximum)
-        return UsageError("--size " + std::to_string(size) + " lies outside " + std::to_string(range.minimum) + ":" +
-                          std::to_string(range.maximum));
-    const AxisCounts outputCounts = OutputCountsAt(fullResolution, size);
-    const bool emptyAxis = outputCounts.x == 0 || outputCounts.y == 0 || outputCounts.z == 0;
-    const bool nifti = arguments.nifti || IsNiftiPath(out);
-    if (arguments.nrrd && nifti)
-        return UsageError("--nrrd describes a traw3D_ss file, not a NIfTI OUT");
-    if (arguments.nrrd && emptyAxis)
-        return UsageError("--nrrd needs at least one output voxel on every axis");
-    if (nifti && emptyAxis)
-        return UsageError("a NIfTI OUT needs at least one output voxel on every axis");
+    const PlannedGrid grid = PlanExportGrid(geometry, arguments.clip);
+    if (grid.refusedBy == ExportRule::ClipBox)
+        return UsageError(grid.status.message());
+    if (!grid.status.ok())
+        return ExitStatusFor(grid.status, Origin::Core);
+    const PlannedExport planned = PlanExport(grid.grid, source.attributes(), ChoicesOf(out, arguments));
+    if (const std::optional<std::string> problem = UsageProblem(planned, grid.grid, arguments))
+        return UsageError(*problem);
 
     if (pitches.warning)
         DiagPrintf("%s\n", pitches.warning->c_str());
-    PrintFullResolutionLine(fullResolution);
-    ExportOptions options;
-    options.format = nifti ? ExportFormat::Nifti : ExportFormat::Traw3D;
-    options.values = arguments.values;
-    options.pitches = pitches.pitches;
-    options.nrrdHeader = arguments.nrrd;
-    options.workers = workers;
-    const std::string path = nifti ? WithNiftiExtension(out) : WithTraw3DExtension(out);
-    return ExitStatusFor(ExportVolume(source, box, outputCounts, arguments.flip, path, options), Origin::Core);
+    PrintFullResolutionLine(grid.grid.fullResolution);
+    ExportRun run;
+    run.workers = workers;
+    const ExitStatus end = ExitStatusFor(ExportVolume(source, planned, run), Origin::Core);
+    if (end == kExitSuccess && written != nullptr)
+        *written = planned.plan.files;
+    return end;
 }
 }  // namespace
 
-CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, const ExportArguments& arguments)
+CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, const ExportArguments& arguments,
+                         std::vector<std::string>* written)
 {
     if (!arguments.stream && !StreamsByDefault(series.path)) {
         TVolume volume;
         if (const std::optional<CommandEnd> failed = LoadForCli(volume, series))
             return *failed;
         VolumeSliceSource slices(volume);
-        return Export(slices, out, arguments, series.workers);
+        return Export(slices, out, arguments, series.workers, written);
     }
     SeriesScan scan;
     if (const std::optional<CommandEnd> failed = ScanForCli(scan, series))
         return *failed;
     ScannedSliceSource files(scan);
-    return Export(files, out, arguments, series.workers);
+    return Export(files, out, arguments, series.workers, written);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "export/ExportVolume.h"
+#include "export/ExportPlan.h"
 #include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
 

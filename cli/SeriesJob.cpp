@@ -1,11 +1,12 @@
 #include "SeriesJob.h"
 
 #include "archive/OutputNames.h"
-#include "ConvertCommand.h"
 #include "output/OutputFile.h"
 #include "report/ConsoleCapture.h"
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace {
 // What a failed convert said last: the line that names its failure.
@@ -18,17 +19,10 @@ std::string LastLine(const std::string& lines)
     return lines.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
 }
 
-CommandEnd Convert(const SeriesJob& job, const std::string& outDir, const std::vector<std::string>& convertArguments,
-                   int32_t workers)
+std::string FileNameOf(const std::string& path)
 {
-    ConvertCommand convert;
-    std::vector<std::string> line = {job.series->folder, outDir + "/" + job.name};
-    line.insert(line.end(), convertArguments.begin(), convertArguments.end());
-    CommandLine::Ask ask = CommandLine::Ask::Run;
-    const Status parsed = convert.line().Parse(line, ask);
-    if (!parsed.ok())
-        return UsageError(parsed.message());
-    return convert.RunOn(*job.series, workers);
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 Status WriteLog(const std::string& path, const std::string& lines)
@@ -41,15 +35,15 @@ Status WriteLog(const std::string& path, const std::string& lines)
 }
 }  // namespace
 
-ManifestEntry RunSeriesJob(const SeriesJob& job, const std::string& outDir,
-                           const std::vector<std::string>& convertArguments, const std::string& optionsText,
-                           int32_t workers, std::string& lines)
+ManifestEntry RunSeriesJob(const SeriesJob& job, const std::string& outDir, const ConvertCommand& convert,
+                           const std::string& optionsText, int32_t workers, std::string& lines)
 {
     const auto start = std::chrono::steady_clock::now();
     CommandEnd end = kExitFailure;
+    std::vector<std::string> written;
     {
         ConsoleCapture capture;
-        end = Convert(job, outDir, convertArguments, workers);
+        end = convert.RunOn(*job.series, outDir + "/" + job.name, workers, written);
         lines = capture.Take();
     }
     if (end.status() == kExitUsage)
@@ -68,9 +62,10 @@ ManifestEntry RunSeriesJob(const SeriesJob& job, const std::string& outDir,
     entry.options = optionsText;
     entry.done = end.status() == kExitSuccess;
     const Status logged = WriteLog(outDir + "/" + job.name + kLogExtension, lines);
-    if (entry.done)
-        entry.outputs = OutputFilesOf(outDir, job.name);
-    else
+    if (entry.done) {
+        for (const std::string& path : written)
+            entry.outputs.push_back(FileNameOf(path));
+    } else
         entry.message = end.status() == kExitUsage ? end.usageProblem() : LastLine(lines);
     if (!logged.ok()) {
         entry.done = false;

@@ -1,9 +1,9 @@
-// The export button of the main dialog: file name, export size dialog, then the core's
-// export of the clipping box read from the controls, on a worker thread behind a progress
-// dialog that can cancel it. Failures are told in a message box.
+// The export button of the main dialog: the core's plan of the clipping box read from the
+// controls, its file name and its size from the dialogs, then the core's export of the plan on a
+// worker thread behind a progress dialog that can cancel it. Failures are told in a message box.
 #include "CQuarnelDlg.h"
 
-#include "export/ExportGeometry.h"
+#include "export/ExportPlan.h"
 #include "export/ExportVolume.h"
 #include "TExportDataSizeDlg.h"
 #include "export/NiftiFileName.h"
@@ -30,37 +30,36 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
         return;
     const QScopedValueRollback<bool> exporting(m_exporting, true);
     const TVolume& volume = *GetVolume();
-    const VolumeGeometry geometry = GeometryOf(volume);
-    const ClipBox box = LimitClipBox(ClipPositions(), geometry.counts);
     // Before the save dialog: a volume that cannot be exported is refused without asking
     // for a file name. The modal save dialog leaves the controls as they are.
-    AxisCounts fullResolution;
-    const Status exportable = FullResolutionCounts(geometry, box, fullResolution);
-    if (!exportable.ok()) {
-        m_prompts.ShowMessageBox(this, exportable.message());
+    const VolumeGeometry geometry = GeometryOf(volume);
+    const PlannedGrid grid = PlanExportGrid(geometry, LimitClipBox(ClipPositions(), geometry.counts));
+    if (!grid.status.ok()) {
+        m_prompts.ShowMessageBox(this, grid.status.message());
         return;
     }
 
     const std::optional<ChosenSavePath> chosen = m_prompts.AskSavePath(this, kFilters);
     if (!chosen)
         return;
-    const bool nifti = chosen->filter == kNiftiFilter;
-    const std::string path = kFilters[chosen->filter].written(chosen->path);
-
+    const AxisCounts& fullResolution = grid.grid.fullResolution;
     TExportDataSizeDlg sizeDialog(fullResolution.x, fullResolution.y, fullResolution.z, this);
     if (!m_prompts.RunModal(sizeDialog))
         return;
-    const AxisCounts outputCounts = {sizeDialog.m_outResX, sizeDialog.m_outResY, sizeDialog.m_outResZ};
-    const bool flip = sizeDialog.m_flipStackOrder;
+    ExportChoices choices;
+    choices.size = sizeDialog.m_outResX;
+    choices.flip = sizeDialog.m_flipStackOrder;
+    choices.out = chosen->path;
+    choices.format = chosen->filter == kNiftiFilter ? ExportFormat::Nifti : ExportFormat::Traw3D;
+    const PlannedExport planned = PlanExport(grid.grid, volume.attributes, choices);
     BackgroundTask exportTask;
-    exportTask.Start([&volume, box, outputCounts, flip, path, nifti](const Progress& progress) {
-        ExportOptions options;
-        options.format = nifti ? ExportFormat::Nifti : ExportFormat::Traw3D;
-        options.progress = progress;
-        return ExportVolume(volume, box, outputCounts, flip, path, options);
+    exportTask.Start([&volume, &planned](const Progress& progress) {
+        ExportRun run;
+        run.progress = progress;
+        return ExportVolume(volume, planned, run);
     });
     // The slice being written, counted from 1; the last one once all are.
-    const int64_t slices = outputCounts.z;
+    const int64_t slices = sizeDialog.m_outResZ;
     m_prompts.FollowProgress(this, exportTask, [slices](int64_t done, int64_t) {
         return StringPrintf("slice %lld of %lld", static_cast<long long>(std::min(done + 1, slices)),
                             static_cast<long long>(slices));

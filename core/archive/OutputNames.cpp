@@ -1,7 +1,5 @@
 #include "archive/OutputNames.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -125,21 +123,4 @@ std::vector<std::string> OutputNames(const SeriesCatalog& catalog, const std::st
         names.push_back(std::move(name));
     }
     return names;
-}
-
-std::vector<std::string> OutputFilesOf(const std::string& folder, const std::string& name)
-{
-    std::vector<std::string> files;
-    DIR* listing = opendir(folder.c_str());
-    if (listing == nullptr)
-        return files;
-    const std::string prefix = name + ".";
-    while (const dirent* entry = readdir(listing)) {
-        const std::string file = entry->d_name;
-        if (file.compare(0, prefix.size(), prefix) == 0 && file != name + kLogExtension)
-            files.push_back(file);
-    }
-    closedir(listing);
-    std::sort(files.begin(), files.end());
-    return files;
 }

@@ -29,7 +29,3 @@ std::vector<std::string> OutputNames(const SeriesCatalog& catalog, const std::st
 
 // The extension of a series' log, NAME.log beside its outputs.
 extern const char kLogExtension[];  // ".log"
-
-// The files of folder that belong to the output named name: those named "NAME." and more,
-// but its log; names only, sorted. A name holds no dot, so no other output's files match.
-std::vector<std::string> OutputFilesOf(const std::string& folder, const std::string& name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ExportPlan.h"
 #include "export/SliceSource.h"
 #include "report/Progress.h"
 #include "report/Status.h"
@@ -12,28 +13,9 @@
 #include <string>
 #include <vector>
 
-// The type of an export's file.
-enum class ExportFormat {
-    Traw3D,  // a traw3D_ss file (Traw3DWriter)
-    Nifti    // a single-file NIfTI-1, gzip-compressed when the path ends in ".gz" (NiftiWriter)
-};
-
-// What an export's samples are.
-enum class ExportValues {
-    Stored,   // the volume's values, the files' stored ones
-    Rescaled  // Rescale Slope x stored + Rescale Intercept (RescaledSliceSource)
-};
-
-// What a caller may add to an export: the file's type, its values and pitches, a NRRD header,
-// a view of its progress and a way to stop it.
-struct ExportOptions {
-    ExportFormat format = ExportFormat::Traw3D;
-    ExportValues values = ExportValues::Stored;
-    // The pitches (mm) to export with instead of the source's (ExportPitches).
-    std::optional<AxisValues> pitches;
-    // Also write path + ".nhdr" (NrrdHeader), put in place together with the file; a
-    // traw3D_ss file only. Every output count must then be at least 1.
-    bool nrrdHeader = false;
+// How an export runs, beside what it writes: a view of its progress, a way to stop it, its
+// threads and a copy of its warnings.
+struct ExportRun {
     // Told on the calling thread after each output slice is written (1 .. output count z);
     // its cancel flag is read before each output slice is written and before the file is
     // finished: once set, the export stops (StatusCode::Cancelled), prints no more progress
@@ -46,39 +28,49 @@ struct ExportOptions {
     std::vector<std::string>* warnings = nullptr;
 };
 
-// Writes the clipping box of a volume, resampled onto outputCounts voxels, as the traw3D_ss
-// file at path (used as given: the caller has applied the extension rule). An existing file
-// is replaced without a question, but only once the new one is complete (OutputFile): a
+// What a caller of the export of chosen counts may add: the file's type, its values and
+// pitches, a NRRD header, and how it runs.
+struct ExportOptions : ExportRun {
+    ExportFormat format = ExportFormat::Traw3D;
+    ExportValues values = ExportValues::Stored;
+    // The pitches (mm) to export with instead of the source's (ExportPitches).
+    std::optional<AxisValues> pitches;
+    // Also write path + ".nhdr" (NrrdHeader), put in place together with the file; a
+    // traw3D_ss file only.
+    bool nrrdHeader = false;
+};
+
+// Writes what planned says (ExportPlan), from source, which it was planned for. An existing
+// file is replaced without a question, but only once the new one is complete (OutputFile): a
 // failure or a cancel leaves it untouched.
 //
-// Console (standard error), in this order: "resolution (x y z)\n", "rate       (x y z)\n"
-// and "pitch      (x y z)\n" before the file is opened, then "(i/N)done " after each of
-// the N output slices, with no line end. Rates are extent / output count (a count of 0
-// gives inf and a header-only file); output pitches are rate * the volume's pitch.
-// With flipStackOrder the file holds the output slices from the one nearest zmax down.
-// Where the source's attributes place its voxels (ExportPlacement), the NRRD header and the
-// NIfTI file say where the output voxels lie. A NIfTI file of stored values carries the
-// series' Rescale Slope and Intercept as scl_slope and scl_inter when every slice has the same
-// (else 1 and 0, after a "warning: " line before the three lines); of rescaled values 1 and 0,
-// and its description, like the NRRD header, says that the values are rescaled.
-// When samples were clamped to the 16-bit range, a last "warning: " line counts them, on a
-// line of its own after the progress text; the file is as it would be without it.
+// Console (standard error), in this order: the plan's warnings, "resolution (x y z)\n",
+// "rate       (x y z)\n" and "pitch      (x y z)\n" before the file is opened, then
+// "(i/N)done " after each of the N output slices, with no line end. With the plan's flip the
+// file holds the output slices from the one nearest zmax down. When samples were clamped to
+// the 16-bit range, a last "warning: " line counts them, on a line of its own after the
+// progress text; the file is as it would be without it.
 //
-// Refused before the three lines and before any file is touched: no volume, a pitch that
-// is not positive and finite, a box outside the axes or reversed, a negative count, a file
-// beyond the largest file size, a NRRD header that cannot name the file (a line break in its
-// name) or that would describe a NIfTI file, a NIfTI file with an empty axis or more than
-// kNiftiMaxCount voxels on one, rescaled values
-// of a series whose slices have different Rescale Slopes or Intercepts, a file (with its
-// header) larger than the free space of its file system (CheckFreeSpace). Failures after the lines (memory, open, a source slice that cannot
-// be had, any write, the close, the NRRD header) and a cancel end the export and remove the incomplete files.
+// Refused before the lines and before any file is touched: a plan refused (planned.status),
+// files (with their headers) larger than the free space of their file system (CheckFreeSpace).
+// Failures after the lines (memory, open, a source slice that cannot be had, any write, the
+// close, the NRRD header) and a cancel end the export and remove the incomplete files.
 // Every failure, a cancel too, is printed as one console line (on a new line after
 // progress text) and returned with the same message.
 //
-// The output slices are resampled on options.workers threads while this thread writes them,
+// The output slices are resampled on run.workers threads while this thread writes them,
 // a few slices ahead (SlicePipeline): on fewer where the system refuses threads, on this
 // thread alone where it refuses every one. Bytes and lines are those of a single thread, and
 // the console lines are printed from this thread.
+Status ExportVolume(SliceSource& source, const PlannedExport& planned, const ExportRun& run = {});
+
+// The same for a loaded volume.
+Status ExportVolume(const TVolume& volume, const PlannedExport& planned, const ExportRun& run = {});
+
+// Plans the export of the clipping box of source onto outputCounts voxels as
+// PlanExportOfCounts does (path used as given: the caller has applied the extension rule;
+// options.pitches in place of the source's), then writes it as the export of a plan does,
+// with the same lines; a refused plan is printed as its one console line.
 Status ExportVolume(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, bool flipStackOrder,
                     const std::string& path, const ExportOptions& options = {});
 

@@ -1,9 +1,7 @@
 #include "archive/OutputNames.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -73,14 +71,4 @@ TEST(OutputNames, APatternNamingAnUnknownFieldOrLeavingABraceOpenIsRefused)
     const Status open = CheckNamePattern("{patient");
     EXPECT_EQ(open.code(), StatusCode::Refused);
     EXPECT_NE(open.message().find("an open brace in {patient"), std::string::npos) << open.message();
-}
-
-TEST(OutputNames, AnOutputsFilesAreThoseOfItsNameButItsLog)
-{
-    TempFolder folder;
-    for (const char* file : {"a.traw3D_ss", "a.traw3D_ss.nhdr", "a.log", "a_2.traw3D_ss", "ab.traw3D_ss",
-                             ".a.traw3D_ss.x1y2z3", "a"})
-        std::ofstream(folder.file(file)) << "x";
-    EXPECT_EQ(OutputFilesOf(folder.path(), "a"), (std::vector<std::string>{"a.traw3D_ss", "a.traw3D_ss.nhdr"}));
-    EXPECT_TRUE(OutputFilesOf(folder.file("missing"), "a").empty());
 }

@@ -203,6 +203,25 @@ TEST_F(ConvertAllTest, AChangedSourceFileOrOtherOptionsConvertAgainAndForceConve
               "7 converted, 0 skipped, 0 failed");
 }
 
+// The record names what the export of this run put in place; a file of the name that another
+// run left beside it is no output of this one.
+TEST_F(ConvertAllTest, TheRecordNamesTheFilesTheExportWroteAndNoOtherFileOfTheName)
+{
+    ASSERT_EQ(ConvertAll(tree_.path(), out_.path(), {"--nifti"}).status, 0);
+    const CliRun run = ConvertAll(tree_.path(), out_.path(), {"--nrrd"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::map<std::string, ManifestEntry> last;
+    for (const ManifestEntry& entry : ManifestLines(out_.file("manifest.jsonl")))
+        last[entry.name] = entry;
+    ASSERT_EQ(last.size(), 7u);
+    for (const auto& [name, entry] : last) {
+        EXPECT_TRUE(PathExists(out_.file(name + ".nii"))) << name;
+        EXPECT_EQ(entry.options, "--nrrd") << name;
+        EXPECT_EQ(entry.outputs, (std::vector<std::string>{name + ".traw3D_ss", name + ".traw3D_ss.nhdr"})) << name;
+    }
+    EXPECT_EQ(LastLine(ConvertAll(tree_.path(), out_.path(), {"--nrrd"}).err), "0 converted, 7 skipped, 0 failed");
+}
+
 TEST_F(ConvertAllTest, TheSharesOfOneTwoAndThreeCoverEverySeriesOnce)
 {
     ASSERT_EQ(ConvertAll(tree_.path(), out_.path()).status, 0);

@@ -148,6 +148,45 @@ TEST_F(ConvertCommandTest, RefusesBadUsageBeforeWritingAnything)
     }
 }
 
+// What the line asks and the series cannot give is told in the line's words, after the loader's
+// lines and before any line of the export; the first rule met is the one told.
+TEST_F(ConvertCommandTest, NamesTheOptionThatDoesNotFitTheSeries)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {{"v", "--size", "5"}, "--size 5 lies outside 0:4"},
+        {{"v", "--clip", "0:3,0:2,0:0", "--size", "9"}, "--size 9 lies outside 0:4"},
+        {{"v", "--clip", "0:4,0:2,0:2"}, "cannot export: clipping box X 0:4 is not an ordered range within 0:3"},
+        {{"v", "--clip", "0:3,0:2,2:1", "--size", "9"},
+         "cannot export: clipping box Z 2:1 is not an ordered range within 0:2"},
+        {{"v.nii", "--nrrd"}, "--nrrd describes a traw3D_ss file, not a NIfTI OUT"},
+        {{"v", "--nifti", "--nrrd", "--size", "0"}, "--nrrd describes a traw3D_ss file, not a NIfTI OUT"},
+        {{"v", "--nrrd", "--size", "0", "--values", "rescaled"}, "--nrrd needs at least one output voxel on every axis"},
+        {{"v.nii.gz", "--size", "0"}, "a NIfTI OUT needs at least one output voxel on every axis"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"convert", series.path(), out.file(c.options.front())};
+        arguments.insert(arguments.end(), c.options.begin() + 1, c.options.end());
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.status, 2) << c.problem;
+        const std::string start = std::string(kLoaderLines) + "quarnel-cli: " + c.problem + "\nusage: quarnel-cli ";
+        EXPECT_EQ(run.err.substr(0, start.size()), start);
+        EXPECT_TRUE(std::filesystem::is_empty(out.path())) << c.problem;
+    }
+
+    // A box beyond the axes is the line's problem even where the pitch would refuse the series.
+    TempFolder samePosition;
+    WriteSeries(samePosition.path(), 2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, "0.5\\0.5", 0.0);
+    const CliRun run = RunCli({"convert", samePosition.path(), out.file("v"), "--clip", "0:2,0:1,0:1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("\nquarnel-cli: cannot export: clipping box X 0:2 is not an ordered range within 0:1\n"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(ConvertCommandTest, SizeZeroWritesOnlyTheHeader)
 {
     // Full resolution x is 4, so the slider's minimum is 4 / 5 = 0.

@@ -1,0 +1,12 @@
+#include "export/ExportWriter.h"
+
+#include "export/ExportPlan.h"
+#include "export/NiftiExportWriter.h"
+#include "export/Traw3DExportWriter.h"
+
+std::unique_ptr<ExportWriter> NewExportWriter(const ExportPlan& plan)
+{
+    if (plan.format == ExportFormat::Nifti)
+        return std::make_unique<NiftiExportWriter>(plan);
+    return std::make_unique<Traw3DExportWriter>(plan);
+}
