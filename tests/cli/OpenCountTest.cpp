@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -19,7 +20,9 @@ int MostOpens(const std::vector<std::string>& arguments, const std::vector<std::
 {
     std::vector<std::string> command = {"strace", "-f", "-qq", "-e", "trace=openat", "-o", log.file("opens"), QUARNEL_CLI};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    ChildProcess child(command, {});
+    // LeakSanitizer cannot run under ptrace: a sanitized build counts its opens without it.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    ChildProcess child(command, {{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"}});
     EXPECT_EQ(child.Wait(std::chrono::minutes(5)), std::optional<int>(0)) << child.err();
     std::map<std::string, int> opens;
     std::istringstream lines(FileText(log.file("opens")));
