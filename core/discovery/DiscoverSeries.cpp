@@ -1,7 +1,7 @@
 #include "discovery/DiscoverSeries.h"
 
-#include "discovery/CandidateFiles.h"
 #include "dicom/ImageHeader.h"
+#include "discovery/CandidateFiles.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "toolkit/ToolkitLog.h"
@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -171,8 +172,9 @@ bool CatalogLess(const DiscoveredSeries& a, const DiscoveredSeries& b)
     return TreeNameLess(a.names.front(), b.names.front());
 }
 
-// The folder the names are relative to, and the names: a DICOMDIR's files, a folder's, or one file.
-void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::string>& names)
+// The folder the names are relative to, and the names: a DICOMDIR's files, a folder's, or one
+// file, whose header, read to tell whether it is a DICOMDIR, is kept in read.
+void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::string>& names, HeadersByPath& read)
 {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
@@ -181,7 +183,10 @@ void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::
         const size_t slash = path.find_last_of('/');
         folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
         const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-        if (name == "DICOMDIR" || ReadImageHeader(path).kind == ImageFileKind::Directory)
+        const std::string file = folder + "/" + name;
+        if (name != "DICOMDIR")
+            read[file] = std::make_shared<const ImageHeader>(ReadImageHeader(path));
+        if (name == "DICOMDIR" || read[file]->kind == ImageFileKind::Directory)
             names = ListDicomDirFiles(path);
         if (names.empty())
             names = {name};
@@ -220,16 +225,17 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
     RouteToolkitLogThroughConsole();
     std::string folder;
     std::vector<std::string> names;
-    ChooseFiles(path, folder, names);
+    HeadersByPath read;
+    ChooseFiles(path, folder, names, read);
+    if (known != nullptr)
+        read.insert(known->begin(), known->end());
 
     std::vector<FoundFile> files(names.size());
     for (size_t at = 0; at < names.size(); ++at) {
         files[at].name = names[at];
-        if (known != nullptr) {
-            const auto found = known->find(folder + "/" + names[at]);
-            if (found != known->end())
-                files[at].read = found->second;
-        }
+        const auto found = read.find(folder + "/" + names[at]);
+        if (found != read.end())
+            files[at].read = found->second;
     }
     RunInOrder(
         static_cast<int32_t>(names.size()), workers,
