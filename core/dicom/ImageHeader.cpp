@@ -75,12 +75,17 @@ void ReadDescription(DcmFileFormat& file, ImageHeader& header)
         header.kind = ImageFileKind::Directory;
     else if (header.imageColumns > 0 && header.imageRows > 0)
         header.kind = ImageFileKind::Image;
+    if (header.kind != ImageFileKind::Image || !header.HoldsImages())
+        return;
     ImageLayout layout;
-    if (header.kind == ImageFileKind::Image && header.HoldsImages() && ReadImageLayout(dataset, layout).ok()) {
-        header.imageColumns = layout.columns;
-        header.imageRows = layout.rows;
-        header.images = std::move(layout.images);
+    const Status laid = ReadImageLayout(dataset, layout);
+    if (!laid.ok()) {
+        header.layoutProblem = laid.message();
+        return;
     }
+    header.imageColumns = layout.columns;
+    header.imageRows = layout.rows;
+    header.layout = std::move(layout);
 }
 
 // A file the loader cannot open may still have a whole header before its pixel data (one cut

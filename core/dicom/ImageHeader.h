@@ -51,10 +51,12 @@ struct ImageHeader {
     double pixelSpacing[2] = {0.0, 0.0};        // row spacing, column spacing (mm); -1.0 where unreadable
     double imagePosition[3] = {0.0, 0.0, 0.0};  // mm; -1.0 where unreadable
     SlicePlacement placement;                   // the values read, for ordering and grouping
-    // A multi-frame or mosaic file's images (ReadImageLayout); empty for a single image, and
-    // when the images cannot be laid out. imageColumns and imageRows are the size of one image:
-    // a tile's for a mosaic, the file's own where there is no layout.
-    std::vector<PlacedImage> images;
+    // A multi-frame or mosaic file's images as ReadImageLayout lays them out, what reading
+    // them needs; kind Single with no images for a single image, and when the images cannot be
+    // laid out (layoutProblem then says why). imageColumns and imageRows are the size of one
+    // image: a tile's for a mosaic, the file's own where there is no layout.
+    ImageLayout layout;
+    std::string layoutProblem;
     int32_t imageColumns = 0;
     int32_t imageRows = 0;
 

@@ -4,6 +4,8 @@
 
 bool ImageReader::Read(int32_t image, float* out, ValueRange& range)
 {
+    if (layout_.kind == ImageLayoutKind::Single)
+        return image == 0 && file_.ReadPixels(out, &range);
     if (layout_.kind != ImageLayoutKind::Mosaic)
         return file_.ReadFrame(image, out, &range);
     if (!mosaicRead_) {

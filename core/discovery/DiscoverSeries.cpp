@@ -103,7 +103,7 @@ std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const F
 // the load to say why it cannot be read.
 std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const DiscoveredSeries& series)
 {
-    const std::vector<PlacedImage>& images = file.header().images;
+    const std::vector<PlacedImage>& images = file.header().layout.images;
     std::vector<DiscoveredSeries> stacks;
     if (images.empty()) {
         stacks.push_back(series);

@@ -1,9 +1,7 @@
 #include "discovery/MiddleImage.h"
 
-#include "dicom/ImageLayout.h"
-#include "dicom/ImageReader.h"
-#include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
+#include "series/SeriesImages.h"
 
 #include <new>
 #include <utility>
@@ -14,27 +12,30 @@ constexpr int64_t kMostPreviewValues = int64_t{1} << 25;
 
 SeriesImage Read(const DiscoveredSeries& series)
 {
-    SeriesImage image;
-    if (series.names.empty())
-        return image;
+    const std::vector<ImageRef> images = ImagesOf(series.files());
+    if (images.empty())
+        return SeriesImage();
+    ImageRef middle = images[images.size() / 2];
+    // Its file alone, with its header (read now when the series came without).
+    const std::string& name = series.names[static_cast<size_t>(middle.file)];
+    const std::shared_ptr<const ImageHeader> known =
+        series.headers.size() == series.names.size() ? series.headers[static_cast<size_t>(middle.file)] : nullptr;
     // What the reader would print of a file that cannot be read is kept from the console.
     ConsoleCapture quiet;
-    const TDicomSlice slice(series.folder + "/" + series.names[series.names.size() / 2]);
-    const bool images = !series.images.empty();
-    ImageLayout layout;
-    if (images && (slice.dataset == nullptr || !ReadImageLayout(*slice.dataset, layout).ok()))
-        return image;
-    const int32_t columns = images ? layout.columns : slice.columns;
-    const int32_t rows = images ? layout.rows : slice.rows;
+    const SliceFiles files{series.folder, {name}, series.images,
+                           {known ? known : std::make_shared<const ImageHeader>(
+                                                ReadImageHeader(series.folder + "/" + name))}};
+    middle.file = 0;
+    const ImageHeader& header = *files.headers.front();
+    const int32_t columns = header.imageColumns;
+    const int32_t rows = header.imageRows;
     const int64_t count = int64_t{columns} * rows;
     if (columns <= 0 || rows <= 0 || count > kMostPreviewValues ||
-        int64_t{slice.columns} * slice.rows > kMostPreviewValues)
-        return image;
+        int64_t{header.columns} * header.rows > kMostPreviewValues)
+        return SeriesImage();
+    SeriesImage image;
     std::vector<float> values(static_cast<size_t>(count));
-    const bool read = images ? ImageReader(slice, layout).Read(series.images[series.images.size() / 2], values.data(),
-                                                                image.range)
-                             : slice.ReadPixels(values.data(), &image.range);
-    if (!read)
+    if (!SeriesImageReader(files).Read(middle, values.data(), image.range))
         return SeriesImage();
     image.columns = columns;
     image.rows = rows;

@@ -9,7 +9,7 @@
 #include "report/ConsoleCapture.h"
 #include "report/DiagPrintf.h"
 #include "report/StringPrintf.h"
-#include "series/ImageFileLoad.h"
+#include "series/SeriesImages.h"
 #include "series/KeptWords.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
@@ -110,22 +110,30 @@ public:
     Status Run();
 
 private:
-    std::string PathOf(int32_t slice) const { return FileOf(order_[slice]); }
+    // Slice k of the load is the image images_[order_[k]].
+    ImageRef ImageOf(int32_t slice) const { return images_[static_cast<size_t>(order_[slice])]; }
+    std::string PathOf(int32_t slice) const { return FileOf(ImageOf(slice).file); }
     std::string FileOf(int32_t file) const { return files_.folder + "/" + names_[static_cast<size_t>(file)]; }
-    const ImageHeader& HeaderOf(int32_t slice) const { return *headers_[static_cast<size_t>(order_[slice])]; }
+    const ImageHeader& HeaderOf(int32_t slice) const { return HeaderOfFile(ImageOf(slice).file); }
     const ImageHeader& HeaderOfFile(int32_t file) const { return *headers_[static_cast<size_t>(file)]; }
-    int32_t Count() const { return static_cast<int32_t>(names_.size()); }
+    int32_t Count() const { return static_cast<int32_t>(images_.size()); }
+    // Whether the series is the images of one multi-frame or mosaic file.
+    bool OneImageFile() const { return !files_.images.empty(); }
+    const SlicePlacement& PlacementOf(ImageRef image) const;
 
     Status ReadHeaders();
+    Status CheckImagesOfTheFile() const;
     int32_t FirstFileOfAnotherSize() const;
     void ChooseOrder(int32_t refused);
+    void TakeSizeAndPitches();
+    void NoteImageAttributes();
     void Warn(const std::string& warning) const;
     Status CheckFirstFileHoldsItsSize();
-    std::unique_ptr<const TDicomSlice> Open(int32_t slice) const;
     Status CheckBeforeMemory(int32_t refused);
     // counted: whether the slices read are told to the progress.
     Status ReadFiles(int32_t count, Destination& destination, bool counted = true);
-    void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const;
+    void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome);
+    bool Refuses(const TDicomSlice& file, const ImageHeader& header) const;
     bool ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const;
     Status ReadSlices();
     Status ScanSlices();
@@ -140,30 +148,30 @@ private:
     std::vector<std::string>* warnings_;
     SeriesScan* scan_;
     std::vector<std::string>& names_ = files_.names;  // sorted
-    std::vector<std::shared_ptr<const ImageHeader>> headers_;  // in name order
-    std::vector<int32_t> order_;        // the load's slice k is the file names_[order_[k]]
+    std::vector<std::shared_ptr<const ImageHeader>>& headers_ = files_.headers;  // in name order
+    std::vector<ImageRef> images_;  // the series' images in name order (ImagesOf)
+    std::vector<int32_t> order_;    // the load's slice k is the image images_[order_[k]]
+    std::vector<SeriesImageReader> readers_;  // one per worker of ReadFiles
     int32_t refused_ = -1;  // FirstFileOfAnotherSize
     double pitchZ_ = 0.0;
     ValueRange range_;
     int32_t unread_ = 0;  // slices whose values could not be read
     // The first slice's file as its size check opened it, and what opening it printed: its
     // reading takes it rather than opening the file once more.
-    mutable std::unique_ptr<const TDicomSlice> firstFile_;
-    mutable std::string firstFileText_;
+    std::unique_ptr<const TDicomSlice> firstFile_;
+    std::string firstFileText_;
 };
 
 // Every header, read on the workers unless discovery read them; fails when the load was
 // cancelled meanwhile or a header's memory could not be had.
 Status SeriesLoad::ReadHeaders()
 {
-    if (files_.headers.size() == names_.size()) {
-        headers_ = files_.headers;
+    if (headers_.size() == names_.size())
         return progress_.Cancelled() ? Status::Failure(StatusCode::Cancelled, "the load was cancelled") : Status::Ok();
-    }
     headers_.assign(names_.size(), nullptr);
     std::atomic<bool> outOfMemory{false};
     RunInOrder(
-        Count(), options_.workers,
+        static_cast<int32_t>(names_.size()), options_.workers,
         [&](int32_t, int32_t file) {
             if (progress_.Cancelled() || outOfMemory.load())
                 return;
@@ -186,6 +194,8 @@ Status SeriesLoad::ReadHeaders()
 // the first file's; -1 when there is none.
 int32_t SeriesLoad::FirstFileOfAnotherSize() const
 {
+    if (OneImageFile())
+        return -1;
     const ImageHeader& first = HeaderOfFile(0);
     for (int32_t file = 0; file < Count(); ++file) {
         const ImageHeader& header = HeaderOfFile(file);
@@ -199,19 +209,70 @@ int32_t SeriesLoad::FirstFileOfAnotherSize() const
 // would have been); otherwise the order asked for, its warnings printed, and a gantry tilt told.
 void SeriesLoad::ChooseOrder(int32_t refused)
 {
-    order_.resize(names_.size());
+    order_.resize(images_.size());
     std::iota(order_.begin(), order_.end(), 0);
     if (refused >= 0)
         return;
+    std::vector<std::string> names;
     std::vector<SlicePlacement> placements;
-    for (const auto& header : headers_)
-        placements.push_back(header->placement);
-    SliceOrdering ordering = OrderSlices(names_, placements, options_.order);
+    for (const ImageRef image : images_) {
+        const std::string& name = names_[static_cast<size_t>(image.file)];
+        names.push_back(OneImageFile() ? name + " image " + std::to_string(image.image + 1) : name);
+        placements.push_back(PlacementOf(image));
+    }
+    SliceOrdering ordering = OrderSlices(names, placements, options_.order);
     order_ = std::move(ordering.order);
     for (const std::string& warning : ordering.warnings)
         Warn(warning);
-    if (const std::optional<std::string> tilt = TiltWarning(HeaderOf(0).placement, HeaderOf(1).placement))
+    if (const std::optional<std::string> tilt = TiltWarning(PlacementOf(ImageOf(0)), PlacementOf(ImageOf(1))))
         Warn(*tilt);
+}
+
+// A file's placement, or that of one image of a multi-image file.
+const SlicePlacement& SeriesLoad::PlacementOf(ImageRef image) const
+{
+    const ImageHeader& header = HeaderOfFile(image.file);
+    return OneImageFile() ? header.layout.images[static_cast<size_t>(image.image)].placement : header.placement;
+}
+
+// A multi-image file's images must be laid out, and hold the images the series names.
+Status SeriesLoad::CheckImagesOfTheFile() const
+{
+    const ImageHeader& header = HeaderOfFile(0);
+    const std::string unreadable = "cannot load the series: " + names_.front() + " ";
+    if (header.layout.images.empty()) {
+        const std::string why = header.layoutProblem.empty() ? "cannot be opened" : header.layoutProblem;
+        return Status::Failure(StatusCode::Unreadable, unreadable + "cannot be read as images: " + why);
+    }
+    for (const ImageRef image : images_)
+        if (image.image < 0 || static_cast<size_t>(image.image) >= header.layout.images.size())
+            return Status::Failure(StatusCode::Unreadable,
+                                   unreadable + StringPrintf("has no image %d", image.image + 1));
+    return Status::Ok();
+}
+
+// The slices' size and pitches: a file's own; the z pitch (along the normal) from the first two
+// slices of the order used. A value that cannot be read is -1.
+void SeriesLoad::TakeSizeAndPitches()
+{
+    const ImageHeader& first = HeaderOf(0);
+    if (!OneImageFile()) {
+        volume_.width = first.columns;
+        volume_.height = first.rows;
+        volume_.pitchX = first.pixelSpacing[1];
+        volume_.pitchY = first.pixelSpacing[0];
+        pitchZ_ = SlicePitch(first.placement, first.imagePosition, HeaderOf(1).imagePosition);
+        return;
+    }
+    const ImageLayout& layout = first.layout;
+    const SlicePlacement& one = PlacementOf(ImageOf(0));
+    const SlicePlacement& two = PlacementOf(ImageOf(1));
+    const double unread[3] = {-1.0, -1.0, -1.0};
+    volume_.width = layout.columns;
+    volume_.height = layout.rows;
+    volume_.pitchX = layout.hasPixelSpacing ? layout.pixelSpacing[1] : -1.0;
+    volume_.pitchY = layout.hasPixelSpacing ? layout.pixelSpacing[0] : -1.0;
+    pitchZ_ = SlicePitch(one, one.hasPosition ? one.position : unread, two.hasPosition ? two.position : unread);
 }
 
 bool IsFolderOrMissing(const std::string& path)
@@ -247,20 +308,22 @@ Status SeriesLoad::CheckFirstFileHoldsItsSize()
                                         holds.message().c_str()));
 }
 
-// The file of slice, opened, its opening text printed: the first slice's as its size check
-// opened it, any other anew.
-std::unique_ptr<const TDicomSlice> SeriesLoad::Open(int32_t slice) const
+// Whether the load refuses file, opened again for its reading: a file of several frames, or of
+// another size than the volume's, in a series of single images; in the images of one file,
+// the file no longer the size its header said (it has changed since).
+bool SeriesLoad::Refuses(const TDicomSlice& file, const ImageHeader& header) const
 {
-    if (slice == 0 && firstFile_) {
-        Print(firstFileText_);
-        return std::move(firstFile_);
-    }
-    return std::make_unique<const TDicomSlice>(PathOf(slice));
+    if (OneImageFile())
+        return file.columns != header.columns || file.rows != header.rows ||
+               file.numberOfFrames != header.numberOfFrames;
+    return file.numberOfFrames > 1 || file.columns != volume_.width || file.rows != volume_.height;
 }
 
 // Runs on a worker: opens the file anew (it may have changed since its header was read),
-// checks it and reads its values.
-void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome) const
+// checks it and reads its values. The first slice's file is the one its size check opened;
+// the images of one file are read from it opened once, on one worker, its opening text
+// printed with its header's.
+void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome)
 {
     if (progress_.Cancelled()) {
         outcome.skipped = true;
@@ -273,13 +336,21 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
         // Looked at before it is read: a change after this shows when the scan's file is read again.
         if (scan_ != nullptr)
             outcome.fingerprint = FileFingerprint(PathOf(slice));
-        const std::unique_ptr<const TDicomSlice> opened = Open(slice);
-        const TDicomSlice& file = *opened;
-        outcome.attributes = ReadSeriesAttributes(file);
-        if (file.numberOfFrames > 1 || file.columns != volume_.width || file.rows != volume_.height) {
+        SeriesImageReader& reader = readers_[static_cast<size_t>(worker)];
+        const ImageRef image = ImageOf(slice);
+        if (slice == 0 && firstFile_) {
+            Print(firstFileText_);
+            reader.Adopt(image, std::move(firstFile_));
+        }
+        const TDicomSlice& file = reader.Open(image);
+        if (OneImageFile())
+            capture.Take();
+        else
+            outcome.attributes = ReadSeriesAttributes(file);
+        if (Refuses(file, HeaderOf(slice))) {
             outcome.refused = true;
         } else if (float* values = destination.For(worker, slice)) {
-            outcome.read = file.ReadPixels(values, &outcome.range);
+            outcome.read = reader.Read(image, values, outcome.range);
             if (scan_ != nullptr && outcome.read)
                 outcome.fingerprint.checksum = Checksum(
                     values, static_cast<size_t>(volume_.width) * static_cast<size_t>(volume_.height) * sizeof(float));
@@ -302,7 +373,7 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
 bool SeriesLoad::ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const
 {
     const ImageHeader& header = HeaderOf(slice);
-    if (header.words.offset < 0)
+    if (header.words.offset < 0 || OneImageFile())
         return false;
     const PositionedFile file(PathOf(slice));
     if (!file.regular() || static_cast<int64_t>(file.size()) != header.fingerprint.size ||
@@ -342,9 +413,14 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool count
     const int32_t total = Count();
     const int64_t values = int64_t{volume_.width} * volume_.height;
     std::vector<FileOutcome> outcomes(static_cast<size_t>(count));
+    // The images of one file are read on one worker, from the file opened once.
+    const int32_t workers = OneImageFile() ? 1 : WorkerCount(count, options_.workers);
+    readers_.clear();
+    for (int32_t worker = 0; worker < workers; ++worker)
+        readers_.emplace_back(files_);
     Status ended;
     RunInOrder(
-        count, options_.workers,
+        count, workers,
         [&](int32_t worker, int32_t slice) { ReadFile(worker, slice, destination, outcomes[static_cast<size_t>(slice)]); },
         [&](int32_t slice) {
             FileOutcome& outcome = outcomes[static_cast<size_t>(slice)];
@@ -365,7 +441,8 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool count
             }
             if (slice == 1)
                 volume_.pitchZ = pitchZ_;
-            NoteAttributes(slice, outcome.attributes);
+            if (!OneImageFile())
+                NoteAttributes(slice, outcome.attributes);
             // A minimum and a maximum do not depend on the order of visits. A slice left
             // unread holds zeros.
             if (outcome.read) {
@@ -385,6 +462,7 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool count
                 progress_.Report(slice + 1, total);
             return true;
         });
+    readers_.clear();
     return ended;
 }
 
@@ -435,7 +513,8 @@ Status SeriesLoad::Run()
 
     if (listFolder_)
         ListSliceFiles(files_.folder, names_);
-    if (names_.size() < 2) {
+    images_ = ImagesOf(files_);
+    if (names_.empty() || (!OneImageFile() && names_.size() < 2)) {
         if (flatOnly)
             return notOneSeries;
         DiagPrintf("no file exist\n");
@@ -458,19 +537,49 @@ Status SeriesLoad::Run()
         }
         volume_.ReleaseSlices();
     }
+    if (OneImageFile()) {
+        Print(HeaderOfFile(0).openingText);
+        const Status images = CheckImagesOfTheFile();
+        if (!images.ok())
+            return images;
+        if (Count() < 2) {
+            DiagPrintf("no file exist\n");
+            return Status::Failure(StatusCode::NoInput, "no file exist").Printed();
+        }
+    }
     refused_ = FirstFileOfAnotherSize();
     ChooseOrder(refused_);
-
-    // The geometry and the z pitch (along the normal) come from the first two slices of the order used.
-    const ImageHeader& first = HeaderOf(0);
-    Print(first.openingText);
+    if (!OneImageFile())
+        Print(HeaderOf(0).openingText);
     volume_.attributes = SeriesAttributes();
-    volume_.width = first.columns;
-    volume_.height = first.rows;
-    volume_.pitchX = first.pixelSpacing[1];
-    volume_.pitchY = first.pixelSpacing[0];
-    pitchZ_ = SlicePitch(first.placement, first.imagePosition, HeaderOf(1).imagePosition);
+    TakeSizeAndPitches();
+    if (OneImageFile())
+        NoteImageAttributes();
     return scan_ == nullptr ? ReadSlices() : ScanSlices();
+}
+
+// The file's own attributes, its images placed as its layout says: an enhanced file's frames
+// have a rescale each, the series' being its first slice's, uniform when every frame has it.
+void SeriesLoad::NoteImageAttributes()
+{
+    const ImageHeader& header = HeaderOfFile(0);
+    SeriesAttributes& attributes = volume_.attributes;
+    attributes = header.attributes;
+    attributes.first = PlacementOf(ImageOf(0));
+    attributes.second = PlacementOf(ImageOf(1));
+    if (header.layout.kind != ImageLayoutKind::EnhancedFrames)
+        return;
+    const PlacedImage& first = header.layout.images[static_cast<size_t>(ImageOf(0).image)];
+    attributes.hasRescale = first.hasRescale;
+    attributes.rescaleSlope = first.hasRescale ? first.rescaleSlope : 1.0;
+    attributes.rescaleIntercept = first.hasRescale ? first.rescaleIntercept : 0.0;
+    attributes.rescaleUniform = true;
+    for (const ImageRef image : images_) {
+        const PlacedImage& frame = header.layout.images[static_cast<size_t>(image.image)];
+        attributes.rescaleUniform = attributes.rescaleUniform && frame.hasRescale == first.hasRescale &&
+                                    (!first.hasRescale || (frame.rescaleSlope == first.rescaleSlope &&
+                                                           frame.rescaleIntercept == first.rescaleIntercept));
+    }
 }
 
 // The load's own part: every slice kept, in a table had before the "resolution" line.
@@ -516,8 +625,9 @@ Status SeriesLoad::ScanSlices()
     const Status ended = read.ok() ? EndWithValueRange() : read;
     if (!ended.ok())
         return ended;
+    scan_->files = files_;
     for (int32_t slice = 0; slice < count; ++slice)
-        scan_->paths.push_back(PathOf(slice));
+        scan_->images.push_back(ImageOf(slice));
     return ended;
 }
 
@@ -553,8 +663,6 @@ Status RunSeriesLoad(TVolume& volume, const SliceFiles& files, const LoadOptions
                      std::vector<std::string>* warnings, SeriesScan* scan)
 {
     try {
-        if (!files.images.empty())
-            return RunImageFileLoad(volume, files, options, progress, warnings, scan);
         return SeriesLoad(volume, files, false, options, progress, warnings, scan).Run();
     } catch (const std::bad_alloc&) {
         return OutOfMemory("not enough memory to load the series");

@@ -16,7 +16,7 @@ Status Scan(SeriesScan& scan, const Files& files, const LoadOptions& options, co
         return scanned;
     }
     scan.geometry = GeometryOf(described);
-    scan.geometry.counts.z = static_cast<int32_t>(scan.paths.size());
+    scan.geometry.counts.z = static_cast<int32_t>(scan.images.size());
     scan.range = ValueRange{described.minValue, described.maxValue};
     scan.attributes = described.attributes;
     return scanned;

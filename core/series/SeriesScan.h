@@ -3,6 +3,7 @@
 #include "report/Progress.h"
 #include "report/Status.h"
 #include "series/LoadOptions.h"
+#include "series/SeriesImages.h"
 #include "series/SliceFiles.h"
 #include "dicom/SliceFingerprint.h"
 #include "volume/SeriesAttributes.h"
@@ -30,9 +31,14 @@ struct SeriesScan {
     VolumeGeometry geometry;           // the counts (z: the slices) and pitches a load gives
     ValueRange range;                  // the loaded volume's minValue and maxValue
     SeriesAttributes attributes;       // the loaded volume's attributes
-    std::vector<std::string> paths;    // slice k's file, in the load's order
-    std::vector<int32_t> images;       // slice k's frame or tile in its file; empty: the file's only image
+    SliceFiles files;                  // the series' files, each with its header
+    std::vector<ImageRef> images;      // slice k's image, in the load's order
     std::vector<ScannedSlice> slices;  // what slice k's file gave
+
+    std::string PathOf(int32_t slice) const
+    {
+        return files.folder + "/" + files.names[static_cast<size_t>(images[static_cast<size_t>(slice)].file)];
+    }
 };
 
 // Reads folder as LoadSeries does, with the same console lines, warnings and outcomes, but

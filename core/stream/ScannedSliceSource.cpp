@@ -1,10 +1,7 @@
 #include "stream/ScannedSliceSource.h"
 
 #include "dicom/ConvertSamples.h"
-#include "dicom/ImageLayout.h"
-#include "dicom/ImageReader.h"
 #include "dicom/PositionedFileStream.h"
-#include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 #include "series/KeptWords.h"
 
@@ -17,7 +14,7 @@ namespace {
 // could not read is zeros either way).
 SliceValueType ValueTypeOf(const SeriesScan& scan)
 {
-    if (!scan.images.empty())
+    if (!scan.files.images.empty())
         return SliceValueType::Float;
     std::optional<bool> isSigned;
     for (const ScannedSlice& slice : scan.slices) {
@@ -176,7 +173,7 @@ ScannedSliceSource::Buffer* ScannedSliceSource::Spare()
     return buffers_.back().get();
 }
 
-Status ScannedSliceSource::Read(int32_t slice, Buffer& buffer) const
+Status ScannedSliceSource::Read(int32_t slice, Buffer& buffer)
 {
     return valueType_ == SliceValueType::Float ? ReadValues(slice, buffer.values.get())
                                                : ReadWords(slice, buffer.words.get());
@@ -186,7 +183,7 @@ Status ScannedSliceSource::Read(int32_t slice, Buffer& buffer) const
 Status ScannedSliceSource::ReadWords(int32_t slice, uint16_t* words) const
 {
     const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
-    const std::string& path = scan_.paths[static_cast<size_t>(slice)];
+    const std::string path = scan_.PathOf(slice);
     const int64_t count = static_cast<int64_t>(ValuesPerSlice());
     const PositionedFile file(path);
     SliceFingerprint fingerprint;
@@ -209,17 +206,17 @@ Status ScannedSliceSource::ReadWords(int32_t slice, uint16_t* words) const
 
 // Slice k's values as the load gives them; its file's console text is dropped (the scan
 // printed it).
-Status ScannedSliceSource::ReadValues(int32_t slice, float* values) const
+Status ScannedSliceSource::ReadValues(int32_t slice, float* values)
 {
     const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
-    const std::string& path = scan_.paths[static_cast<size_t>(slice)];
+    const std::string path = scan_.PathOf(slice);
     const Status changed = Changed(path);
     SliceFingerprint fingerprint;
     ConsoleCapture unprinted;
     try {
         // Words the scan read in place (in a series that mixes them with other files) are
         // read again so, without the toolkit.
-        if (scan_.images.empty() && scanned.read && scanned.words.offset >= 0) {
+        if (scan_.files.images.empty() && scanned.read && scanned.words.offset >= 0) {
             const size_t count = ValuesPerSlice();
             const std::unique_ptr<uint16_t[]> words(new uint16_t[count]);
             const Status read = ReadWords(slice, words.get());
@@ -234,22 +231,33 @@ Status ScannedSliceSource::ReadValues(int32_t slice, float* values) const
             std::fill(values, values + ValuesPerSlice(), 0.0f);
             return Status::Ok();
         }
-        const TDicomSlice file(path);
         ValueRange range;
-        bool read = false;
-        if (scan_.images.empty()) {
-            read = file.numberOfFrames <= 1 && file.columns == scan_.geometry.counts.x &&
-                   file.rows == scan_.geometry.counts.y && file.ReadPixels(values, &range);
-        } else {
-            // One image of a multi-image file, laid out again as the scan laid it out.
-            ImageLayout layout;
-            read = file.dataset != nullptr && ReadImageLayout(*file.dataset, layout).ok() &&
-                   layout.columns == scan_.geometry.counts.x && layout.rows == scan_.geometry.counts.y &&
-                   ImageReader(file, layout).Read(scan_.images[static_cast<size_t>(slice)], values, range);
-        }
+        const bool read = WithReader([&](SeriesImageReader& reader) {
+            return reader.Read(scan_.images[static_cast<size_t>(slice)], values, range);
+        });
         fingerprint.checksum = read ? Checksum(values, ValuesPerSlice() * sizeof(float)) : 0;
     } catch (const std::bad_alloc&) {
         return Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory to read " + path);
     }
     return fingerprint == scanned.fingerprint ? Status::Ok() : changed;
+}
+
+// Runs read with a reader no other thread uses meanwhile: a multi-image file stays open in it
+// for the slices read after, however many threads read.
+bool ScannedSliceSource::WithReader(const std::function<bool(SeriesImageReader&)>& read)
+{
+    std::unique_ptr<SeriesImageReader> reader;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!spareReaders_.empty()) {
+            reader = std::move(spareReaders_.back());
+            spareReaders_.pop_back();
+        }
+    }
+    if (!reader)
+        reader = std::make_unique<SeriesImageReader>(scan_.files);
+    const bool done = read(*reader);
+    std::lock_guard<std::mutex> lock(mutex_);
+    spareReaders_.push_back(std::move(reader));
+    return done;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "export/SliceSource.h"
+#include "series/SeriesImages.h"
 #include "series/SeriesScan.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -55,8 +57,9 @@ private:
     Buffer* AcquireBuffer(int32_t k);
     Buffer* Find(int32_t slice);
     Buffer* Spare();
-    Status Read(int32_t slice, Buffer& buffer) const;
-    Status ReadValues(int32_t slice, float* values) const;
+    Status Read(int32_t slice, Buffer& buffer);
+    Status ReadValues(int32_t slice, float* values);
+    bool WithReader(const std::function<bool(SeriesImageReader&)>& read);
     Status ReadWords(int32_t slice, uint16_t* words) const;
 
     const SeriesScan& scan_;
@@ -64,6 +67,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable filled_;
     std::vector<std::unique_ptr<Buffer>> buffers_;
+    std::vector<std::unique_ptr<SeriesImageReader>> spareReaders_;  // readers no thread is using
     uint64_t uses_ = 0;
     Status failure_;
 };

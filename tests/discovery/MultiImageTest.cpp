@@ -157,7 +157,10 @@ TEST(MultiImage, EnhancedStacksAreSeriesOfTheirOwn)
 }
 
 // A Siemens mosaic: three 4 x 4 slices tiled into a 2 x 2 grid of an 8 x 8 image.
-TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
+namespace {
+// Two Siemens mosaics of three 4 x 4 tiles each (one series per mosaic, a time point each),
+// mosaic1.dcm and mosaic2.dcm in folder; the tiles are returned.
+std::vector<std::vector<uint16_t>> WriteMosaics(const TempFolder& folder)
 {
     std::vector<std::vector<uint16_t>> tiles = {Image(kSide, 0), Image(kSide, 100), Image(kSide, 200)};
     std::vector<uint16_t> mosaic(64, 0);
@@ -168,7 +171,6 @@ TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
                     tiles[static_cast<size_t>(t)][static_cast<size_t>(y * kSide + x)];
         }
     }
-    TempFolder folder;
     DicomSliceFields fields;
     fields.columns = 8;
     fields.rows = 8;
@@ -188,6 +190,14 @@ TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
             dataset.insert(info, true);
         });
     }
+    return tiles;
+}
+}  // namespace
+
+TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
+{
+    TempFolder folder;
+    const std::vector<std::vector<uint16_t>> tiles = WriteMosaics(folder);
     // One series per mosaic (a time point each), though both are one Series Instance UID.
     const SeriesCatalog catalog = DiscoverSeries(folder.path());
     ASSERT_EQ(catalog.series.size(), 2u);
@@ -199,4 +209,21 @@ TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
     TempFolder twin;
     WriteTwin(twin.path(), tiles, {Position(-8, -18, 30), Position(-8, -18, 32), Position(-8, -18, 34)}, "1\\1");
     ExpectSameSeries(LoadSeriesAt(folder.path(), "2"), LoadSeriesAt(twin.path()));
+}
+
+// A mosaic whose pixel data is gone is refused by the same check as a file of one image,
+// before the slices' memory is taken, in the load and in the scan.
+TEST(MultiImage, AMosaicWithoutItsPixelDataIsRefusedBeforeItsSlicesAreRead)
+{
+    TempFolder folder;
+    WriteMosaics(folder);
+    Edit(folder.file("mosaic2.dcm"), [](DcmDataset& dataset) { delete dataset.remove(DCM_PixelData); });
+    for (const bool scanned : {false, true}) {
+        SCOPED_TRACE(scanned ? "scan" : "load");
+        const LoadedSeries refused = LoadSeriesAt(folder.path(), "2", scanned);
+        EXPECT_EQ(refused.status.code(), StatusCode::Unreadable);
+        EXPECT_EQ(refused.status.message(),
+                  "cannot load the series: the first file, mosaic2.dcm, declares 8 x 8 values, but it has no pixel data");
+        EXPECT_EQ(refused.console.find("done..."), std::string::npos) << refused.console;
+    }
 }
