@@ -49,3 +49,12 @@ std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& ar
         return EndOfLoad(ScanSeries(scan, arguments.found->files(), OptionsFor(arguments)), catalog);
     return EndOfLoad(ScanPath(scan, arguments.path, arguments.series, OptionsFor(arguments), catalog), catalog);
 }
+
+std::optional<CommandEnd> ReadForCli(ExportRead& read, const SeriesArguments& arguments)
+{
+    SeriesCatalog catalog;
+    if (arguments.found != nullptr)
+        return EndOfLoad(ReadForExport(read, arguments.found->files(), OptionsFor(arguments)), catalog);
+    return EndOfLoad(ReadPathForExport(read, arguments.path, arguments.series, OptionsFor(arguments), catalog),
+                     catalog);
+}

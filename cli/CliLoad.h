@@ -35,3 +35,7 @@ std::optional<CommandEnd> LoadForCli(TVolume& volume, const SeriesArguments& arg
 // Reads the series through once as LoadForCli loads it, with the same lines and ends, keeping
 // no values (ScanPath); when it did, scan describes the series.
 std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& arguments);
+
+// Reads the series for an export as LoadForCli loads it: scanned, or held in read.volume when
+// its files keep their pixels compressed (ReadPathForExport).
+std::optional<CommandEnd> ReadForCli(ExportRead& read, const SeriesArguments& arguments);

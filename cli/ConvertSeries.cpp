@@ -1,6 +1,5 @@
 #include "ConvertSeries.h"
 
-#include "discovery/ConvertPath.h"
 #include "export/ExportDataSize.h"
 #include "export/ExportPitches.h"
 #include "export/ExportPlan.h"
@@ -74,16 +73,19 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
 CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, const ExportArguments& arguments,
                          std::vector<std::string>* written)
 {
-    if (!arguments.stream && !StreamsByDefault(series.path)) {
-        TVolume volume;
-        if (const std::optional<CommandEnd> failed = LoadForCli(volume, series))
+    // Streamed unless asked otherwise: the headers tell whether the files are compressed, and
+    // those are held rather than decoded again while the export runs.
+    ExportRead read;
+    if (arguments.stream) {
+        if (const std::optional<CommandEnd> failed = ScanForCli(read.scan, series))
             return *failed;
-        VolumeSliceSource slices(volume);
+    } else if (const std::optional<CommandEnd> failed = ReadForCli(read, series)) {
+        return *failed;
+    }
+    if (read.held) {
+        VolumeSliceSource slices(read.volume);
         return Export(slices, out, arguments, series.workers, written);
     }
-    SeriesScan scan;
-    if (const std::optional<CommandEnd> failed = ScanForCli(scan, series))
-        return *failed;
-    ScannedSliceSource files(scan);
+    ScannedSliceSource files(read.scan);
     return Export(files, out, arguments, series.workers, written);
 }

@@ -11,6 +11,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcuid.h>
+#include <dcmtk/dcmdata/dcxfer.h>
 
 #include <cmath>
 #include <utility>
@@ -154,6 +155,7 @@ ImageHeader ReadImageHeader(const std::string& path)
     header.attributes = ReadSeriesAttributes(file);
     header.attributesText = capture.Take();
     header.words = LocateStoredWords(file);
+    header.compressed = DcmXfer(file.dataset->getOriginalXfer()).isEncapsulated();
     header.fingerprint.size = static_cast<int64_t>(file.source->size());
     header.fingerprint.modified = file.source->modified();
     // What the reads below print (an attribute that is not an integer) is not the opening's:

@@ -68,6 +68,7 @@ struct ImageHeader {
     std::string attributesText;
     StoredWords words;
     SliceFingerprint fingerprint;
+    bool compressed = false;  // Pixel Data encapsulated (RLE, JPEG, ...), as its transfer syntax says
 
     bool HoldsImages() const { return numberOfFrames > 1 || mosaic; }
 };

@@ -65,3 +65,14 @@ Status ScanPath(SeriesScan& scan, const std::string& path, const std::string& ch
         [&](const LoadOptions& plain) { return ScanSeries(scan, path, plain, progress, warnings); },
         [&](const SliceFiles& files) { return ScanSeries(scan, files, options, progress, warnings); }, [] {});
 }
+
+Status ReadPathForExport(ExportRead& read, const std::string& path, const std::string& choice,
+                         const LoadOptions& options, SeriesCatalog& catalog, const Progress& progress,
+                         std::vector<std::string>* warnings)
+{
+    return Resolve(
+        path, choice, options, catalog,
+        [&](const LoadOptions& plain) { return ReadForExport(read, path, plain, progress, warnings); },
+        [&](const SliceFiles& files) { return ReadForExport(read, files, options, progress, warnings); },
+        [&] { read.volume.ReleaseSlices(); });
+}

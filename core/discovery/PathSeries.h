@@ -27,6 +27,11 @@ Status LoadPath(TVolume& volume, const std::string& path, const std::string& cho
 Status ScanPath(SeriesScan& scan, const std::string& path, const std::string& choice, const LoadOptions& options,
                 SeriesCatalog& catalog, const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);
 
+// The same for an export's read (ReadForExport): scanned, or held when compressed.
+Status ReadPathForExport(ExportRead& read, const std::string& path, const std::string& choice,
+                         const LoadOptions& options, SeriesCatalog& catalog, const Progress& progress = {},
+                         std::vector<std::string>* warnings = nullptr);
+
 // The series of catalog that choice names (see LoadPath); null when it names none, or when it is
 // empty and the catalog does not hold exactly one.
 const DiscoveredSeries* ChooseSeries(const SeriesCatalog& catalog, const std::string& choice);

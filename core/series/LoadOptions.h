@@ -16,4 +16,8 @@ struct LoadOptions {
     // When set with onlyOneFlatSeries, the headers of a folder left alone are kept here, for
     // series discovery to take instead of reading the files again.
     HeadersByPath* headersLeft = nullptr;
+    // When set on a scan (ScanSeries), a series whose first file keeps its pixels compressed
+    // is loaded into the run's volume instead, so that they are decoded once rather than once
+    // more while an export reads the files again (ReadForExport).
+    bool holdCompressed = false;
 };

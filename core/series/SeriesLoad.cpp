@@ -547,6 +547,8 @@ Status SeriesLoad::Run()
             return Status::Failure(StatusCode::NoInput, "no file exist").Printed();
         }
     }
+    if (scan_ != nullptr && options_.holdCompressed && HeaderOfFile(0).compressed)
+        scan_ = nullptr;
     refused_ = FirstFileOfAnotherSize();
     ChooseOrder(refused_);
     if (!OneImageFile())

@@ -4,22 +4,46 @@
 #include "volume/TVolume.h"
 
 namespace {
+// The scan's description of the series from the run's volume, which holds no slice.
+void Describe(SeriesScan& scan, const TVolume& described)
+{
+    scan.geometry = GeometryOf(described);
+    scan.geometry.counts.z = static_cast<int32_t>(scan.images.size());
+    scan.range = ValueRange{described.minValue, described.maxValue};
+    scan.attributes = described.attributes;
+}
+
 template <class Files>
 Status Scan(SeriesScan& scan, const Files& files, const LoadOptions& options, const Progress& progress,
             std::vector<std::string>* warnings)
 {
     scan = SeriesScan();
     TVolume described;  // the geometry and the value range, never any slice
-    const Status scanned = RunSeriesLoad(described, files, options, progress, warnings, &scan);
-    if (!scanned.ok()) {
+    LoadOptions scanned = options;
+    scanned.holdCompressed = false;
+    const Status run = RunSeriesLoad(described, files, scanned, progress, warnings, &scan);
+    if (!run.ok()) {
         scan = SeriesScan();
-        return scanned;
+        return run;
     }
-    scan.geometry = GeometryOf(described);
-    scan.geometry.counts.z = static_cast<int32_t>(scan.images.size());
-    scan.range = ValueRange{described.minValue, described.maxValue};
-    scan.attributes = described.attributes;
-    return scanned;
+    Describe(scan, described);
+    return run;
+}
+
+template <class Files>
+Status Read(ExportRead& read, const Files& files, const LoadOptions& options, const Progress& progress,
+            std::vector<std::string>* warnings)
+{
+    read.scan = SeriesScan();
+    LoadOptions holding = options;
+    holding.holdCompressed = true;
+    const Status run = RunSeriesLoad(read.volume, files, holding, progress, warnings, &read.scan);
+    read.held = run.ok() && read.volume.depth > 0;
+    if (!run.ok() || read.held)
+        read.scan = SeriesScan();
+    else
+        Describe(read.scan, read.volume);
+    return run;
 }
 }  // namespace
 
@@ -33,4 +57,16 @@ Status ScanSeries(SeriesScan& scan, const SliceFiles& files, const LoadOptions& 
                   std::vector<std::string>* warnings)
 {
     return Scan(scan, files, options, progress, warnings);
+}
+
+Status ReadForExport(ExportRead& read, const std::string& folder, const LoadOptions& options,
+                     const Progress& progress, std::vector<std::string>* warnings)
+{
+    return Read(read, folder, options, progress, warnings);
+}
+
+Status ReadForExport(ExportRead& read, const SliceFiles& files, const LoadOptions& options, const Progress& progress,
+                     std::vector<std::string>* warnings)
+{
+    return Read(read, files, options, progress, warnings);
 }

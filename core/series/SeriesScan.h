@@ -7,6 +7,7 @@
 #include "series/SliceFiles.h"
 #include "dicom/SliceFingerprint.h"
 #include "volume/SeriesAttributes.h"
+#include "volume/TVolume.h"
 #include "volume/StoredWords.h"
 #include "volume/ValueRange.h"
 #include "volume/VolumeGeometry.h"
@@ -41,6 +42,14 @@ struct SeriesScan {
     }
 };
 
+// A series read for an export that reads its files again while it runs (scan), unless they
+// keep their pixels compressed: those are decoded once, into volume (held).
+struct ExportRead {
+    bool held = false;
+    SeriesScan scan;  // when not held
+    TVolume volume;   // when held: the loaded series
+};
+
 // Reads folder as LoadSeries does, with the same console lines, warnings and outcomes, but
 // each file into a buffer of the worker that reads it, so memory stays a few slices whatever
 // the series' size (no slice table, and no OutOfMemory but for those buffers). On Ok scan
@@ -50,3 +59,10 @@ Status ScanSeries(SeriesScan& scan, const std::string& folder, const LoadOptions
 // The same over the files of a series found by discovery.
 Status ScanSeries(SeriesScan& scan, const SliceFiles& files, const LoadOptions& options,
                   const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);
+
+// Scans folder or files, or loads them when the first file's header says its pixels are
+// compressed (both give the same lines and values): one read of the headers decides.
+Status ReadForExport(ExportRead& read, const std::string& folder, const LoadOptions& options,
+                     const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);
+Status ReadForExport(ExportRead& read, const SliceFiles& files, const LoadOptions& options,
+                     const Progress& progress = {}, std::vector<std::string>* warnings = nullptr);
