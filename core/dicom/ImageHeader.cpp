@@ -1,5 +1,6 @@
 #include "dicom/ImageHeader.h"
 
+#include "dicom/KeptOpen.h"
 #include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
 #include "dicom/ReadSlicePlacement.h"
@@ -161,5 +162,7 @@ ImageHeader ReadImageHeader(const std::string& path)
     // What the reads below print (an attribute that is not an integer) is not the opening's:
     // it stays in the capture.
     ReadDescription(*file.fileFormat, header);
+    if (header.kind == ImageFileKind::Image)
+        header.opened = KeepOpen(file.source);
     return header;
 }

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+class PositionedFile;
 struct TDicomSlice;
 
 // What a file turned out to be.
@@ -69,6 +70,9 @@ struct ImageHeader {
     StoredWords words;
     SliceFingerprint fingerprint;
     bool compressed = false;  // Pixel Data encapsulated (RLE, JPEG, ...), as its transfer syntax says
+    // The image file itself, kept open (KeepOpen) so that its pixels are read without opening
+    // it again; null beyond the budget of kept files, or when it is no image.
+    std::shared_ptr<const PositionedFile> opened;
 
     bool HoldsImages() const { return numberOfFrames > 1 || mosaic; }
 };

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 #include <string>
 
 namespace {
@@ -108,11 +109,13 @@ bool ReadCompressedPixels(const TDicomSlice& slice, DcmPixelData& pixelData, E_T
 }
 }  // namespace
 
-TDicomSlice::TDicomSlice(const std::string& path)
+TDicomSlice::TDicomSlice(const std::string& path) : TDicomSlice(std::make_shared<const PositionedFile>(path)) {}
+
+TDicomSlice::TDicomSlice(std::shared_ptr<const PositionedFile> opened)
 {
     // Files DCMTK would block on, churn through or overflow its stack on are not given to it.
     // One descriptor for the look and the toolkit's reading: the file they see is the same.
-    source = std::make_shared<const PositionedFile>(path);
+    source = std::move(opened);
     ZeroElementRun zeroRun;
     const SliceFileVerdict verdict = ScreenSliceFile(source, &zeroRun);
     if (verdict == SliceFileVerdict::NestedTooDeep)

@@ -35,6 +35,9 @@ struct TDicomSlice {
     double imagePosition[3] = {0.0, 0.0, 0.0};  // x, y, z of the first pixel's centre, mm
 
     explicit TDicomSlice(const std::string& path);
+    // The same from a file opened already (kept open since its header was read): what it holds
+    // now is read, without opening it again.
+    explicit TDicomSlice(std::shared_ptr<const PositionedFile> opened);
     ~TDicomSlice();
     TDicomSlice(const TDicomSlice&) = delete;
     TDicomSlice& operator=(const TDicomSlice&) = delete;

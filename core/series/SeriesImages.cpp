@@ -18,6 +18,13 @@ std::vector<ImageRef> ImagesOf(const SliceFiles& files)
     return images;
 }
 
+std::unique_ptr<const TDicomSlice> OpenImageFile(const std::string& path, const ImageHeader& header)
+{
+    if (header.opened)
+        return std::make_unique<const TDicomSlice>(header.opened);
+    return std::make_unique<const TDicomSlice>(path);
+}
+
 SeriesImageReader::SeriesImageReader(const SliceFiles& files) : files_(&files) {}
 SeriesImageReader::~SeriesImageReader() = default;
 SeriesImageReader::SeriesImageReader(SeriesImageReader&&) noexcept = default;
@@ -32,7 +39,7 @@ const TDicomSlice& SeriesImageReader::Open(ImageRef image)
 {
     if (heldFile_ != image.file || !held_) {
         LetGo();
-        Hold(image.file, std::make_unique<const TDicomSlice>(PathOf(image)));
+        Hold(image.file, OpenImageFile(PathOf(image), *files_->headers[static_cast<size_t>(image.file)]));
     }
     return *held_;
 }

@@ -24,6 +24,11 @@ struct ImageRef {
 // multi-image file, the frames or tiles its SliceFiles::images lists.
 std::vector<ImageRef> ImagesOf(const SliceFiles& files);
 
+// The file at path whose header is header, opened to read its pixels: through the descriptor
+// its header kept (ImageHeader::opened), else opened again. Throws std::bad_alloc when its
+// memory cannot be had.
+std::unique_ptr<const TDicomSlice> OpenImageFile(const std::string& path, const ImageHeader& header);
+
 // Reads images of a series, one after another on one thread, the one way whatever holds them:
 // a file of one image through the toolkit, a frame or a tile of a multi-image file as its
 // header's layout places it. A file of several images stays open once one of them is read, so

@@ -296,7 +296,7 @@ Status SeriesLoad::CheckFirstFileHoldsItsSize()
     if (HeaderOf(0).words.offset >= 0)
         return Status::Ok();
     ConsoleCapture unprinted;
-    firstFile_ = std::make_unique<const TDicomSlice>(PathOf(0));
+    firstFile_ = OpenImageFile(PathOf(0), HeaderOf(0));
     firstFileText_ = unprinted.Take();
     const TDicomSlice& first = *firstFile_;
     const Status holds = CheckPixelDataHoldsSize(first.fileFormat.get(), first.shape());
@@ -375,12 +375,13 @@ bool SeriesLoad::ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const
     const ImageHeader& header = HeaderOf(slice);
     if (header.words.offset < 0 || OneImageFile())
         return false;
-    const PositionedFile file(PathOf(slice));
-    if (!file.regular() || static_cast<int64_t>(file.size()) != header.fingerprint.size ||
-        file.modified() != header.fingerprint.modified)
+    const std::shared_ptr<const PositionedFile> file =
+        header.opened ? header.opened : std::make_shared<const PositionedFile>(PathOf(slice));
+    if (!file->regular() || static_cast<int64_t>(file->size()) != header.fingerprint.size ||
+        file->modified() != header.fingerprint.modified)
         return false;
     const int64_t count = int64_t{volume_.width} * int64_t{volume_.height};
-    const KeptWords kept = ReadKeptWords(file, header.words, count);
+    const KeptWords kept = ReadKeptWords(*file, header.words, count);
     if (!kept.words)
         return false;
     WidenByWords(kept.words.get(), count, header.words.isSigned, outcome.range);

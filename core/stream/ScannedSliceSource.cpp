@@ -185,11 +185,18 @@ Status ScannedSliceSource::ReadWords(int32_t slice, uint16_t* words) const
     const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
     const std::string path = scan_.PathOf(slice);
     const int64_t count = static_cast<int64_t>(ValuesPerSlice());
-    const PositionedFile file(path);
+    // Read through the descriptor its header kept, else opened again. A file replaced since
+    // shows in its path's size or time; one rewritten in place, in the checksum.
+    const ImageHeader& header =
+        *scan_.files.headers[static_cast<size_t>(scan_.images[static_cast<size_t>(slice)].file)];
+    const std::shared_ptr<const PositionedFile> file =
+        header.opened ? header.opened : std::make_shared<const PositionedFile>(path);
     SliceFingerprint fingerprint;
-    if (file.regular()) {
-        fingerprint.size = static_cast<int64_t>(file.size());
-        fingerprint.modified = file.modified();
+    if (header.opened) {
+        fingerprint = FileFingerprint(path);
+    } else if (file->regular()) {
+        fingerprint.size = static_cast<int64_t>(file->size());
+        fingerprint.modified = file->modified();
     }
     if (!SameFile(fingerprint, scanned.fingerprint))
         return Changed(path);
@@ -197,7 +204,7 @@ Status ScannedSliceSource::ReadWords(int32_t slice, uint16_t* words) const
         std::fill(words, words + count, uint16_t{0});
         return Status::Ok();
     }
-    const std::optional<uint64_t> checksum = ReadKeptWordsInto(file, scanned.words, count, words);
+    const std::optional<uint64_t> checksum = ReadKeptWordsInto(*file, scanned.words, count, words);
     if (!checksum)
         return Changed(path);
     fingerprint.checksum = *checksum;

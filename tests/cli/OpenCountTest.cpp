@@ -1,4 +1,5 @@
 #include "tests/support/ChildProcess.h"
+#include "tests/support/CliProcess.h"
 #include "tests/support/DiscoveryFixture.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
@@ -51,9 +52,9 @@ std::vector<std::string> Written(const std::string& folder, const SeriesToWrite&
 }
 }  // namespace
 
-// Each file's header is read once and handed on: listing the series opens each file once,
-// loading one twice (its header, then its pixels), and a streamed convert three or four times
-// (header, scan, export); a file of a series not chosen is opened once, for its header.
+// Each file's header is read once and handed on, and the file kept open for its pixels:
+// listing the series, loading one and converting it (held or streamed) open each file once,
+// and a file of a series not chosen is opened once, for its header.
 TEST(OpenCount, EachFileIsOpenedForItsHeaderOnceWhateverTheLayout)
 {
     if (!OnPath("strace"))
@@ -89,10 +90,35 @@ TEST(OpenCount, EachFileIsOpenedForItsHeaderOnceWhateverTheLayout)
         const std::string out = work.file("out");
 
         EXPECT_EQ(MostOpens({"series", folder.path()}, all, work), 1);
-        EXPECT_EQ(MostOpens({"info", folder.path(), "--series", c.choice}, files[0], work), 2);
-        // The export's workers may read a slice once more when a later output slice needs it.
-        EXPECT_LE(MostOpens({"convert", folder.path(), out, "--stream", "--series", c.choice}, files[0], work), 4);
+        // The header pass keeps each file open for the reading of its pixels, the scan's and
+        // the export's.
+        EXPECT_EQ(MostOpens({"info", folder.path(), "--series", c.choice}, files[0], work), 1);
+        EXPECT_EQ(MostOpens({"convert", folder.path(), out, "--series", c.choice}, files[0], work), 1);
+        EXPECT_EQ(MostOpens({"convert", folder.path(), out, "--stream", "--series", c.choice}, files[0], work), 1);
         for (size_t s = 1; s < files.size(); ++s)
             EXPECT_EQ(MostOpens({"convert", folder.path(), out, "--series", c.choice}, files[s], work), 1);
+    }
+}
+
+// Under a small limit on open files, the files kept open beyond the budget are opened again
+// for their pixels: the same lines and bytes, held or streamed.
+TEST(OpenCount, FilesBeyondTheBudgetOfKeptOnesAreOpenedAgain)
+{
+    TempFolder folder;
+    TempFolder work;
+    Written(folder.path(), SeriesToWrite{"1.2.826.0.1.6", "axial", 80, 4, 10},
+            [](int k) { return "a/IM" + std::to_string(k); });
+    for (const char* stream : {"", "--stream"}) {
+        SCOPED_TRACE(stream);
+        std::vector<std::string> arguments = {"convert", folder.path(), work.file("free.nii")};
+        if (*stream != '\0')
+            arguments.push_back(stream);
+        const CliRun free = RunCli(arguments);
+        arguments[2] = work.file("limited.nii");
+        const CliRun limited = RunCliLimited("--nofile=64", arguments);
+        ASSERT_EQ(free.status, 0) << free.err;
+        EXPECT_EQ(limited.status, 0) << limited.err;
+        EXPECT_EQ(limited.err, free.err);
+        EXPECT_EQ(FileBytes(work.file("limited.nii")), FileBytes(work.file("free.nii")));
     }
 }
