@@ -5,6 +5,7 @@
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "toolkit/ToolkitLog.h"
+#include "volume/PatientAxes.h"
 #include "work/OrderedWork.h"
 
 #include <sys/stat.h>
@@ -201,19 +202,17 @@ void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::
 
 std::string OrientationName(const double orientation[6])
 {
-    const double* r = orientation;
-    const double* c = orientation + 3;
-    const double normal[3] = {r[1] * c[2] - r[2] * c[1], r[2] * c[0] - r[0] * c[2], r[0] * c[1] - r[1] * c[0]};
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    const PatientVector normal = OrientationCross(orientation);
+    const double length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
     if (!(length > 0.0))
         return "oblique";
     // cos 25 degrees: scanners call a slab tilted less than that by its nearest plane.
     const double kNearPlane = 0.906;
-    if (std::fabs(normal[2]) / length >= kNearPlane)
+    if (std::fabs(normal.z) / length >= kNearPlane)
         return "axial";
-    if (std::fabs(normal[0]) / length >= kNearPlane)
+    if (std::fabs(normal.x) / length >= kNearPlane)
         return "sagittal";
-    if (std::fabs(normal[1]) / length >= kNearPlane)
+    if (std::fabs(normal.y) / length >= kNearPlane)
         return "coronal";
     return "oblique";
 }
