@@ -45,6 +45,13 @@ bool FirstDecimal(DcmItem& item, const DcmTagKey& key, double& value)
     return true;
 }
 
+// The first value of a decimal attribute when it is finite and above 0; else 0.
+double PositiveDecimal(DcmItem& item, const DcmTagKey& key)
+{
+    double value = 0.0;
+    return FirstDecimal(item, key, value) && value > 0.0 ? value : 0.0;
+}
+
 bool IsDirectory(DcmFileFormat& file)
 {
     OFString sopClass;
@@ -157,6 +164,8 @@ ImageHeader ReadImageHeader(const std::string& path)
     header.attributesText = capture.Take();
     header.words = LocateStoredWords(file);
     header.compressed = DcmXfer(file.dataset->getOriginalXfer()).isEncapsulated();
+    header.spacingBetweenSlices = PositiveDecimal(*file.dataset, DCM_SpacingBetweenSlices);
+    header.sliceThickness = PositiveDecimal(*file.dataset, DCM_SliceThickness);
     header.fingerprint.size = static_cast<int64_t>(file.source->size());
     header.fingerprint.modified = file.source->modified();
     // What the reads below print (an attribute that is not an integer) is not the opening's:

@@ -52,6 +52,10 @@ struct ImageHeader {
     double pixelSpacing[2] = {0.0, 0.0};        // row spacing, column spacing (mm); -1.0 where unreadable
     double imagePosition[3] = {0.0, 0.0, 0.0};  // mm; -1.0 where unreadable
     SlicePlacement placement;                   // the values read, for ordering and grouping
+    // What says how far apart slices lie where positions cannot (one slice, frames without
+    // positions): (0018,0088) and (0018,0050), each its first value above 0, else 0.
+    double spacingBetweenSlices = 0.0;
+    double sliceThickness = 0.0;
     // A multi-frame or mosaic file's images as ReadImageLayout lays them out, what reading
     // them needs; kind Single with no images for a single image, and when the images cannot be
     // laid out (layoutProblem then says why). imageColumns and imageRows are the size of one

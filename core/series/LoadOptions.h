@@ -10,7 +10,7 @@ struct LoadOptions {
     SliceOrder order = SliceOrder::Automatic;
     int32_t workers = 0;  // threads reading files; 0: as many as the machine has cores
     // When set, a folder that is not one plain series of single ".dcm" images (OneFlatSeries),
-    // that has fewer than two of them, or a path that is a file, is left alone: NotOneSeries,
+    // that has none of them, or a path that is a file, is left alone: NotOneSeries,
     // nothing printed, the volume untouched, for the caller to find its series.
     bool onlyOneFlatSeries = false;
     // When set with onlyOneFlatSeries, the headers of a folder left alone are kept here, for

@@ -27,6 +27,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -224,6 +225,8 @@ void SeriesLoad::ChooseOrder(int32_t refused)
     order_ = std::move(ordering.order);
     for (const std::string& warning : ordering.warnings)
         Warn(warning);
+    if (Count() < 2)
+        return;
     if (const std::optional<std::string> tilt = TiltWarning(PlacementOf(ImageOf(0)), PlacementOf(ImageOf(1))))
         Warn(*tilt);
 }
@@ -252,27 +255,38 @@ Status SeriesLoad::CheckImagesOfTheFile() const
 }
 
 // The slices' size and pitches: a file's own; the z pitch (along the normal) from the first two
-// slices of the order used. A value that cannot be read is -1.
+// slices of the order used, a value that cannot be read being -1. One slice, and frames without
+// positions, take the pitch their attributes give (AssumedPitch).
 void SeriesLoad::TakeSizeAndPitches()
 {
     const ImageHeader& first = HeaderOf(0);
+    const bool one = Count() < 2;
     if (!OneImageFile()) {
         volume_.width = first.columns;
         volume_.height = first.rows;
         volume_.pitchX = first.pixelSpacing[1];
         volume_.pitchY = first.pixelSpacing[0];
-        pitchZ_ = SlicePitch(first.placement, first.imagePosition, HeaderOf(1).imagePosition);
-        return;
+        if (!one) {
+            pitchZ_ = SlicePitch(first.placement, first.imagePosition, HeaderOf(1).imagePosition);
+            return;
+        }
+    } else {
+        const ImageLayout& layout = first.layout;
+        volume_.width = layout.columns;
+        volume_.height = layout.rows;
+        volume_.pitchX = layout.hasPixelSpacing ? layout.pixelSpacing[1] : -1.0;
+        volume_.pitchY = layout.hasPixelSpacing ? layout.pixelSpacing[0] : -1.0;
+        const SlicePlacement& a = PlacementOf(ImageOf(0));
+        const SlicePlacement& b = PlacementOf(ImageOf(one ? 0 : 1));
+        if (!one && a.hasPosition && b.hasPosition) {
+            pitchZ_ = SlicePitch(a, a.position, b.position);
+            return;
+        }
     }
-    const ImageLayout& layout = first.layout;
-    const SlicePlacement& one = PlacementOf(ImageOf(0));
-    const SlicePlacement& two = PlacementOf(ImageOf(1));
-    const double unread[3] = {-1.0, -1.0, -1.0};
-    volume_.width = layout.columns;
-    volume_.height = layout.rows;
-    volume_.pitchX = layout.hasPixelSpacing ? layout.pixelSpacing[1] : -1.0;
-    volume_.pitchY = layout.hasPixelSpacing ? layout.pixelSpacing[0] : -1.0;
-    pitchZ_ = SlicePitch(one, one.hasPosition ? one.position : unread, two.hasPosition ? two.position : unread);
+    const PitchWithoutPositions assumed = AssumedPitch(first.spacingBetweenSlices, first.sliceThickness, !one);
+    pitchZ_ = assumed.pitch;
+    if (assumed.warning)
+        Warn(*assumed.warning);
 }
 
 bool IsFolderOrMissing(const std::string& path)
@@ -440,7 +454,7 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool count
                                                  volume_.width, volume_.height));
                 return false;
             }
-            if (slice == 1)
+            if (slice == std::min(1, total - 1))
                 volume_.pitchZ = pitchZ_;
             if (!OneImageFile())
                 NoteAttributes(slice, outcome.attributes);
@@ -515,7 +529,7 @@ Status SeriesLoad::Run()
     if (listFolder_)
         ListSliceFiles(files_.folder, names_);
     images_ = ImagesOf(files_);
-    if (names_.empty() || (!OneImageFile() && names_.size() < 2)) {
+    if (names_.empty()) {
         if (flatOnly)
             return notOneSeries;
         DiagPrintf("no file exist\n");
@@ -543,10 +557,6 @@ Status SeriesLoad::Run()
         const Status images = CheckImagesOfTheFile();
         if (!images.ok())
             return images;
-        if (Count() < 2) {
-            DiagPrintf("no file exist\n");
-            return Status::Failure(StatusCode::NoInput, "no file exist").Printed();
-        }
     }
     if (scan_ != nullptr && options_.holdCompressed && HeaderOfFile(0).compressed)
         scan_ = nullptr;
@@ -569,7 +579,7 @@ void SeriesLoad::NoteImageAttributes()
     SeriesAttributes& attributes = volume_.attributes;
     attributes = header.attributes;
     attributes.first = PlacementOf(ImageOf(0));
-    attributes.second = PlacementOf(ImageOf(1));
+    attributes.second = Count() > 1 ? PlacementOf(ImageOf(1)) : SlicePlacement();
     if (header.layout.kind != ImageLayoutKind::EnhancedFrames)
         return;
     const PlacedImage& first = header.layout.images[static_cast<size_t>(ImageOf(0).image)];

@@ -12,6 +12,29 @@ double SlicePitch(const SlicePlacement& first, const double position0[3], const 
                      (position1[2] - position0[2]) * n.z);
 }
 
+PitchWithoutPositions AssumedPitch(double spacingBetweenSlices, double sliceThickness, bool frames)
+{
+    PitchWithoutPositions assumed;
+    const char* source = nullptr;
+    if (spacingBetweenSlices > 0.0) {
+        assumed.pitch = spacingBetweenSlices;
+        source = "Spacing Between Slices";
+    } else if (sliceThickness > 0.0) {
+        assumed.pitch = sliceThickness;
+        source = "Slice Thickness";
+    }
+    if (frames)
+        assumed.warning = source != nullptr
+                              ? StringPrintf("warning: the frames have no positions: stacked %g mm apart (%s)",
+                                             assumed.pitch, source)
+                              : std::string("warning: the frames have no positions, Spacing Between Slices or Slice "
+                                            "Thickness: stacked 1 mm apart");
+    else if (source == nullptr)
+        assumed.warning = "warning: one slice without Spacing Between Slices or Slice Thickness: its z pitch is "
+                          "taken as 1 mm";
+    return assumed;
+}
+
 std::optional<std::string> TiltWarning(const SlicePlacement& first, const SlicePlacement& second)
 {
     if (!first.hasPosition || !first.hasOrientation || !second.hasPosition)

@@ -202,9 +202,8 @@ TEST_F(ConvertCommandTest, SizeZeroWritesOnlyTheHeader)
 
 TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
 {
-    TempFolder single;
-    WriteSeries(single.path(), 2, 2, {{1, 2, 3, 4}});
-    const CliRun noSeries = RunCli({"convert", single.path(), out.file("v")});
+    TempFolder empty;
+    const CliRun noSeries = RunCli({"convert", empty.path(), out.file("v")});
     EXPECT_EQ(noSeries.status, 1);
     EXPECT_EQ(noSeries.err, "no file exist\n");
 

@@ -109,6 +109,7 @@ TEST(StrictJson, TakesJsonAndNothingElse)
 
 TEST(InfoCommand, ExitStatusTellsWhatWentWrong)
 {
+    TempFolder empty;
     TempFolder single;
     WriteSeries(single.path(), 2, 2, {{1, 2, 3, 4}});
     TempFolder mixed;
@@ -124,7 +125,7 @@ TEST(InfoCommand, ExitStatusTellsWhatWentWrong)
         std::string err;
     };
     const Case cases[] = {
-        {{"info", single.path()}, 1, "no file exist\n"},
+        {{"info", empty.path()}, 1, "no file exist\n"},
         {{"info", mixed.path()},
          1,
          "resolution 2 2 2\n[0/2]done...Format Error, one or some dicom file(s) have a different resolution\n"},

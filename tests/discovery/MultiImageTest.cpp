@@ -227,3 +227,58 @@ TEST(MultiImage, AMosaicWithoutItsPixelDataIsRefusedBeforeItsSlicesAreRead)
         EXPECT_EQ(refused.console.find("done..."), std::string::npos) << refused.console;
     }
 }
+
+// What says how far apart slices lie where positions cannot: one image is a series of depth
+// 1, and frames without positions are stacked, each at Spacing Between Slices, else Slice
+// Thickness, else 1 mm, with a warning for the frames always and for one image when 1 mm is
+// assumed.
+TEST(MultiImage, OneImageAndFramesWithoutPositionsTakeTheirPitchFromTheirAttributes)
+{
+    struct Case {
+        const char* name;
+        int frames;
+        std::vector<ExtraAttribute> extra;
+        double pitch;
+        const char* warning;  // the console's first line; "" for none
+    };
+    const char kOneAt1[] = "warning: one slice without Spacing Between Slices or Slice Thickness: its z pitch is taken as 1 mm";
+    const Case cases[] = {
+        {"one image, spacing", 1, {{0x0018, 0x0088, "2.5"}, {0x0018, 0x0050, "3"}}, 2.5, ""},
+        {"one image, thickness", 1, {{0x0018, 0x0050, "3"}}, 3.0, ""},
+        {"one image, neither", 1, {{0x0018, 0x0050, "0"}}, 1.0, kOneAt1},
+        {"frames, thickness", 3, {{0x0018, 0x0050, "3"}}, 3.0,
+         "warning: the frames have no positions: stacked 3 mm apart (Slice Thickness)"},
+        {"frames, neither", 3, {},  1.0,
+         "warning: the frames have no positions, Spacing Between Slices or Slice Thickness: stacked 1 mm apart"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        DicomSliceFields fields;
+        fields.pixelSpacing = "0.5\\0.5";
+        if (c.frames > 1)
+            fields.numberOfFrames = c.frames;
+        else
+            fields.imagePosition = Position(0, 0, 7);
+        for (int f = 0; f < c.frames; ++f) {
+            const std::vector<uint16_t> frame = Image(kSide, 10 * f);
+            fields.pixels.insert(fields.pixels.end(), frame.begin(), frame.end());
+        }
+        fields.extra = c.extra;
+        fields.extra.push_back({0x0020, 0x0037, kAxial});
+        WriteSlice(folder.path(), "image.dcm", fields);
+        for (const bool scanned : {false, true}) {
+            const LoadedSeries loaded = LoadSeriesAt(folder.path(), "", scanned);
+            ASSERT_TRUE(loaded.status.ok()) << loaded.status.message();
+            EXPECT_EQ(loaded.depth, c.frames);
+            EXPECT_EQ(loaded.pitchZ, c.pitch);
+            EXPECT_EQ(loaded.console.substr(0, loaded.console.find('\n')),
+                      *c.warning != '\0' ? c.warning : "resolution 4 4 " + std::to_string(c.frames));
+            std::vector<float> firstValues;
+            for (int f = 0; f < c.frames && !scanned; ++f)
+                firstValues.push_back(10.0f * f);
+            if (!scanned)
+                EXPECT_EQ(loaded.FirstValues(), firstValues);
+        }
+    }
+}

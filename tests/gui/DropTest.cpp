@@ -119,12 +119,11 @@ TEST_F(DropTest, ASecondFolderReplacesTheVolumeAndResetsTheView)
     ExpectFreshView({"pitch:1.0000 1.0000 3.0000 (mm)\nreso :6 5 4", 6, 5, 4, -43, 2986});
 }
 
-TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolumeAndSaysSoInABox)
+TEST_F(DropTest, AFolderWithoutFilesEmptiesTheVolumeAndSaysSoInABox)
 {
     TempFolder loaded;
     WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
     TempFolder single;
-    WriteSeries(single.path(), 4, 4, Ramp(4, 4, 1));
     Show();
     StderrCapture console;
     Drop({loaded.path()});
@@ -142,6 +141,24 @@ TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolumeAndSaysSoInABox)
     EXPECT_EQ(spin(ClipZMinEditId)->text(), "0");
     EXPECT_EQ(spin(ClipZMaxEditId)->text(), "-1");
     EXPECT_EQ(spin(ClipXMaxEditId)->text(), "3");
+}
+
+// One slice is a series of depth 1: shown, its slice selector and Z bounds at 0.
+TEST_F(DropTest, AFolderOfOneSliceShowsIt)
+{
+    TempFolder single;
+    WriteSeries(single.path(), 4, 4, Ramp(4, 4, 1));
+    Show();
+    StderrCapture console;
+    Drop({single.path()});
+    EXPECT_EQ(GetVolume()->depth, 1);
+    EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 1");
+    // The slice's file says nothing of its thickness: the box tells the pitch assumed.
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"warning: one slice without Spacing Between Slices or "
+                                                         "Slice Thickness: its z pitch is taken as 1 mm"});
+    EXPECT_EQ(text(SliceIndexEditId), "0");
+    EXPECT_EQ(spin(ClipZMinEditId)->text(), "0");
+    EXPECT_EQ(spin(ClipZMaxEditId)->text(), "0");
 }
 
 // No file holds pixels: the load fails (StatusCode::Unreadable) and leaves the volume empty.

@@ -177,11 +177,6 @@ TEST_F(SeriesDropTest, AFolderWithoutSlicesEmptiesTheVolumeWithoutAsking)
     const Case cases[] = {
         {"empty", [](const std::string&) {}},
         {"other files", [](const std::string& f) { std::ofstream(f + "/notes") << "not DICOM"; }},
-        {"one slice without a .dcm name",
-         [](const std::string& f) {
-             DicomSliceFields fields;
-             WriteSlice(f, "IM1", fields);
-         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

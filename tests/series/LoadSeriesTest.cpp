@@ -90,20 +90,19 @@ TEST_F(LoadSeriesTest, TakesPitchZFromTheFirstTwoFilesOnly)
     }
 }
 
-TEST_F(LoadSeriesTest, TooFewFilesEmptiesTheVolumeButKeepsItsOtherFields)
+TEST_F(LoadSeriesTest, NoFilesEmptiesTheVolumeButKeepsItsOtherFields)
 {
     TempFolder loaded;
     WriteSeries(loaded.path(), 2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}});
     ASSERT_TRUE(LoadSeries(volume, loaded.path()).ok());
 
-    TempFolder single;
-    WriteSeries(single.path(), 3, 3, {std::vector<int16_t>(9, 0)});
-    for (const std::string& folder : {single.path(), single.file("absent")}) {
+    TempFolder empty;
+    for (const std::string& folder : {empty.path(), empty.file("absent")}) {
         StderrCapture console;
         const Status loaded = LoadSeries(volume, folder);
         EXPECT_EQ(loaded.code(), StatusCode::NoInput);
         EXPECT_EQ(loaded.message(), "no file exist");
-        const std::string expected = folder == single.path() ? "no file exist\n" : "error " + folder + "\nno file exist\n";
+        const std::string expected = folder == empty.path() ? "no file exist\n" : "error " + folder + "\nno file exist\n";
         EXPECT_EQ(console.text(), expected);
         EXPECT_EQ(volume.depth, 0);
         EXPECT_TRUE(volume.slices.empty());
