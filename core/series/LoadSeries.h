@@ -16,8 +16,8 @@
 // options.workers threads while their console text is printed in file order. The slice-order
 // warnings are printed before the first line and also handed to warnings.
 //
-// Ok: depth >= 2 with its value range; an unreadable slice holds zeros and is counted in a last
-// "warning: " line. NoInput: fewer than two files. Refused: a file of another size than the
+// Ok: depth >= 1 with its value range (one slice takes its z pitch from AssumedPitch); an
+// unreadable slice holds zeros and is counted in a last "warning: " line. NoInput: no file. Refused: a file of another size than the
 // first, or with several frames. Unreadable: the files hold no pixels, the first one's pixel
 // data cannot hold its size, or no slice could be read. OutOfMemory. Cancelled: progress.cancel
 // was set. Which failures the loader has printed, Status::printed() tells.
