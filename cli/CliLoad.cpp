@@ -2,7 +2,11 @@
 
 #include "discovery/PathSeries.h"
 #include "series/LoadSeries.h"
+#include "CliOptions.h"
 #include "SeriesTable.h"
+
+#include <functional>
+#include <limits>
 
 namespace {
 LoadOptions OptionsFor(const SeriesArguments& arguments)
@@ -10,6 +14,7 @@ LoadOptions OptionsFor(const SeriesArguments& arguments)
     LoadOptions options;
     options.order = arguments.order;
     options.workers = arguments.workers;
+    options.volume = arguments.volume;
     return options;
 }
 
@@ -17,28 +22,44 @@ std::optional<CommandEnd> EndOfLoad(const Status& loaded, const SeriesCatalog& c
 {
     if (loaded.ok())
         return std::nullopt;
+    if (loaded.code() == StatusCode::SeveralVolumes)
+        return UsageError(loaded.message() + "; pick one with --volume K");
     if (loaded.code() != StatusCode::SeveralSeries)
         return ExitStatusFor(loaded, Origin::Core);
     return UsageError(loaded.message() + "; pick one with --series N or --series UID:\n" + SeriesTable(catalog) +
                       "(the series' list: quarnel-cli series PATH)");
 }
+// Runs load over the files of the volume arguments name of series.
+Status WithVolumeOf(const DiscoveredSeries& series, const SeriesArguments& arguments,
+                    const std::function<Status(const SliceFiles&)>& load)
+{
+    SliceFiles files;
+    const Status chosen = ChooseVolume(series, arguments.volume, files);
+    return chosen.ok() ? load(files) : chosen;
+}
 }  // namespace
 
-void SeriesOption(CommandLine& line, std::string& series)
+void SeriesOption(CommandLine& line, SeriesArguments& arguments)
 {
     line.Value("--series", "N|UID",
                "the series to take when the path holds several: its number in \"quarnel-cli series\" or its UID",
-               [&series](const std::string&, const std::string& text) {
-                   series = text;
+               [&arguments](const std::string&, const std::string& text) {
+                   arguments.series = text;
                    return Status::Ok();
                });
+    line.Value("--volume", "K",
+               "the volume to take of a series of several (a 4-D run: \"volumes\" in \"quarnel-cli series\"), from 1",
+               WholeNumberIn(arguments.volume, 1, std::numeric_limits<int>::max(), "a volume number"));
 }
 
 std::optional<CommandEnd> LoadForCli(TVolume& volume, const SeriesArguments& arguments)
 {
     SeriesCatalog catalog;
     if (arguments.found != nullptr)
-        return EndOfLoad(LoadSeries(volume, arguments.found->files(), OptionsFor(arguments)), catalog);
+        return EndOfLoad(WithVolumeOf(*arguments.found, arguments, [&](const SliceFiles& files) {
+                             return LoadSeries(volume, files, OptionsFor(arguments));
+                         }),
+                         catalog);
     return EndOfLoad(LoadPath(volume, arguments.path, arguments.series, OptionsFor(arguments), catalog), catalog);
 }
 
@@ -46,7 +67,10 @@ std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& ar
 {
     SeriesCatalog catalog;
     if (arguments.found != nullptr)
-        return EndOfLoad(ScanSeries(scan, arguments.found->files(), OptionsFor(arguments)), catalog);
+        return EndOfLoad(WithVolumeOf(*arguments.found, arguments, [&](const SliceFiles& files) {
+                             return ScanSeries(scan, files, OptionsFor(arguments));
+                         }),
+                         catalog);
     return EndOfLoad(ScanPath(scan, arguments.path, arguments.series, OptionsFor(arguments), catalog), catalog);
 }
 
@@ -54,7 +78,10 @@ std::optional<CommandEnd> ReadForCli(ExportRead& read, const SeriesArguments& ar
 {
     SeriesCatalog catalog;
     if (arguments.found != nullptr)
-        return EndOfLoad(ReadForExport(read, arguments.found->files(), OptionsFor(arguments)), catalog);
+        return EndOfLoad(WithVolumeOf(*arguments.found, arguments, [&](const SliceFiles& files) {
+                             return ReadForExport(read, files, OptionsFor(arguments));
+                         }),
+                         catalog);
     return EndOfLoad(ReadPathForExport(read, arguments.path, arguments.series, OptionsFor(arguments), catalog),
                      catalog);
 }

@@ -21,10 +21,11 @@ struct SeriesArguments {
     // searching path again. Must outlive the command's run.
     const DiscoveredSeries* found = nullptr;
     int32_t workers = 0;  // threads reading files and resampling; 0: as many as the machine has cores
+    int volume = 0;       // --volume K of a series of several volumes, from 1; 0: not given
 };
 
-// Declares --series N|UID into series.
-void SeriesOption(CommandLine& line, std::string& series);
+// Declares --series N|UID and --volume K into arguments.
+void SeriesOption(CommandLine& line, SeriesArguments& arguments);
 
 // Loads the series into volume as the window loads a dropped folder (LoadPath), with the same
 // console lines. Nothing when it loaded; otherwise how the command ends: several series and

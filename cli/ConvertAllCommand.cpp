@@ -65,7 +65,7 @@ ConvertAllCommand::ConvertAllCommand()
 {
     line_.Positional("PATH", path_);
     line_.Positional("OUTDIR", outDir_);
-    line_.Adopt(convert_.line(), {"--clip", "--series"}, convertArguments_);
+    line_.Adopt(convert_.line(), {"--clip", "--series", "--volume"}, convertArguments_);
     line_.Value("--name", "PATTERN",
                 std::string("the output names over {patient}, {study-date}, {series-number}, {description},"
                             " {modality}, {orientation}, {uid}, {index} (default: ") +

@@ -11,7 +11,7 @@ ConvertCommand::ConvertCommand()
     line_.Positional("OUT", out_);
     ExportOptionsOn(line_, export_);
     SliceOrderOption(line_, series_.order);
-    SeriesOption(line_, series_.series);
+    SeriesOption(line_, series_);
 }
 
 CommandEnd ConvertCommand::Run()

@@ -12,7 +12,7 @@ InfoCommand::InfoCommand()
 {
     line_.Positional("FOLDER", series_.path);
     SliceOrderOption(line_, series_.order);
-    SeriesOption(line_, series_.series);
+    SeriesOption(line_, series_);
 }
 
 CommandEnd InfoCommand::Run()

@@ -24,7 +24,7 @@ RenderCommand::RenderCommand()
                 "the clipping box in inclusive voxel indices, outside dark blue (default: the whole volume)",
                 ClipBoxNumbers(clip_));
     SliceOrderOption(line_, series_.order);
-    SeriesOption(line_, series_.series);
+    SeriesOption(line_, series_);
 }
 
 CommandEnd RenderCommand::Run()

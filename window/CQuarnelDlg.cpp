@@ -62,7 +62,10 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
 {
     if (request.series)
         return LoadSeries(*GetVolume(), *request.series, LoadOptions{}, progress, &warnings);
-    return LoadPath(*GetVolume(), request.path, std::string(), LoadOptions{}, catalog, progress, &warnings);
+    // Of a run of several volumes, the window shows the first.
+    LoadOptions options;
+    options.volume = 1;
+    return LoadPath(*GetVolume(), request.path, std::string(), options, catalog, progress, &warnings);
 }
 
 CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)

@@ -59,6 +59,33 @@ bool IsDirectory(DcmFileFormat& file)
            sopClass == UID_MediaStorageDirectoryStorage;
 }
 
+// The diffusion b-value and gradient direction, at the top level or in the MR Diffusion
+// Sequence (as enhanced and many classic files keep them).
+void ReadDiffusion(DcmItem& dataset, ImageHeader& header)
+{
+    DcmItem* item = &dataset;
+    DcmItem* nested = nullptr;
+    if (dataset.findAndGetSequenceItem(DCM_MRDiffusionSequence, nested, 0).good() && nested != nullptr)
+        item = nested;
+    double value = 0.0;
+    if (FirstDecimal(*item, DCM_DiffusionBValue, value) || FirstDecimal(dataset, DCM_DiffusionBValue, value))
+        header.diffusionBValue = value;
+    DcmItem* direction = item;
+    DcmItem* gradient = nullptr;
+    if (item->findAndGetSequenceItem(DCM_DiffusionGradientDirectionSequence, gradient, 0).good() && gradient != nullptr)
+        direction = gradient;
+    Float64 cosines[3] = {0.0, 0.0, 0.0};
+    bool read = true;
+    for (unsigned long i = 0; i < 3 && read; ++i)
+        read = direction->findAndGetFloat64(DCM_DiffusionGradientOrientation, cosines[i], i).good() &&
+               std::isfinite(cosines[i]);
+    if (read) {
+        header.hasDiffusionDirection = true;
+        for (int i = 0; i < 3; ++i)
+            header.diffusionDirection[i] = cosines[i];
+    }
+}
+
 void ReadIdentity(DcmDataset& dataset, ImageHeader& header)
 {
     header.seriesUid = AllValues(dataset, DCM_SeriesInstanceUID);
@@ -71,6 +98,9 @@ void ReadIdentity(DcmDataset& dataset, ImageHeader& header)
     header.mosaic = AllValues(dataset, DCM_ImageType).find("MOSAIC") != std::string::npos;
     GetIntValue(&dataset, DCM_EchoNumbers, header.echoNumber);
     GetIntValue(&dataset, DCM_AcquisitionNumber, header.acquisitionNumber);
+    GetIntValue(&dataset, DCM_TemporalPositionIdentifier, header.temporalPosition);
+    header.acquisitionTime = AllValues(dataset, DCM_AcquisitionTime);
+    ReadDiffusion(dataset, header);
 }
 
 // What tells the file's series and place, and what kind of file it is, sized by imageColumns

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -67,32 +68,108 @@ bool PositionsRepeat(const std::vector<const FoundFile*>& files)
     return PositionsRepeat(placements);
 }
 
-// One series' groups: by size, by orientation, then by echo and acquisition where positions
-// repeat. A multi-frame or mosaic file stands alone: it holds a whole volume.
-std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const FoundFile*>& files)
+// One series' files, and when they are a run of volumes at the same positions, each volume's.
+struct FileGroup {
+    std::vector<const FoundFile*> files;
+    std::vector<std::vector<const FoundFile*>> volumes;  // empty: one volume
+};
+
+// The order of a run's volumes: in time where the files say it (Temporal Position, Acquisition
+// Number, Acquisition Time, which every key below leaves in that order), else of acquisition.
+bool VolumeLess(const std::vector<const FoundFile*>& a, const std::vector<const FoundFile*>& b)
 {
-    std::vector<std::vector<const FoundFile*>> result;
+    const ImageHeader& x = a.front()->header();
+    const ImageHeader& y = b.front()->header();
+    return std::make_tuple(x.temporalPosition, x.acquisitionNumber, x.acquisitionTime, a.front()->name) <
+           std::make_tuple(y.temporalPosition, y.acquisitionNumber, y.acquisitionTime, b.front()->name);
+}
+
+// The volumes of files that repeat their positions: split by the first of Temporal Position
+// Identifier, Acquisition Number, the diffusion b-value and direction, and Acquisition Time that
+// leaves no position repeated within a part; nothing when none does.
+std::vector<std::vector<const FoundFile*>> SplitVolumes(const std::vector<const FoundFile*>& files)
+{
+    using Parts = std::vector<std::vector<const FoundFile*>>;
+    const std::function<Parts()> splits[] = {
+        [&] { return SplitBy(files, [](const FoundFile& f) { return f.header().temporalPosition; }); },
+        [&] { return SplitBy(files, [](const FoundFile& f) { return f.header().acquisitionNumber; }); },
+        [&] {
+            return SplitBy(files, [](const FoundFile& f) {
+                const ImageHeader& h = f.header();
+                return std::make_tuple(h.diffusionBValue, h.hasDiffusionDirection, h.diffusionDirection[0],
+                                       h.diffusionDirection[1], h.diffusionDirection[2]);
+            });
+        },
+        [&] { return SplitBy(files, [](const FoundFile& f) { return f.header().acquisitionTime; }); },
+    };
+    for (const auto& split : splits) {
+        Parts parts = split();
+        if (parts.size() < 2 ||
+            std::any_of(parts.begin(), parts.end(), [](const auto& part) { return PositionsRepeat(part); }))
+            continue;
+        std::stable_sort(parts.begin(), parts.end(), VolumeLess);
+        return parts;
+    }
+    return {};
+}
+
+// A run of mosaics (one volume each) of one size, orientation and echo: one series of them
+// all, in the volumes' order.
+std::vector<FileGroup> GroupMosaics(const std::vector<const FoundFile*>& mosaics)
+{
+    std::vector<FileGroup> groups;
+    for (const auto& oriented : SplitByOrientation(mosaics)) {
+        for (const auto& echo : SplitBy(oriented, [](const FoundFile& f) { return f.header().echoNumber; })) {
+            FileGroup group{echo, {}};
+            if (echo.size() > 1) {
+                for (const FoundFile* file : echo)
+                    group.volumes.push_back({file});
+                std::stable_sort(group.volumes.begin(), group.volumes.end(), VolumeLess);
+            }
+            groups.push_back(std::move(group));
+        }
+    }
+    return groups;
+}
+
+// One series' groups: by size, by orientation, then by echo where positions repeat; a run
+// that still repeats them is one series of volumes (SplitVolumes), else split by acquisition.
+// A multi-frame file stands alone (it holds a whole volume); mosaics form runs.
+std::vector<FileGroup> SplitSeries(const std::vector<const FoundFile*>& files)
+{
+    std::vector<FileGroup> result;
     for (const auto& sized : SplitBy(files, [](const FoundFile& f) {
-             return std::make_tuple(f.header().imageColumns, f.header().imageRows, f.header().HoldsImages());
+             return std::make_tuple(f.header().imageColumns, f.header().imageRows, f.header().HoldsImages(),
+                                    f.header().mosaic);
          })) {
+        if (sized.front()->header().mosaic && !sized.front()->header().layout.images.empty()) {
+            for (FileGroup& group : GroupMosaics(sized))
+                result.push_back(std::move(group));
+            continue;
+        }
         if (sized.front()->header().HoldsImages()) {
             for (const FoundFile* file : sized)
-                result.push_back({file});
+                result.push_back({{file}, {}});
             continue;
         }
         for (const auto& oriented : SplitByOrientation(sized)) {
             if (!PositionsRepeat(oriented)) {
-                result.push_back(oriented);
+                result.push_back({oriented, {}});
                 continue;
             }
             for (const auto& echo : SplitBy(oriented, [](const FoundFile& f) { return f.header().echoNumber; })) {
                 if (!PositionsRepeat(echo)) {
-                    result.push_back(echo);
+                    result.push_back({echo, {}});
+                    continue;
+                }
+                std::vector<std::vector<const FoundFile*>> volumes = SplitVolumes(echo);
+                if (!volumes.empty()) {
+                    result.push_back({echo, std::move(volumes)});
                     continue;
                 }
                 for (const auto& acquisition :
                      SplitBy(echo, [](const FoundFile& f) { return f.header().acquisitionNumber; }))
-                    result.push_back(acquisition);
+                    result.push_back({acquisition, {}});
             }
         }
     }
@@ -127,8 +204,9 @@ std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const Discov
     return stacks;
 }
 
-DiscoveredSeries Describe(const std::string& folder, const std::vector<const FoundFile*>& files)
+DiscoveredSeries Describe(const std::string& folder, const FileGroup& group)
 {
+    const std::vector<const FoundFile*>& files = group.files;
     DiscoveredSeries series;
     const ImageHeader& first = files.front()->header();
     series.uid = first.seriesUid;
@@ -147,6 +225,13 @@ DiscoveredSeries Describe(const std::string& folder, const std::vector<const Fou
     for (const FoundFile* file : sorted) {
         series.names.push_back(file->name);
         series.headers.push_back(file->read);
+    }
+    for (const auto& volume : group.volumes) {
+        std::vector<int32_t> indexes;
+        for (const FoundFile* file : volume)
+            indexes.push_back(static_cast<int32_t>(std::find(sorted.begin(), sorted.end(), file) - sorted.begin()));
+        std::sort(indexes.begin(), indexes.end());
+        series.volumes.push_back(std::move(indexes));
     }
     return series;
 }
@@ -262,13 +347,17 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
     }
     SeriesCatalog catalog;
     for (const std::string& key : uidOrder) {
-        for (const auto& group : SplitSeries(byUid[key])) {
-            const DiscoveredSeries series = Describe(folder, group);
-            if (!group.front()->header().HoldsImages()) {
+        for (const FileGroup& group : SplitSeries(byUid[key])) {
+            DiscoveredSeries series = Describe(folder, group);
+            if (!group.files.front()->header().HoldsImages()) {
                 catalog.series.push_back(series);
                 continue;
             }
-            for (DiscoveredSeries& stack : DescribeImages(*group.front(), series))
+            // A run of mosaics takes the first one's tiles for each of its volumes.
+            const FoundFile& first = series.volumes.empty()
+                                         ? *group.files.front()
+                                         : *group.volumes.front().front();
+            for (DiscoveredSeries& stack : DescribeImages(first, series))
                 catalog.series.push_back(std::move(stack));
         }
     }

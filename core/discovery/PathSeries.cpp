@@ -14,12 +14,15 @@ Status Resolve(const std::string& path, const std::string& choice, const LoadOpt
 {
     catalog = SeriesCatalog();
     HeadersByPath read;
-    LoadOptions plain = options;
-    plain.onlyOneFlatSeries = true;
-    plain.headersLeft = &read;
-    const Status folder = loadFolder(plain);
-    if (folder.code() != StatusCode::NotOneSeries)
-        return folder;
+    // A plain folder is one volume: a later one is for discovery to refuse.
+    if (options.volume <= 1) {
+        LoadOptions plain = options;
+        plain.onlyOneFlatSeries = true;
+        plain.headersLeft = &read;
+        const Status folder = loadFolder(plain);
+        if (folder.code() != StatusCode::NotOneSeries)
+            return folder;
+    }
     catalog = DiscoverSeries(path, options.workers, &read);
     if (catalog.series.empty()) {
         empty();
@@ -32,9 +35,28 @@ Status Resolve(const std::string& path, const std::string& choice, const LoadOpt
                                choice.empty() ? std::to_string(catalog.series.size()) + " series found in " + path
                                               : "no series " + choice + " among the " +
                                                     std::to_string(catalog.series.size()) + " found in " + path);
-    return loadFiles(chosen->files());
+    SliceFiles files;
+    const Status volume = ChooseVolume(*chosen, options.volume, files);
+    return volume.ok() ? loadFiles(files) : volume;
 }
 }  // namespace
+
+Status ChooseVolume(const DiscoveredSeries& series, int32_t volume, SliceFiles& files)
+{
+    const int32_t volumes = series.volumeCount();
+    const std::string named = "series " + std::to_string(series.index);
+    if (volume == 0 && volumes > 1)
+        return Status::Failure(StatusCode::SeveralVolumes, named + " holds " + std::to_string(volumes) + " volumes");
+    if (volume > volumes || volume < 0)
+        return Status::Failure(StatusCode::SeveralVolumes, "no volume " + std::to_string(volume) + " among the " +
+                                                               std::to_string(volumes) + " of " + named);
+    const int32_t chosen = volume > 0 ? volume - 1 : 0;
+    const std::string problem = series.VolumeProblem(chosen);
+    if (!problem.empty())
+        return Status::Failure(StatusCode::Refused, "cannot load the series: " + problem);
+    files = series.files(chosen);
+    return Status::Ok();
+}
 
 const DiscoveredSeries* ChooseSeries(const SeriesCatalog& catalog, const std::string& choice)
 {

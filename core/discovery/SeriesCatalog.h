@@ -23,9 +23,21 @@ struct DiscoveredSeries {
     std::vector<std::string> names;  // its files, in the loader's name order
     std::vector<int32_t> images;     // a multi-image file's frames or tiles in the series; else empty
     std::vector<std::shared_ptr<const ImageHeader>> headers;  // the files' headers, in the names' order
+    // A run of several volumes at the same positions (a 4-D series: fMRI, diffusion, one Siemens
+    // mosaic per volume): each volume's files as indexes into names, in the volumes' order (in
+    // time, or of acquisition); a mosaic's volume is its one file, its tiles images. Empty for a
+    // series of one volume.
+    std::vector<std::vector<int32_t>> volumes;
 
-    int32_t sliceCount() const { return static_cast<int32_t>(images.empty() ? names.size() : images.size()); }
-    SliceFiles files() const { return SliceFiles{folder, names, images, headers}; }
+    int32_t volumeCount() const { return volumes.empty() ? 1 : static_cast<int32_t>(volumes.size()); }
+    // The images of one volume (the first's, where a volume lacks one or has one more).
+    int32_t sliceCount() const;
+    // The files of volume (from 0) alone: for a series of one volume, all of them.
+    SliceFiles files(int32_t volume = 0) const;
+    // Why volume (from 0) cannot be read as one of the run: it holds another count of images
+    // than the first ("volume 3 of 10 holds 11 images where volume 1 holds 12 (its first
+    // file: NAME)"); empty when it can.
+    std::string VolumeProblem(int32_t volume) const;
 };
 
 // Every series found under a path, in a stable order: by Series Number (as a number, then as

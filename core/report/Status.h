@@ -10,14 +10,15 @@
 // prints the message of any other failure.
 enum class StatusCode {
     Ok,
-    NoInput,      // nothing to work on: fewer than two slice files, no volume loaded
+    NoInput,      // nothing to work on: no slice file, no volume loaded
     Refused,      // the input breaks a rule: slices of different sizes, a pitch that is not positive
     Unreadable,   // the input holds no pixels to load: none in its files, or fewer than they declare
     OutOfMemory,  // memory could not be had; nothing half-made is kept
     Failed,       // the system refused: a file could not be opened, written or closed
     Cancelled,    // the user asked the step to stop; nothing half-made is kept
     NotOneSeries,  // a folder that is not one plain series of ".dcm" files: its series are to be found
-    SeveralSeries  // a path holds several series and none (or no existing one) was chosen
+    SeveralSeries,  // a path holds several series and none (or no existing one) was chosen
+    SeveralVolumes  // the series holds several volumes (a 4-D run) and none (or no existing one) was chosen
 };
 
 class [[nodiscard]] Status {

@@ -20,4 +20,7 @@ struct LoadOptions {
     // is loaded into the run's volume instead, so that they are decoded once rather than once
     // more while an export reads the files again (ReadForExport).
     bool holdCompressed = false;
+    // Of a series found to be a run of several volumes (a 4-D series), the one to load, from
+    // 1; 0 loads a series of one volume only (ChooseVolume).
+    int32_t volume = 0;
 };

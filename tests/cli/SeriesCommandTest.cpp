@@ -26,9 +26,9 @@ TEST(SeriesCommand, ListsTheSeriesForPeopleAndForScripts)
     const CliRun table = RunCli({"series", tree.path()});
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(table.err, "");
-    EXPECT_EQ(table.out, "  #  series  modality  orientation  size   slices  description\n"
-                         "  1  1       CT        sagittal     8 x 8  2       scout\n"
-                         "  2  2       CT        axial        4 x 4  3       axial \"thin\"\n");
+    EXPECT_EQ(table.out, "  #  series  modality  orientation  size   slices  volumes  description\n"
+                         "  1  1       CT        sagittal     8 x 8  2       1        scout\n"
+                         "  2  2       CT        axial        4 x 4  3       1        axial \"thin\"\n");
 
     const CliRun json = RunCli({"series", "--json", tree.path()});
     EXPECT_EQ(json.status, 0);
@@ -43,6 +43,7 @@ TEST(SeriesCommand, ListsTheSeriesForPeopleAndForScripts)
     EXPECT_NE(json.out.find("{\"index\":2,\"uid\":\"1.2.826.0.1.7\",\"number\":\"2\",\"description\":\"axial \\\"thin\\\"\""),
               std::string::npos)
         << json.out;
+    EXPECT_NE(json.out.find(",\"slices\":3,\"volumes\":1,\"path\":"), std::string::npos) << json.out;
 
     TempFolder empty;
     const CliRun none = RunCli({"series", empty.path()});
@@ -66,7 +67,7 @@ TEST(SeriesCommand, CommandsOnSeveralSeriesAskForOneAndTakeItByIndexOrUid)
         EXPECT_EQ(run.out, "") << command;
         EXPECT_EQ(run.err.rfind("quarnel-cli: 2 series found in " + tree.path() +
                                     "; pick one with --series N or --series UID:\n"
-                                    "  #  series  modality  orientation  size   slices  description\n",
+                                    "  #  series  modality  orientation  size   slices  volumes  description\n",
                                 0),
                   0u)
             << run.err;
@@ -95,7 +96,9 @@ TEST(SeriesCommand, CommandsOnSeveralSeriesAskForOneAndTakeItByIndexOrUid)
 
 // Echoes and acquisitions at the same positions are told apart however the numbers are stored:
 // as integers, or as bare bytes (VR UN) by a writer that did not know the tags.
-TEST(SeriesCommand, EchoesAndAcquisitionsSplitTheSameWhateverTheirVr)
+// Echoes at the same positions are series of their own; acquisitions there are the volumes of
+// one run (a 4-D series), whatever the VR their numbers are stored as.
+TEST(SeriesCommand, EchoesSplitAndAcquisitionsAreVolumesWhateverTheirVr)
 {
     struct Case {
         const char* name;
@@ -120,12 +123,28 @@ TEST(SeriesCommand, EchoesAndAcquisitionsSplitTheSameWhateverTheirVr)
         }
         const CliRun listed = RunCli({"series", folder.path()});
         EXPECT_EQ(listed.status, 0) << listed.err;
-        EXPECT_EQ(listed.out, "  #  series  modality  orientation  size   slices  description\n"
-                              "  1          CT        axial        4 x 4  4       multi\n"
-                              "  2          CT        axial        4 x 4  4       multi\n");
         const CliRun info = RunCli({"info", folder.path()});
         EXPECT_EQ(info.status, 2);
         EXPECT_EQ(info.out, "");
-        EXPECT_EQ(info.err.rfind("quarnel-cli: 2 series found in " + folder.path(), 0), 0u) << info.err;
+        if (c.echoes) {
+            EXPECT_EQ(listed.out, "  #  series  modality  orientation  size   slices  volumes  description\n"
+                                  "  1          CT        axial        4 x 4  4       1        multi\n"
+                                  "  2          CT        axial        4 x 4  4       1        multi\n");
+            EXPECT_EQ(info.err.rfind("quarnel-cli: 2 series found in " + folder.path(), 0), 0u) << info.err;
+            continue;
+        }
+        EXPECT_EQ(listed.out, "  #  series  modality  orientation  size   slices  volumes  description\n"
+                              "  1          CT        axial        4 x 4  4       2        multi\n");
+        EXPECT_EQ(info.err.rfind("quarnel-cli: series 1 holds 2 volumes; pick one with --volume K", 0), 0u)
+            << info.err;
+        const CliRun second = RunCli({"info", folder.path(), "--volume", "2"});
+        EXPECT_EQ(second.status, 0) << second.err;
+        EXPECT_NE(second.out.find("\"depth\":4,"), std::string::npos) << second.out;
+        EXPECT_NE(second.out.find("\"min\":20,"), std::string::npos) << second.out;
+        const CliRun beyond = RunCli({"info", folder.path(), "--volume", "3"});
+        EXPECT_EQ(beyond.status, 2);
+        EXPECT_EQ(beyond.err.rfind("quarnel-cli: no volume 3 among the 2 of series 1; pick one with --volume K", 0),
+                  0u)
+            << beyond.err;
     }
 }

@@ -7,13 +7,13 @@
 
 namespace {
 const char kUsageLine[] =
-    "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]"
+    "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID] [--volume K]"
     " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--stream] [--nifti]"
-    " [--values stored|rescaled] [--pitch X,Y,Z] [--order name|position] [--series N|UID]"
+    " [--values stored|rescaled] [--pitch X,Y,Z] [--order name|position] [--series N|UID] [--volume K]"
     " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled]"
     " [--pitch X,Y,Z] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N] [--force] [--verbose]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
-    " [--series N|UID]"
+    " [--series N|UID] [--volume K]"
     " | series PATH [--json]"
     " | phantom DIR [--n N] [--size S]\n";
 
@@ -75,16 +75,16 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
     };
     const Case cases[] = {
         {{"--help"}, "usage: quarnel-cli COMMAND ARGUMENTS [OPTIONS], the options anywhere on the line\n"
-                     "  info FOLDER [--order name|position] [--series N|UID]\n"},
+                     "  info FOLDER [--order name|position] [--series N|UID] [--volume K]\n"},
         {{"frobnicate", "--help"}, "usage: quarnel-cli COMMAND "},
         {{"--version"}, version},
         {{"--version", "--help"}, version},
         // info used to load a folder named "--help".
-        {{"info", "--help"}, "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]\n"},
+        {{"info", "--help"}, "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID] [--volume K]\n"},
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
                                 " [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled] [--pitch X,Y,Z]"
-                                " [--order name|position] [--series N|UID]\n"},
+                                " [--order name|position] [--series N|UID] [--volume K]\n"},
         {{"series", "--help"}, "usage: quarnel-cli series PATH [--json]\n"},
         {{"convert", "absent", "out", "--version"}, version},
         {{"render", "--window", "1:2", "--help"}, "usage: quarnel-cli render FOLDER OUT.png [--slice K]"},

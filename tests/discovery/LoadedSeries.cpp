@@ -15,15 +15,17 @@ std::vector<float> LoadedSeries::FirstValues() const
     return first;
 }
 
-LoadedSeries LoadSeriesAt(const std::string& path, const std::string& choice, bool stream)
+LoadedSeries LoadSeriesAt(const std::string& path, const std::string& choice, bool stream, int32_t volumeChosen)
 {
+    LoadOptions options;
+    options.volume = volumeChosen;
     TVolume volume;
     SeriesScan scan;
     SeriesCatalog catalog;
     StderrCapture console;
     LoadedSeries loaded;
-    loaded.status = stream ? ScanPath(scan, path, choice, LoadOptions(), catalog)
-                           : LoadPath(volume, path, choice, LoadOptions(), catalog);
+    loaded.status = stream ? ScanPath(scan, path, choice, options, catalog)
+                           : LoadPath(volume, path, choice, options, catalog);
     loaded.console = console.text();
     if (stream) {
         const AxisCounts& counts = scan.geometry.counts;

@@ -25,7 +25,8 @@ struct LoadedSeries {
 
 // path loaded (or, with stream, scanned: then only the depth, the z pitch and where the voxels lie) by LoadPath
 // with choice, its console captured.
-LoadedSeries LoadSeriesAt(const std::string& path, const std::string& choice = "", bool stream = false);
+LoadedSeries LoadSeriesAt(const std::string& path, const std::string& choice = "", bool stream = false,
+                          int32_t volume = 0);
 
 // Expects loaded to be ok and to equal twin in every field.
 void ExpectSameSeries(const LoadedSeries& loaded, const LoadedSeries& twin);

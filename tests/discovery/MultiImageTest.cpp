@@ -198,17 +198,21 @@ TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
 {
     TempFolder folder;
     const std::vector<std::vector<uint16_t>> tiles = WriteMosaics(folder);
-    // One series per mosaic (a time point each), though both are one Series Instance UID.
+    // One series of two volumes, a mosaic each (a time point each).
     const SeriesCatalog catalog = DiscoverSeries(folder.path());
-    ASSERT_EQ(catalog.series.size(), 2u);
+    ASSERT_EQ(catalog.series.size(), 1u);
     EXPECT_EQ(catalog.series[0].sliceCount(), 3);
+    EXPECT_EQ(catalog.series[0].volumeCount(), 2);
     EXPECT_EQ(catalog.series[0].columns, kSide);
+    const LoadedSeries unchosen = LoadSeriesAt(folder.path());
+    EXPECT_EQ(unchosen.status.code(), StatusCode::SeveralVolumes);
+    EXPECT_EQ(unchosen.status.message(), "series 1 holds 2 volumes");
 
     // The first tile's first pixel lies half the mosaic less a tile further along the row and
     // the column: 2 mm each here.
     TempFolder twin;
     WriteTwin(twin.path(), tiles, {Position(-8, -18, 30), Position(-8, -18, 32), Position(-8, -18, 34)}, "1\\1");
-    ExpectSameSeries(LoadSeriesAt(folder.path(), "2"), LoadSeriesAt(twin.path()));
+    ExpectSameSeries(LoadSeriesAt(folder.path(), "", false, 2), LoadSeriesAt(twin.path()));
 }
 
 // A mosaic whose pixel data is gone is refused by the same check as a file of one image,
@@ -220,7 +224,7 @@ TEST(MultiImage, AMosaicWithoutItsPixelDataIsRefusedBeforeItsSlicesAreRead)
     Edit(folder.file("mosaic2.dcm"), [](DcmDataset& dataset) { delete dataset.remove(DCM_PixelData); });
     for (const bool scanned : {false, true}) {
         SCOPED_TRACE(scanned ? "scan" : "load");
-        const LoadedSeries refused = LoadSeriesAt(folder.path(), "2", scanned);
+        const LoadedSeries refused = LoadSeriesAt(folder.path(), "", scanned, 2);
         EXPECT_EQ(refused.status.code(), StatusCode::Unreadable);
         EXPECT_EQ(refused.status.message(),
                   "cannot load the series: the first file, mosaic2.dcm, declares 8 x 8 values, but it has no pixel data");

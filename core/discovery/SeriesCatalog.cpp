@@ -1,0 +1,46 @@
+#include "discovery/SeriesCatalog.h"
+
+namespace {
+// The images of volume (from 0) of series: a mosaic's tiles, or its files.
+int32_t ImagesIn(const DiscoveredSeries& series, int32_t volume)
+{
+    const std::vector<int32_t>& files = series.volumes[static_cast<size_t>(volume)];
+    if (series.images.empty())
+        return static_cast<int32_t>(files.size());
+    const ImageHeader& header = *series.headers[static_cast<size_t>(files.front())];
+    return static_cast<int32_t>(header.layout.images.size());
+}
+}  // namespace
+
+int32_t DiscoveredSeries::sliceCount() const
+{
+    if (!images.empty())
+        return static_cast<int32_t>(images.size());
+    return static_cast<int32_t>(volumes.empty() ? names.size() : volumes.front().size());
+}
+
+SliceFiles DiscoveredSeries::files(int32_t volume) const
+{
+    if (volumes.empty())
+        return SliceFiles{folder, names, images, headers};
+    SliceFiles files{folder, {}, images, {}};
+    for (const int32_t file : volumes[static_cast<size_t>(volume)]) {
+        files.names.push_back(names[static_cast<size_t>(file)]);
+        if (headers.size() == names.size())
+            files.headers.push_back(headers[static_cast<size_t>(file)]);
+    }
+    return files;
+}
+
+std::string DiscoveredSeries::VolumeProblem(int32_t volume) const
+{
+    if (volumes.empty() || headers.size() != names.size())
+        return std::string();
+    const int32_t first = ImagesIn(*this, 0);
+    const int32_t these = ImagesIn(*this, volume);
+    if (these == first && (images.empty() || static_cast<int32_t>(images.size()) == first))
+        return std::string();
+    return "volume " + std::to_string(volume + 1) + " of " + std::to_string(volumeCount()) + " holds " +
+           std::to_string(these) + " images where volume 1 holds " + std::to_string(first) + " (its first file: " +
+           names[static_cast<size_t>(volumes[static_cast<size_t>(volume)].front())] + ")";
+}
