@@ -21,6 +21,7 @@ ExportChoices ChoicesOf(const std::string& out, const ExportArguments& arguments
         choices.format = ExportFormat::Nifti;
     choices.nrrdHeader = arguments.nrrd;
     choices.values = arguments.values;
+    choices.grid = arguments.grid;
     return choices;
 }
 
@@ -39,6 +40,9 @@ std::optional<std::string> UsageProblem(const PlannedExport& planned, const Expo
         return "--nrrd needs at least one output voxel on every axis";
     case ExportRule::NiftiEmptyAxis:
         return "a NIfTI OUT needs at least one output voxel on every axis";
+    case ExportRule::SourceGridSize:
+        return arguments.grid ? "--size resamples: it takes --grid cubic, not --grid source"
+                              : "--size resamples: it takes --grid cubic";
     default:
         return std::nullopt;
     }
@@ -61,7 +65,9 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
 
     if (pitches.warning)
         DiagPrintf("%s\n", pitches.warning->c_str());
-    PrintFullResolutionLine(grid.grid.fullResolution);
+    // The export size dialog's line, of the grid it offers.
+    if (planned.plan.grid == ExportGridKind::Cubic)
+        PrintFullResolutionLine(grid.grid.fullResolution);
     ExportRun run;
     run.workers = workers;
     const ExitStatus end = ExitStatusFor(ExportVolume(source, planned, run), Origin::Core);

@@ -123,6 +123,8 @@ SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file)
         attributes.windowWidth = width;
     }
     attributes.first = ReadSlicePlacement(item);
+    attributes.bitsAllocated = file.bitsAllocated;
+    attributes.signedSamples = file.pixelRepresentation != 0;
     return attributes;
 }
 

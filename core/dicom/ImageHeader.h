@@ -81,5 +81,6 @@ ImageHeader ReadImageHeader(const std::string& path);
 // What file (opened) says of its series and its stored values: Modality, Series Description
 // (first value), Rescale Slope and Intercept (both read and finite, else none), Window Center
 // and Width (their first values, both read and finite, else none), and its Image Position /
-// Orientation (Patient) as first. second and rescaleUniform are the series' to set.
+// Orientation (Patient) as first, Bits Allocated and Pixel Representation. second,
+// placements and rescaleUniform are the series' to set.
 SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file);

@@ -3,6 +3,7 @@
 #include "export/ExportDataSize.h"
 #include "export/ExportPlacement.h"
 #include "export/NiftiHeader.h"
+#include "export/SampleType.h"
 #include "report/Status.h"
 #include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
@@ -35,6 +36,12 @@ enum class ExportValues {
     Rescaled  // Rescale Slope x stored + Rescale Intercept (RescaledSliceSource)
 };
 
+// Where an export's voxels lie.
+enum class ExportGridKind {
+    Source,  // the series' own voxels inside the clipping box, each sample as stored (rate 1)
+    Cubic    // resampled onto cubic voxels of the smallest pitch, or of the size chosen
+};
+
 // The rule that refused a plan, so that each face can say it in its own words (the CLI names
 // its options, the window shows the message).
 enum class ExportRule {
@@ -48,7 +55,8 @@ enum class ExportRule {
     FileSize,        // a negative output count, a file beyond the largest file size
     RescaledValues,  // rescaled values of slices whose Rescale Slope or Intercept differ
     NrrdName,        // a NRRD header of a file whose name holds a line break
-    NiftiAxis        // a NIfTI axis of more than kNiftiMaxCount voxels
+    NiftiAxis,       // a NIfTI axis of more than kNiftiMaxCount voxels
+    SourceGridSize   // an output size asked of the source grid, which keeps the series' counts
 };
 
 // The grid of an export: the source's counts with the pitches the export takes (mm), the
@@ -82,6 +90,8 @@ struct ExportChoices {
     std::optional<ExportFormat> format;
     bool nrrdHeader = false;  // also out + ".nhdr", a detached NRRD header; traw3D_ss only
     ExportValues values = ExportValues::Stored;
+    // Absent: Cubic when a size is given, else Source for a NIfTI file and Cubic for traw3D_ss.
+    std::optional<ExportGridKind> grid;
 };
 
 // What an export writes, whole: nothing in it is left for the writer to decide.
@@ -91,8 +101,12 @@ struct ExportPlan {
     AxisValues rates;     // source voxels per output voxel (SamplingRates)
     AxisValues pitches;   // output pitches, mm (OutputPitches)
     bool flip = false;
+    ExportGridKind grid = ExportGridKind::Cubic;
     ExportFormat format = ExportFormat::Traw3D;
     ExportValues values = ExportValues::Stored;
+    // The file's samples: Int16 in a traw3D_ss file; in a NIfTI file the source's own type
+    // (SourceSampleType), Float32 for rescaled values.
+    SampleType samples = SampleType::Int16;
     // What rescaled values are made of: the series' Rescale Slope and Intercept, 1 and 0 without.
     double rescaleSlope = 1.0;
     double rescaleIntercept = 0.0;
@@ -114,9 +128,10 @@ struct PlannedExport {
     ExportPlan plan;  // whole when status is ok
 };
 
-// The plan of a grid and the user's choices for a series of attributes. The size must lie in
-// grid.sizes (Size); output counts follow from it as the export size dialog derives them
-// (OutputCountsAt). The file is named by the extension rule of its type (WithNiftiExtension,
+// The plan of a grid and the user's choices for a series of attributes. On the source grid the
+// output counts are the box's, and a size is refused (SourceGridSize); on the cubic grid the
+// size must lie in grid.sizes (Size), and output counts follow from it as the export size
+// dialog derives them (OutputCountsAt). The file is named by the extension rule of its type (WithNiftiExtension,
 // WithTraw3DExtension). Then PlanExportOfCounts' rules.
 PlannedExport PlanExport(const ExportGrid& grid, const SeriesAttributes& attributes, const ExportChoices& choices);
 
@@ -126,6 +141,7 @@ struct ExportTarget {
     ExportFormat format = ExportFormat::Traw3D;
     bool nrrdHeader = false;
     ExportValues values = ExportValues::Stored;
+    ExportGridKind grid = ExportGridKind::Cubic;  // what the counts were chosen as
 };
 
 // The plan of box of a source of source.counts voxels at source.pitches (the pitches the

@@ -100,12 +100,12 @@ Status ExportVolume(SliceSource& source, const PlannedExport& planned, const Exp
     const int workers = outputCounts.z > 0 ? (run.workers > 0 ? run.workers : CoreCount()) : 0;
     TrilinearResampler resampler;
     std::vector<std::unique_ptr<double[]>> scratch;
-    bool prepared = resampler.Prepare(values, plan.box, outputCounts, plan.rates);
+    bool prepared = resampler.Prepare(values, plan.box, outputCounts, plan.rates, plan.samples);
     for (int worker = 0; prepared && worker < workers; ++worker) {
         scratch.push_back(resampler.NewScratch());
         prepared = scratch.back() != nullptr;
     }
-    SlicePipeline pipeline(outputCounts.z, 2 * sliceSamples, workers,
+    SlicePipeline pipeline(outputCounts.z, SampleBytes(plan.samples) * sliceSamples, workers,
                            [&](int worker, int32_t first, int32_t count, unsigned char* const* samples) {
                                int32_t slices[TrilinearResampler::kMaxSlicesAtOnce];
                                for (int32_t j = 0; j < count; ++j)
@@ -142,8 +142,8 @@ Status ExportVolume(SliceSource& source, const PlannedExport& planned, const Exp
     if (!result.ok())
         return Report(result, outputCounts.z > 0);
     if (const int64_t clamped = resampler.ClampedSamples())
-        Warn(StringPrintf("warning: %lld samples lay outside -32768..32767 and were clamped to it",
-                          static_cast<long long>(clamped)),
+        Warn(StringPrintf("warning: %lld samples lay outside %s and were clamped to it",
+                          static_cast<long long>(clamped), SampleRangeText(plan.samples)),
              outputCounts.z > 0, run);
     return result;
 }

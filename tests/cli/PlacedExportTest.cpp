@@ -196,7 +196,8 @@ std::optional<ReadGrid> ReadNrrdGrid(const std::string& header)
 
 // nibabel's reading of NIfTI files, one block of lines per file: the shape; the sform and the
 // qform as 16 numbers each (RAS); the codes and the scaling it applies; whether the unscaled samples are
-// the traw3D_ss file's (its samples after 36 bytes) in the same order; the description.
+// the series' own type (signed 16-bit) and the traw3D_ss file's (its samples after 36 bytes) in the
+// same order; the description.
 const char kReadNifti[] = R"(
 import sys, nibabel, numpy
 for nifti, raw in zip(sys.argv[1::2], sys.argv[2::2]):
@@ -291,7 +292,8 @@ TEST(PlacedExport, NrrdAndNiftiPlaceEveryCornerVoxelWhereTheFilesPutIt)
         for (const Choice& choice : kChoices) {
             const std::string name = out.file(std::to_string(exports.size()));
             std::vector<std::string> raw = {"convert", series.path(), name, "--nrrd"};
-            std::vector<std::string> nifti = {"convert", series.path(), name + ".nii"};
+            // The cubic grid, to be compared with the traw3D_ss file's samples.
+            std::vector<std::string> nifti = {"convert", series.path(), name + ".nii", "--grid", "cubic"};
             raw.insert(raw.end(), choice.options.begin(), choice.options.end());
             nifti.insert(nifti.end(), choice.options.begin(), choice.options.end());
             const std::string what = std::string(p.name) + ", " + choice.name;

@@ -9,9 +9,9 @@ namespace {
 const char kUsageLine[] =
     "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]"
     " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--stream] [--nifti]"
-    " [--values stored|rescaled] [--pitch X,Y,Z] [--order name|position] [--series N|UID]"
+    " [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic] [--order name|position] [--series N|UID]"
     " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled]"
-    " [--pitch X,Y,Z] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N] [--force] [--verbose]"
+    " [--pitch X,Y,Z] [--grid source|cubic] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N] [--force] [--verbose]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
     " [--series N|UID]"
     " | series PATH [--json]"
@@ -83,7 +83,7 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
         {{"info", "--help"}, "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]\n"},
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
-                                " [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled] [--pitch X,Y,Z]"
+                                " [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic]"
                                 " [--order name|position] [--series N|UID]\n"},
         {{"series", "--help"}, "usage: quarnel-cli series PATH [--json]\n"},
         {{"convert", "absent", "out", "--version"}, version},
@@ -107,6 +107,6 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
     // A command's help names each of its options.
     const std::string help = RunCli({"convert", "--help"}).out;
     for (const char* option : {"\n  --clip X0:X1,Y0:Y1,Z0:Z1  ", "\n  --size NX  ", "\n  --flip  ", "\n  --nrrd  ",
-                               "\n  --help  ", "\n  --version  "})
+                               "\n  --grid source|cubic  ", "\n  --help  ", "\n  --version  "})
         EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
 }
