@@ -54,7 +54,7 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
     VolumeGeometry geometry = source.geometry();
     const ExportPitchChoice pitches = ChooseExportPitches(geometry.pitches, arguments.pitches);
     geometry.pitches = pitches.pitches;
-    const PlannedGrid grid = PlanExportGrid(geometry, arguments.clip);
+    const PlannedGrid grid = PlanExportGrid(geometry, arguments.clip, source.attributes());
     if (grid.refusedBy == ExportRule::ClipBox)
         return UsageError(grid.status.message());
     if (!grid.status.ok())

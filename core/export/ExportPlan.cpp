@@ -110,7 +110,8 @@ void DescribeValues(const SeriesAttributes& attributes, ExportPlan& plan)
 }
 }  // namespace
 
-PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<ClipBox>& clip)
+PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<ClipBox>& clip,
+                           const SeriesAttributes& attributes)
 {
     PlannedGrid planned;
     ExportGrid& grid = planned.grid;
@@ -122,8 +123,13 @@ PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<Cli
             planned.refusedBy = ExportRule::ClipBox;
             return planned;
         }
+        grid.straight = PlanStraightGrid(source, attributes, grid.box);
+        if (grid.straight) {
+            grid.source = grid.straight->geometry;
+            grid.box = grid.straight->box;
+        }
     }
-    planned.status = FullResolutionCounts(source, grid.box, grid.fullResolution);
+    planned.status = FullResolutionCounts(grid.source, grid.box, grid.fullResolution);
     if (!planned.status.ok()) {
         planned.refusedBy = ExportRule::Source;
         return planned;
@@ -153,7 +159,13 @@ PlannedExport PlanExport(const ExportGrid& grid, const SeriesAttributes& attribu
     target.values = choices.values;
     const AxisCounts counts = target.grid == ExportGridKind::Source ? ClipExtents(grid.box)
                                                                     : OutputCountsAt(grid.fullResolution, size);
-    return PlanExportOfCounts(grid.source, attributes, grid.box, counts, choices.flip, target);
+    PlannedExport planned = PlanExportOfCounts(grid.source, grid.straight ? grid.straight->attributes : attributes,
+                                               grid.box, counts, choices.flip, target);
+    if (planned.status.ok() && grid.straight) {
+        planned.plan.straight = grid.straight;
+        planned.plan.warnings.insert(planned.plan.warnings.begin(), grid.straight->warning);
+    }
+    return planned;
 }
 
 PlannedExport PlanExportOfCounts(const VolumeGeometry& source, const SeriesAttributes& attributes,

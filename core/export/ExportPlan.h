@@ -4,6 +4,7 @@
 #include "export/ExportPlacement.h"
 #include "export/NiftiHeader.h"
 #include "export/SampleType.h"
+#include "export/StraightGrid.h"
 #include "report/Status.h"
 #include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
@@ -61,12 +62,14 @@ enum class ExportRule {
 
 // The grid of an export: the source's counts with the pitches the export takes (mm), the
 // clipping box, its full-resolution counts (FullResolutionCounts) and the output counts x the
-// export size dialog offers (ExportSliderRange).
+// export size dialog offers (ExportSliderRange). When the box's slices are uneven or tilted
+// (PlanStraightGrid), source and box are the straight grid's, which the export samples first.
 struct ExportGrid {
     VolumeGeometry source;
     ClipBox box;
     AxisCounts fullResolution;
     SliderRange sizes;
+    std::optional<StraightGrid> straight;
 };
 
 // A planned grid, or the rule that refused it (ClipBox or Source) with the core's message.
@@ -77,9 +80,12 @@ struct PlannedGrid {
 };
 
 // The grid of the clipping box clip (absent: the whole volume) of a source of source.counts
-// voxels at source.pitches. With a volume, the box is checked first (ClipBox: CheckClipBox's
-// message); then FullResolutionCounts' refusals (Source).
-PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<ClipBox>& clip);
+// voxels at source.pitches, whose slices lie where attributes.placements put them (none: as the
+// pitches say). With a volume, the box is checked first (ClipBox: CheckClipBox's message); then
+// the straight grid of its slices, when they need one; then FullResolutionCounts' refusals
+// (Source).
+PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<ClipBox>& clip,
+                           const SeriesAttributes& attributes = SeriesAttributes());
 
 // What the user chose of the file, beyond the grid.
 struct ExportChoices {
@@ -115,6 +121,8 @@ struct ExportPlan {
     // Every file it puts in place, in that order: path, then path + ".nhdr" with a NRRD header.
     std::vector<std::string> files;
     std::optional<ExportPlacement> placement;  // where the output voxels lie (PlaceExport)
+    // The straight grid the source is sampled onto first, box and placement being its own.
+    std::optional<StraightGrid> straight;
     std::string nrrdValues;  // the NRRD header's values line; empty for stored values
     NiftiFacts nifti;        // what a NIfTI file's header says
     // "warning: " lines, without their line ends, told before the export's first line.
@@ -131,7 +139,8 @@ struct PlannedExport {
 // The plan of a grid and the user's choices for a series of attributes. On the source grid the
 // output counts are the box's, and a size is refused (SourceGridSize); on the cubic grid the
 // size must lie in grid.sizes (Size), and output counts follow from it as the export size
-// dialog derives them (OutputCountsAt). The file is named by the extension rule of its type (WithNiftiExtension,
+// dialog derives them (OutputCountsAt). A straight grid's plan is placed by its attributes and
+// warns of it first. The file is named by the extension rule of its type (WithNiftiExtension,
 // WithTraw3DExtension). Then PlanExportOfCounts' rules.
 PlannedExport PlanExport(const ExportGrid& grid, const SeriesAttributes& attributes, const ExportChoices& choices);
 

@@ -2,6 +2,7 @@
 
 #include "export/ExportWriter.h"
 #include "export/RescaledSliceSource.h"
+#include "export/StraightenedSliceSource.h"
 #include "export/TrilinearResampler.h"
 #include "export/VolumeSliceSource.h"
 #include "output/FreeSpace.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,9 +92,14 @@ Status ExportVolume(SliceSource& source, const PlannedExport& planned, const Exp
     DiagPrintf("rate       (%f %f %f)\n", plan.rates.x, plan.rates.y, plan.rates.z);
     DiagPrintf("pitch      (%f %f %f)\n", plan.pitches.x, plan.pitches.y, plan.pitches.z);
 
-    // Rescaled values are the source's, each slice rescaled as it is first needed.
-    RescaledSliceSource rescaled(source, plan.rescaleSlope, plan.rescaleIntercept);
-    SliceSource& values = plan.values == ExportValues::Rescaled ? rescaled : source;
+    // Uneven or tilted slices are sampled onto the plan's straight grid first; rescaled values
+    // are the source's, each slice rescaled as it is first needed.
+    std::optional<StraightenedSliceSource> straightened;
+    if (plan.straight)
+        straightened.emplace(source, *plan.straight);
+    SliceSource& placed = straightened ? static_cast<SliceSource&>(*straightened) : source;
+    RescaledSliceSource rescaled(placed, plan.rescaleSlope, plan.rescaleIntercept);
+    SliceSource& values = plan.values == ExportValues::Rescaled ? rescaled : placed;
 
     // Output slices are computed on the workers, a few ahead of this thread, which writes
     // them in file order as they come. Scratch for each worker.
