@@ -59,7 +59,8 @@ void ReadIdentity(DcmDataset& dataset, ImageHeader& header)
     header.modality = AllValues(dataset, DCM_Modality);
     header.patientName = AllValues(dataset, DCM_PatientName);
     header.studyDate = AllValues(dataset, DCM_StudyDate);
-    header.mosaic = AllValues(dataset, DCM_ImageType).find("MOSAIC") != std::string::npos;
+    header.imageType = AllValues(dataset, DCM_ImageType);
+    header.mosaic = header.imageType.find("MOSAIC") != std::string::npos;
     GetIntValue(&dataset, DCM_EchoNumbers, header.echoNumber);
     GetIntValue(&dataset, DCM_AcquisitionNumber, header.acquisitionNumber);
 }

@@ -40,9 +40,10 @@ struct ImageHeader {
     std::string modality;      // (0008,0060)
     std::string patientName;   // (0010,0010)
     std::string studyDate;     // (0008,0020)
+    std::string imageType;     // Image Type (0008,0008), every value as written ("ORIGINAL\\PRIMARY\\AXIAL")
     int32_t echoNumber = 0;         // 0 when missing
     int32_t acquisitionNumber = 0;  // 0 when missing
-    bool mosaic = false;            // Image Type names MOSAIC (Siemens: slices tiled into one image)
+    bool mosaic = false;            // imageType names MOSAIC (Siemens: slices tiled into one image)
 
     // Size and placement, as the loader reads them.
     int32_t columns = 0;

@@ -23,6 +23,7 @@ struct DiscoveredSeries {
     std::vector<std::string> names;  // its files, in the loader's name order
     std::vector<int32_t> images;     // a multi-image file's frames or tiles in the series; else empty
     std::vector<std::shared_ptr<const ImageHeader>> headers;  // the files' headers, in the names' order
+    std::string imageType;  // the first file's Image Type, every value as written
 
     int32_t sliceCount() const { return static_cast<int32_t>(images.empty() ? names.size() : images.size()); }
     SliceFiles files() const { return SliceFiles{folder, names, images, headers}; }

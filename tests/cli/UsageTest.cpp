@@ -11,10 +11,11 @@ const char kUsageLine[] =
     " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--stream] [--nifti]"
     " [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic] [--order name|position] [--series N|UID]"
     " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled]"
-    " [--pitch X,Y,Z] [--grid source|cubic] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N] [--force] [--verbose]"
+    " [--pitch X,Y,Z] [--grid source|cubic] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N]"
+    " [--force] [--verbose] [--skip localizer,derived]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
     " [--series N|UID]"
-    " | series PATH [--json]"
+    " | series PATH [--json] [--skip localizer,derived]"
     " | phantom DIR [--n N] [--size S]\n";
 
 std::string Joined(const std::vector<std::string>& arguments)
@@ -83,9 +84,10 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
         {{"info", "--help"}, "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]\n"},
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
-                                " [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic]"
+                                " [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled] [--pitch X,Y,Z]"
+                                " [--grid source|cubic]"
                                 " [--order name|position] [--series N|UID]\n"},
-        {{"series", "--help"}, "usage: quarnel-cli series PATH [--json]\n"},
+        {{"series", "--help"}, "usage: quarnel-cli series PATH [--json] [--skip localizer,derived]\n"},
         {{"convert", "absent", "out", "--version"}, version},
         {{"render", "--window", "1:2", "--help"}, "usage: quarnel-cli render FOLDER OUT.png [--slice K]"},
         // The answer wins over the problems around it.
