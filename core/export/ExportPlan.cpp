@@ -3,6 +3,8 @@
 #include "export/ExportGeometry.h"
 #include "export/NiftiFileName.h"
 #include "export/NrrdHeader.h"
+#include "export/PitchProblem.h"
+#include "export/PitchProblem.h"
 #include "export/Traw3DFileName.h"
 #include "export/Traw3DWriter.h"
 #include "report/StringPrintf.h"
@@ -123,7 +125,13 @@ PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<Cli
             planned.refusedBy = ExportRule::ClipBox;
             return planned;
         }
-        grid.straight = PlanStraightGrid(source, attributes, grid.box);
+        PlannedStraightGrid straight = PlanStraightGrid(source, attributes, grid.box);
+        if (!straight.status.ok()) {
+            planned.status = straight.status;
+            planned.refusedBy = ExportRule::Source;
+            return planned;
+        }
+        grid.straight = std::move(straight.grid);
         if (grid.straight) {
             grid.source = grid.straight->geometry;
             grid.box = grid.straight->box;
@@ -132,6 +140,13 @@ PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<Cli
     planned.status = FullResolutionCounts(grid.source, grid.box, grid.fullResolution);
     if (!planned.status.ok()) {
         planned.refusedBy = ExportRule::Source;
+        // The files and the attribute a pitch came from, where a pitch is at fault.
+        const AxisValues& pitches = grid.source.pitches;
+        const bool zFinest = SmallestPitch(pitches.x, pitches.y, pitches.z) == pitches.z;
+        const std::optional<std::string> named =
+            grid.straight || source.counts.z == 0 ? std::nullopt : NamedPitchProblem(pitches, attributes, zFinest);
+        if (named)
+            planned.status = Refusal(*named);
         return planned;
     }
     grid.sizes = ExportSliderRange(grid.fullResolution.x);

@@ -82,8 +82,9 @@ struct PlannedGrid {
 // The grid of the clipping box clip (absent: the whole volume) of a source of source.counts
 // voxels at source.pitches, whose slices lie where attributes.placements put them (none: as the
 // pitches say). With a volume, the box is checked first (ClipBox: CheckClipBox's message); then
-// the straight grid of its slices, when they need one; then FullResolutionCounts' refusals
-// (Source).
+// the straight grid of its slices, when they need one (PlanStraightGrid's refusal: Source);
+// then FullResolutionCounts' refusals (Source), said by the attribute and the files a pitch
+// came from where it is at fault (NamedPitchProblem).
 PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<ClipBox>& clip,
                            const SeriesAttributes& attributes = SeriesAttributes());
 

@@ -17,19 +17,19 @@ double Dot(const double a[3], const PatientVector& b)
 }
 }  // namespace
 
-std::optional<StraightGrid> PlanStraightGrid(const VolumeGeometry& geometry, const SeriesAttributes& attributes,
-                                             const ClipBox& box)
+PlannedStraightGrid PlanStraightGrid(const VolumeGeometry& geometry, const SeriesAttributes& attributes,
+                                     const ClipBox& box)
 {
     const std::vector<SlicePlacement>& placements = attributes.placements;
     const int32_t count = box.zmax - box.zmin + 1;
     if (count < 2 || placements.size() != static_cast<size_t>(geometry.counts.z))
-        return std::nullopt;
+        return {};
     const SlicePlacement& first = placements[static_cast<size_t>(box.zmin)];
     if (!first.hasOrientation)
-        return std::nullopt;
+        return {};
     for (int32_t k = box.zmin; k <= box.zmax; ++k)
         if (!placements[static_cast<size_t>(k)].hasPosition)
-            return std::nullopt;
+            return {};
 
     // Places along the normal, from the first box slice, turned so that they rise.
     PatientVector normal = SliceNormal(first);
@@ -46,21 +46,38 @@ std::optional<StraightGrid> PlanStraightGrid(const VolumeGeometry& geometry, con
     bool uneven = false;
     bool tilted = false;
     double smallest = INFINITY;
+    int32_t closest = box.zmin;  // the lower slice of the smallest gap
     for (int32_t k = box.zmin; k <= box.zmax; ++k) {
         places.push_back(place(k));
         if (k == box.zmin)
             continue;
         const double gap = places.back() - places[places.size() - 2];
         if (!(gap > 0.0) || !std::isfinite(gap))
-            return std::nullopt;
+            return {};
         uneven = uneven || GapDiffers(gap, places[1] - places[0]);
         const std::optional<double> tilt = StepTiltDegrees(normal, placements[static_cast<size_t>(k - 1)].position,
                                                            placements[static_cast<size_t>(k)].position);
         tilted = tilted || (tilt && *tilt >= kTiltDegrees);
-        smallest = std::min(smallest, gap);
+        if (gap < smallest) {
+            smallest = gap;
+            closest = k - 1;
+        }
     }
     if (!uneven && !tilted)
-        return std::nullopt;
+        return {};
+    const double span = places.back();
+    if (!(span / smallest < static_cast<double>(kStraightSlicesPerSlice) * count)) {
+        const std::vector<std::string>& names = attributes.sliceNames;
+        const std::string pair = names.size() == placements.size()
+                                     ? " (" + names[static_cast<size_t>(closest)] + ", " +
+                                           names[static_cast<size_t>(closest + 1)] + ")"
+                                     : std::string();
+        return {Status::Failure(StatusCode::Refused,
+                                StringPrintf("cannot export: slices %d and %d%s lie %g mm apart along their normal, "
+                                             "too close to sample the series onto even slices",
+                                             closest, closest + 1, pair.c_str(), smallest)),
+                std::nullopt};
+    }
 
     StraightGrid grid;
     grid.sourceBox = box;
@@ -76,7 +93,6 @@ std::optional<StraightGrid> PlanStraightGrid(const VolumeGeometry& geometry, con
         grid.shiftX.push_back(tilted ? Dot(shift, row) / geometry.pitches.x : 0.0);
         grid.shiftY.push_back(tilted ? Dot(shift, column) / geometry.pitches.y : 0.0);
     }
-    const double span = places.back();
     const int32_t slices = static_cast<int32_t>(std::floor(span / smallest + kCountSlack)) + 1;
     size_t lower = 0;
     for (int32_t j = 0; j < slices; ++j) {
@@ -109,5 +125,5 @@ std::optional<StraightGrid> PlanStraightGrid(const VolumeGeometry& geometry, con
         : tilted         ? "tilted"
                          : "unevenly spaced",
         slices, smallest);
-    return grid;
+    return {Status::Ok(), std::move(grid)};
 }

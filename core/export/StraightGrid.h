@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/Status.h"
 #include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
 #include "volume/SeriesAttributes.h"
@@ -47,8 +48,15 @@ struct StraightGrid {
 
 // The straight grid of box (checked) of a source of geometry whose every slice is placed
 // (attributes.placements, one per slice, all with a position and the first's orientation);
-// nothing when the box's slices are evenly spaced and straight within the tolerances, when
+// no grid when the box's slices are evenly spaced and straight within the tolerances, when
 // the slices are not all placed, or when their places along the normal do not strictly rise
-// or fall: the export then keeps the source's grid.
-std::optional<StraightGrid> PlanStraightGrid(const VolumeGeometry& geometry, const SeriesAttributes& attributes,
-                                             const ClipBox& box);
+// or fall: the export then keeps the source's grid. Refused (Refused, naming the two slices
+// of the smallest gap by attributes.sliceNames where given) when that gap would make the
+// grid more than kStraightSlicesPerSlice times as many slices as the box.
+constexpr int32_t kStraightSlicesPerSlice = 16;
+struct PlannedStraightGrid {
+    Status status;
+    std::optional<StraightGrid> grid;
+};
+PlannedStraightGrid PlanStraightGrid(const VolumeGeometry& geometry, const SeriesAttributes& attributes,
+                                     const ClipBox& box);

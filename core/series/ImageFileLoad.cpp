@@ -99,8 +99,10 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
     volume.attributes = ReadSeriesAttributes(file);
     volume.attributes.first = first;
     volume.attributes.second = second;
-    for (const int32_t file : ordering.order)
+    for (const int32_t file : ordering.order) {
         volume.attributes.placements.push_back(placements[static_cast<size_t>(file)]);
+        volume.attributes.sliceNames.push_back(names[static_cast<size_t>(file)]);
+    }
     if (layout.kind == ImageLayoutKind::EnhancedFrames)
         NoteFrameRescales(layout, files.images, ordering.order, volume.attributes);
     const int64_t values = int64_t{volume.width} * volume.height;

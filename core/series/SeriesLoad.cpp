@@ -334,6 +334,7 @@ void SeriesLoad::NoteAttributes(int32_t slice, const SeriesAttributes& attribute
     if (slice == 1)
         series.second = attributes.first;
     series.placements.push_back(attributes.first);
+    series.sliceNames.push_back(names_[static_cast<size_t>(order_[slice])]);
 }
 
 // Reads slices [0, count) of the load order on the workers and, on this thread and in slice

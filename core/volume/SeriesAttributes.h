@@ -23,6 +23,9 @@ struct SeriesAttributes {
     // Every slice's placement, in the order loaded: where an export finds uneven gaps or a
     // gantry tilt. Empty when the load did not note them.
     std::vector<SlicePlacement> placements;
+    // Every slice's file (with its image in a multi-image file), as the console names it, in
+    // the order loaded: what a refusal names. Empty when the load did not note them.
+    std::vector<std::string> sliceNames;
     int32_t bitsAllocated = 0;   // of the first slice's samples (8 or 16); 0 when not known
     bool signedSamples = false;  // its Pixel Representation is two's complement
 };

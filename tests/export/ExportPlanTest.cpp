@@ -385,3 +385,41 @@ TEST(ExportPlan, EachTypesWriterNeedsItsHeaderAndTwoBytesASample)
         EXPECT_EQ(NewExportWriter(planned.plan)->Bytes(), c.fileBytes + headerBytes) << c.path;
     }
 }
+
+TEST(ExportPlan, APitchAtFaultIsSaidByItsAttributeAndFilesWhereTheSlicesAreNamed)
+{
+    SeriesAttributes named;
+    named.sliceNames = {"a.dcm", "b.dcm"};
+    SeriesAttributes placed = named;
+    placed.first.hasPosition = placed.second.hasPosition = true;
+    struct Case {
+        const char* what;
+        AxisValues pitches;
+        SeriesAttributes attributes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no column pitch", {-1.0, -1.0, 1.0}, named,
+         "cannot export: a.dcm has no readable Pixel Spacing (0028,0030) for the pitch between its columns"},
+        {"a row pitch of 0", {0.5, 0.0, 1.0}, named,
+         "cannot export: the Pixel Spacing (0028,0030) of a.dcm gives a pitch of 0 mm between its rows"},
+        {"no positions", {0.5, 0.5, 0.0}, named,
+         "cannot export: a.dcm and b.dcm have no Image Position (Patient) (0020,0032) to space the slices by"},
+        {"one position", {0.5, 0.5, 0.0}, placed,
+         "cannot export: a.dcm and b.dcm lie 0 mm apart along their normal (Image Position (Patient) (0020,0032)): "
+         "no z pitch to export with"},
+        {"too close", {0.5, 0.5, 1e-12}, placed,
+         "cannot export: a.dcm and b.dcm lie 1e-12 mm apart along their normal (Image Position (Patient) "
+         "(0020,0032)): too close for a grid of even slices"},
+        // Not the z pitch's fault, and slices without names: the grid's own words.
+        {"a row pitch too fine", {1.0, 1e-12, 1.0}, placed,
+         "cannot export: the full-resolution grid (4e+12 3 6e+12) exceeds 2147483647 voxels on an axis"},
+        {"no names", {0.5, 0.5, 0.0}, SeriesAttributes(),
+         "cannot export: the voxel pitch (0.500000 0.500000 0.000000) is not positive and finite"},
+    };
+    for (const Case& c : cases) {
+        const PlannedGrid planned = PlanExportGrid({{4, 3, 6}, c.pitches}, std::nullopt, c.attributes);
+        EXPECT_EQ(planned.refusedBy, ExportRule::Source) << c.what;
+        EXPECT_EQ(planned.status.message(), c.message) << c.what;
+    }
+}

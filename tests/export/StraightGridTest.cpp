@@ -59,23 +59,24 @@ TEST(StraightGrid, OnlyUnevenOrTiltedSlicesAreSampledAnew)
         {"places that do not run one way", {{0, 0, 0}, {0, 0, 4}, {0, 0, 2}}, false},
     };
     for (const Case& c : cases) {
-        const std::optional<StraightGrid> grid =
+        const PlannedStraightGrid planned =
             PlanStraightGrid(GeometryOf(c.positions.size()), AxialAt(c.positions), Whole(c.positions.size()));
-        EXPECT_EQ(grid.has_value(), c.straightened) << c.what;
+        EXPECT_TRUE(planned.status.ok()) << c.what;
+        EXPECT_EQ(planned.grid.has_value(), c.straightened) << c.what;
     }
     // Without every slice's placement nothing can be straightened.
     SeriesAttributes unplaced = AxialAt({{0, 0, 0}, {0, 0, 2}, {0, 0, 6}});
     unplaced.placements[1].hasPosition = false;
-    EXPECT_FALSE(PlanStraightGrid(GeometryOf(3), unplaced, Whole(3)));
+    EXPECT_FALSE(PlanStraightGrid(GeometryOf(3), unplaced, Whole(3)).grid);
     unplaced.placements.pop_back();
-    EXPECT_FALSE(PlanStraightGrid(GeometryOf(3), unplaced, Whole(3)));
+    EXPECT_FALSE(PlanStraightGrid(GeometryOf(3), unplaced, Whole(3)).grid);
 }
 
 TEST(StraightGrid, SlicesLieAtTheSmallestGapBetweenTheirNeighboursAndTiltsShiftThemInTheirPlanes)
 {
     // Stacked down, with the slice at -4 missing: 2 mm apart from 0 to -8, the grid running down.
     const std::vector<Position> missing = {{1, 2, 0}, {1, 2, -2}, {1, 2, -6}, {1, 2, -8}};
-    const std::optional<StraightGrid> grid = PlanStraightGrid(GeometryOf(4), AxialAt(missing), Whole(4));
+    const std::optional<StraightGrid> grid = PlanStraightGrid(GeometryOf(4), AxialAt(missing), Whole(4)).grid;
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->pitch, 2.0);
     ASSERT_EQ(grid->slices.size(), 5u);
@@ -99,7 +100,7 @@ TEST(StraightGrid, SlicesLieAtTheSmallestGapBetweenTheirNeighboursAndTiltsShiftT
     // the grid starts at slice 1, each slice shifted from it.
     const std::vector<Position> tilted = {{0, 0, 0}, {0.25, 0.25, 2}, {0.5, 0.5, 4}, {0.75, 0.75, 6}};
     const ClipBox box = {1, 2, 0, 2, 1, 3};
-    const std::optional<StraightGrid> slanted = PlanStraightGrid(GeometryOf(4), AxialAt(tilted), box);
+    const std::optional<StraightGrid> slanted = PlanStraightGrid(GeometryOf(4), AxialAt(tilted), box).grid;
     ASSERT_TRUE(slanted);
     EXPECT_EQ(slanted->slices.size(), 3u);
     EXPECT_EQ(slanted->shiftX, (std::vector<double>{0.0, 0.5, 1.0}));
@@ -110,4 +111,23 @@ TEST(StraightGrid, SlicesLieAtTheSmallestGapBetweenTheirNeighboursAndTiltsShiftT
     EXPECT_EQ(slanted->box.xmin, 1);
     EXPECT_EQ(slanted->box.zmin, 0);
     EXPECT_EQ(slanted->box.zmax, 2);
+}
+
+TEST(StraightGrid, SlicesTooCloseForAnEvenGridAreNamed)
+{
+    // Two slices 0.01 mm apart among slices 2 mm apart: 401 even slices for 4, refused.
+    SeriesAttributes close = AxialAt({{0, 0, 0}, {0, 0, 2}, {0, 0, 2.01}, {0, 0, 4}});
+    PlannedStraightGrid planned = PlanStraightGrid(GeometryOf(4), close, Whole(4));
+    EXPECT_EQ(planned.status.message(),
+              "cannot export: slices 1 and 2 lie 0.01 mm apart along their normal, too close to sample the series "
+              "onto even slices");
+    EXPECT_FALSE(planned.grid);
+    close.sliceNames = {"a.dcm", "b.dcm", "c.dcm", "d.dcm"};
+    planned = PlanStraightGrid(GeometryOf(4), close, Whole(4));
+    EXPECT_EQ(planned.status.message(),
+              "cannot export: slices 1 and 2 (b.dcm, c.dcm) lie 0.01 mm apart along their normal, too close to "
+              "sample the series onto even slices");
+    // A gap a quarter of the others is sampled.
+    EXPECT_TRUE(
+        PlanStraightGrid(GeometryOf(4), AxialAt({{0, 0, 0}, {0, 0, 2}, {0, 0, 2.5}, {0, 0, 4}}), Whole(4)).grid);
 }
