@@ -156,6 +156,18 @@ TEST(StraightGrid, AMissingSliceLeavesEverySliceAtItsPlaceOnAnEvenGrid)
         }
     }
 
+    // The streamed convert (convert-all's) and the cubic grid of every format straighten alike.
+    const CliRun streamed = RunCli({"convert", series.path(), out.file("s.nii"), "--stream"});
+    ASSERT_EQ(streamed.status, 0) << streamed.err;
+    EXPECT_EQ(FileBytes(out.file("s.nii")), FileBytes(out.file("v.nii")));
+    for (const char* format : {"c.nii", "c"}) {
+        const CliRun cubic = RunCli({"convert", series.path(), out.file(format), "--grid", "cubic"});
+        ASSERT_EQ(cubic.status, 0) << cubic.err;
+        EXPECT_NE(cubic.err.find("onto 6 straight slices 2 mm apart along the normal\nresolution (9 5 24)\n"),
+                  std::string::npos)
+            << cubic.err;
+    }
+
     // Slices evenly spaced within the tolerance keep the source's own grid.
     TempFolder even;
     WriteAxialSeries(even.path(), {{0, 0, 0}, {0, 0, 2}, {0, 0, 4.0005}}, false);
