@@ -118,3 +118,28 @@ void SliceOrderOption(CommandLine& line, SliceOrder& order)
                "runs along the positions)",
                SliceOrderName(order));
 }
+
+void SkipOption(CommandLine& line, SeriesSkip& skip)
+{
+    line.Value("--skip", "localizer,derived",
+               "leaves out localizers (Image Type LOCALIZER), derived series (Image Type DERIVED\\...) or both",
+               [&skip](const std::string& option, const std::string& text) {
+                   SeriesSkip read;
+                   size_t start = 0;
+                   while (true) {
+                       const size_t comma = text.find(',', start);
+                       const std::string word = text.substr(start, comma == std::string::npos ? comma : comma - start);
+                       if (word == "localizer")
+                           read.localizers = true;
+                       else if (word == "derived")
+                           read.derived = true;
+                       else
+                           return Refusal(option, "localizer, derived or both (localizer,derived), not " + text);
+                       if (comma == std::string::npos)
+                           break;
+                       start = comma + 1;
+                   }
+                   skip = read;
+                   return Status::Ok();
+               });
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "discovery/SeriesSkip.h"
 #include "series/SliceOrder.h"
 #include "volume/ClipBox.h"
 
@@ -26,3 +27,8 @@ CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target);
 // Declares --order name|position on a command that loads a series, read into order: "name" or
 // "position", else "--order takes name or position, not <text>".
 void SliceOrderOption(CommandLine& line, SliceOrder& order);
+
+// Declares --skip localizer,derived on a command over every series under a path, read into
+// skip: one or both words, comma-separated, else "--skip takes localizer, derived or both
+// (localizer,derived), not <text>".
+void SkipOption(CommandLine& line, SeriesSkip& skip);

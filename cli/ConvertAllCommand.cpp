@@ -77,6 +77,7 @@ ConvertAllCommand::ConvertAllCommand()
                 ShardShare(shard_));
     line_.Flag("--force", "converts every series again, done or not", force_);
     line_.Flag("--verbose", "also shows each series' console lines, which go to OUTDIR/NAME.log", verbose_);
+    SkipOption(line_, skip_);
 }
 
 std::string ConvertAllCommand::ManifestName() const
@@ -127,9 +128,10 @@ CommandEnd ConvertAllCommand::Run()
     const Status made = MakeFolder(outDir_);
     if (!made.ok())
         return ExitStatusFor(made, Origin::Cli);
-    const SeriesCatalog catalog = DiscoverSeries(path_);
-    if (catalog.series.empty())
+    const SeriesCatalog found = DiscoverSeries(path_);
+    if (found.series.empty())
         return ExitStatusFor(Status::Failure("no series found in " + path_), Origin::Cli);
+    const SeriesCatalog catalog = WithoutSkipped(found, skip_);
     // Locked before it is read, so that what it says stays true while this run works.
     ManifestWriter manifest;
     const Status opened = manifest.Open(outDir_ + "/" + ManifestName());

@@ -3,6 +3,7 @@
 #include "archive/Shard.h"
 #include "CliCommand.h"
 #include "ConvertCommand.h"
+#include "discovery/SeriesSkip.h"
 #include "SeriesJob.h"
 
 #include <cstdint>
@@ -44,4 +45,5 @@ private:
     Shard shard_;
     bool force_ = false;
     bool verbose_ = false;
+    SeriesSkip skip_;
 };

@@ -20,6 +20,7 @@ ExportChoices ChoicesOf(const std::string& out, const ExportArguments& arguments
         choices.format = ExportFormat::Nifti;
     choices.nrrdHeader = arguments.nrrd;
     choices.values = arguments.values;
+    choices.grid = arguments.grid;
     return choices;
 }
 
@@ -38,6 +39,9 @@ std::optional<std::string> UsageProblem(const PlannedExport& planned, const Expo
         return "--nrrd needs at least one output voxel on every axis";
     case ExportRule::NiftiEmptyAxis:
         return "a NIfTI OUT needs at least one output voxel on every axis";
+    case ExportRule::SourceGridSize:
+        return arguments.grid ? "--size resamples: it takes --grid cubic, not --grid source"
+                              : "--size resamples: it takes --grid cubic";
     default:
         return std::nullopt;
     }
@@ -49,7 +53,7 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
     VolumeGeometry geometry = source.geometry();
     const ExportPitchChoice pitches = ChooseExportPitches(geometry.pitches, arguments.pitches);
     geometry.pitches = pitches.pitches;
-    const PlannedGrid grid = PlanExportGrid(geometry, arguments.clip);
+    const PlannedGrid grid = PlanExportGrid(geometry, arguments.clip, source.attributes());
     if (grid.refusedBy == ExportRule::ClipBox)
         return UsageError(grid.status.message());
     if (!grid.status.ok())
@@ -60,7 +64,9 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
 
     if (pitches.warning)
         DiagPrintf("%s\n", pitches.warning->c_str());
-    PrintFullResolutionLine(grid.grid.fullResolution);
+    // The export size dialog's line, of the grid it offers.
+    if (planned.plan.grid == ExportGridKind::Cubic)
+        PrintFullResolutionLine(grid.grid.fullResolution);
     ExportRun run;
     run.workers = workers;
     const ExitStatus end = ExitStatusFor(ExportVolume(source, planned, run), Origin::Core);

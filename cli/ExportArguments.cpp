@@ -66,4 +66,16 @@ void ExportOptionsOn(CommandLine& line, ExportArguments& arguments)
                    arguments.pitches = pitches;
                    return Status::Ok();
                });
+    line.Value("--grid", "source|cubic",
+               "source: the series' own voxels, no resampling (default for NIfTI); cubic: resampled onto cubic voxels"
+               " (default for traw3D_ss, and with --size)",
+               [&arguments](const std::string& option, const std::string& text) {
+                   if (text == "source")
+                       arguments.grid = ExportGridKind::Source;
+                   else if (text == "cubic")
+                       arguments.grid = ExportGridKind::Cubic;
+                   else
+                       return Status::Failure(StatusCode::Refused, option + " takes source or cubic, not " + text);
+                   return Status::Ok();
+               });
 }

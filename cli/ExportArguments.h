@@ -19,8 +19,9 @@ struct ExportArguments {
     bool nifti = false;
     ExportValues values = ExportValues::Stored;
     std::optional<AxisValues> pitches;
+    std::optional<ExportGridKind> grid;  // absent: the plan's default (ExportChoices::grid)
 };
 
 // Declares the export options on line, read into arguments: --clip, --size, --flip, --nrrd,
-// --stream, --nifti, --values stored|rescaled, --pitch X,Y,Z.
+// --stream, --nifti, --values stored|rescaled, --pitch X,Y,Z, --grid source|cubic.
 void ExportOptionsOn(CommandLine& line, ExportArguments& arguments);

@@ -1,5 +1,6 @@
 #include "SeriesCommand.h"
 
+#include "CliOptions.h"
 #include "discovery/DiscoverSeries.h"
 #include "SeriesTable.h"
 
@@ -13,6 +14,7 @@ SeriesCommand::SeriesCommand()
 {
     line_.Positional("PATH", path_);
     line_.Flag("--json", "one JSON object per series and line, for scripts", json_);
+    SkipOption(line_, skip_);
 }
 
 CommandEnd SeriesCommand::Run()
@@ -20,9 +22,10 @@ CommandEnd SeriesCommand::Run()
     struct stat status {};
     if (stat(path_.c_str(), &status) != 0)
         return ExitStatusFor(Status::Failure("cannot read " + path_), Origin::Cli);
-    const SeriesCatalog catalog = DiscoverSeries(path_);
-    if (catalog.series.empty())
+    const SeriesCatalog found = DiscoverSeries(path_);
+    if (found.series.empty())
         return ExitStatusFor(Status::Failure("no series found in " + path_), Origin::Cli);
+    const SeriesCatalog catalog = WithoutSkipped(found, skip_);
     const std::string listing = json_ ? SeriesJsonLines(catalog) : SeriesTable(catalog);
     std::fputs(listing.c_str(), stdout);
     return kExitSuccess;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "CliCommand.h"
+#include "discovery/SeriesSkip.h"
 
 #include <string>
 
-// series PATH [--json]: lists the series found under PATH, a table for people or one JSON
-// object per series for scripts; exit status 1 when there is none.
+// series PATH [--json] [--skip localizer,derived]: lists the series found under PATH, a table
+// for people or one JSON object per series for scripts, less those skipped; exit status 1 when
+// none is found.
 class SeriesCommand : public CliCommand {
 public:
     SeriesCommand();
@@ -14,4 +16,5 @@ public:
 private:
     std::string path_;
     bool json_ = false;
+    SeriesSkip skip_;
 };

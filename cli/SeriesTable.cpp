@@ -22,12 +22,12 @@ std::string Printable(std::string text)
 std::string SeriesTable(const SeriesCatalog& catalog)
 {
     std::vector<std::vector<std::string>> rows = {
-        {"#", "series", "modality", "orientation", "size", "slices", "volumes", "description"}};
+        {"#", "series", "modality", "orientation", "size", "slices", "volumes", "image type", "description"}};
     for (const DiscoveredSeries& series : catalog.series)
         rows.push_back({std::to_string(series.index), Printable(series.number), Printable(series.modality),
                         series.orientation.empty() ? "-" : series.orientation, Size(series),
                         std::to_string(series.sliceCount()), std::to_string(series.volumeCount()),
-                        Printable(series.description)});
+                        series.imageType.empty() ? "-" : Printable(series.imageType), Printable(series.description)});
     std::vector<size_t> widths(rows.front().size(), 0);
     for (const auto& row : rows) {
         for (size_t column = 0; column < row.size(); ++column)
@@ -54,7 +54,8 @@ std::string SeriesJsonLines(const SeriesCatalog& catalog)
     for (const DiscoveredSeries& series : catalog.series) {
         lines += "{\"index\":" + std::to_string(series.index) + ",\"uid\":" + JsonString(series.uid) +
                  ",\"number\":" + JsonString(series.number) + ",\"description\":" + JsonString(series.description) +
-                 ",\"modality\":" + JsonString(series.modality) + ",\"orientation\":" +
+                 ",\"modality\":" + JsonString(series.modality) + ",\"image_type\":" +
+                 JsonString(series.imageType) + ",\"orientation\":" +
                  JsonString(series.orientation) + ",\"patient\":" + JsonString(series.patientName) +
                  ",\"study_date\":" + JsonString(series.studyDate) + ",\"width\":" + std::to_string(series.columns) +
                  ",\"height\":" + std::to_string(series.rows) + ",\"slices\":" +

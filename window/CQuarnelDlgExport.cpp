@@ -33,7 +33,8 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     // Before the save dialog: a volume that cannot be exported is refused without asking
     // for a file name. The modal save dialog leaves the controls as they are.
     const VolumeGeometry geometry = GeometryOf(volume);
-    const PlannedGrid grid = PlanExportGrid(geometry, LimitClipBox(ClipPositions(), geometry.counts));
+    const PlannedGrid grid =
+        PlanExportGrid(geometry, LimitClipBox(ClipPositions(), geometry.counts), volume.attributes);
     if (!grid.status.ok()) {
         m_prompts.ShowMessageBox(this, grid.status.message());
         return;

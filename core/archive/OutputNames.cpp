@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-const char kDefaultNamePattern[] = "{patient}_{study-date}_{series-number}_{description}";
+const char kDefaultNamePattern[] = "{study-date}_{series-number}_{description}";
 const char kLogExtension[] = ".log";
 
 namespace {

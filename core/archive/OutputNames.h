@@ -18,7 +18,8 @@
 // that ignore it); "manifest" counts as met, for the run's manifests. The same catalog gives
 // the same names on every machine.
 
-extern const char kDefaultNamePattern[];  // "{patient}_{study-date}_{series-number}_{description}"
+// The default names no patient: outputs are shared, and a name travels with them.
+extern const char kDefaultNamePattern[];  // "{study-date}_{series-number}_{description}"
 
 // Refused (StatusCode::Refused) when pattern names a field that does not exist or leaves a
 // brace open: "--name knows {patient}, ..., not {x}".

@@ -95,7 +95,8 @@ void ReadIdentity(DcmDataset& dataset, ImageHeader& header)
     header.modality = AllValues(dataset, DCM_Modality);
     header.patientName = AllValues(dataset, DCM_PatientName);
     header.studyDate = AllValues(dataset, DCM_StudyDate);
-    header.mosaic = AllValues(dataset, DCM_ImageType).find("MOSAIC") != std::string::npos;
+    header.imageType = AllValues(dataset, DCM_ImageType);
+    header.mosaic = header.imageType.find("MOSAIC") != std::string::npos;
     GetIntValue(&dataset, DCM_EchoNumbers, header.echoNumber);
     GetIntValue(&dataset, DCM_AcquisitionNumber, header.acquisitionNumber);
     GetIntValue(&dataset, DCM_TemporalPositionIdentifier, header.temporalPosition);
@@ -167,6 +168,8 @@ SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file)
         attributes.windowWidth = width;
     }
     attributes.first = ReadSlicePlacement(item);
+    attributes.bitsAllocated = file.bitsAllocated;
+    attributes.signedSamples = file.pixelRepresentation != 0;
     return attributes;
 }
 

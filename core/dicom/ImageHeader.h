@@ -41,6 +41,7 @@ struct ImageHeader {
     std::string modality;      // (0008,0060)
     std::string patientName;   // (0010,0010)
     std::string studyDate;     // (0008,0020)
+    std::string imageType;     // Image Type (0008,0008), every value as written ("ORIGINAL\\PRIMARY\\AXIAL")
     int32_t echoNumber = 0;         // 0 when missing
     int32_t acquisitionNumber = 0;  // 0 when missing
     // What tells the volumes of a run apart where they repeat the same positions.
@@ -49,7 +50,7 @@ struct ImageHeader {
     double diffusionBValue = -1.0;  // (0018,9087); -1 when missing or not finite
     bool hasDiffusionDirection = false;
     double diffusionDirection[3] = {0.0, 0.0, 0.0};  // (0018,9089)
-    bool mosaic = false;            // Image Type names MOSAIC (Siemens: slices tiled into one image)
+    bool mosaic = false;            // imageType names MOSAIC (Siemens: slices tiled into one image)
 
     // Size and placement, as the loader reads them.
     int32_t columns = 0;
@@ -98,5 +99,6 @@ ImageHeader ReadImageHeader(const std::string& path);
 // What file (opened) says of its series and its stored values: Modality, Series Description
 // (first value), Rescale Slope and Intercept (both read and finite, else none), Window Center
 // and Width (their first values, both read and finite, else none), and its Image Position /
-// Orientation (Patient) as first. second and rescaleUniform are the series' to set.
+// Orientation (Patient) as first, Bits Allocated and Pixel Representation. second,
+// placements and rescaleUniform are the series' to set.
 SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file);

@@ -215,6 +215,7 @@ DiscoveredSeries Describe(const std::string& folder, const FileGroup& group)
     series.modality = first.modality;
     series.patientName = first.patientName;
     series.studyDate = first.studyDate;
+    series.imageType = first.imageType;
     series.orientation = first.placement.hasOrientation ? OrientationName(first.placement.orientation) : "";
     series.columns = first.imageColumns;
     series.rows = first.imageRows;

@@ -23,6 +23,7 @@ struct DiscoveredSeries {
     std::vector<std::string> names;  // its files, in the loader's name order
     std::vector<int32_t> images;     // a multi-image file's frames or tiles in the series; else empty
     std::vector<std::shared_ptr<const ImageHeader>> headers;  // the files' headers, in the names' order
+    std::string imageType;  // the first file's Image Type, every value as written
     // A run of several volumes at the same positions (a 4-D series: fMRI, diffusion, one Siemens
     // mosaic per volume): each volume's files as indexes into names, in the volumes' order (in
     // time, or of acquisition); a mosaic's volume is its one file, its tiles images. Empty for a

@@ -3,6 +3,8 @@
 #include "export/ExportGeometry.h"
 #include "export/NiftiFileName.h"
 #include "export/NrrdHeader.h"
+#include "export/PitchProblem.h"
+#include "export/PitchProblem.h"
 #include "export/Traw3DFileName.h"
 #include "export/Traw3DWriter.h"
 #include "report/StringPrintf.h"
@@ -32,11 +34,20 @@ bool HasEmptyAxis(const AxisCounts& counts)
     return counts.x == 0 || counts.y == 0 || counts.z == 0;
 }
 
-Status CheckOutputCounts(const AxisCounts& counts)
+// Int16 in a traw3D_ss file; in a NIfTI file the source's own type, or floats of rescaled values.
+SampleType SamplesOf(const SeriesAttributes& attributes, const ExportTarget& target)
+{
+    if (target.format != ExportFormat::Nifti)
+        return SampleType::Int16;
+    return target.values == ExportValues::Rescaled ? SampleType::Float32 : SourceSampleType(attributes);
+}
+
+Status CheckOutputCounts(const AxisCounts& counts, SampleType samples)
 {
     if (counts.x < 0 || counts.y < 0 || counts.z < 0)
         return Refusal("cannot export: an output count is negative");
-    const double bytes = Traw3DWriter::kHeaderBytes + 2.0 * counts.x * counts.y * counts.z;
+    const double bytes = Traw3DWriter::kHeaderBytes +
+                         static_cast<double>(SampleBytes(samples)) * counts.x * counts.y * counts.z;
     if (bytes >= kLargestFileBytes) {
         char text[160];
         std::snprintf(text, sizeof text, "cannot export: %.12g bytes exceed the largest possible file", bytes);
@@ -56,7 +67,7 @@ PlannedExport CheckTarget(const SeriesAttributes& attributes, const AxisCounts& 
         return Refused(ExportRule::NrrdEmptyAxis, Refusal("cannot export: a NRRD header needs a voxel on every axis"));
     if (nifti && HasEmptyAxis(counts))
         return Refused(ExportRule::NiftiEmptyAxis, Refusal("cannot export: a NIfTI file needs a voxel on every axis"));
-    const Status sized = CheckOutputCounts(counts);
+    const Status sized = CheckOutputCounts(counts, SamplesOf(attributes, target));
     if (!sized.ok())
         return Refused(ExportRule::FileSize, sized);
     if (target.values == ExportValues::Rescaled && !attributes.rescaleUniform)
@@ -80,6 +91,7 @@ PlannedExport CheckTarget(const SeriesAttributes& attributes, const AxisCounts& 
 void DescribeValues(const SeriesAttributes& attributes, ExportPlan& plan)
 {
     NiftiFacts& nifti = plan.nifti;
+    nifti.samples = plan.samples;
     nifti.counts = plan.counts;
     nifti.pitches = plan.pitches;
     nifti.placement = plan.placement;
@@ -100,7 +112,8 @@ void DescribeValues(const SeriesAttributes& attributes, ExportPlan& plan)
 }
 }  // namespace
 
-PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<ClipBox>& clip)
+PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<ClipBox>& clip,
+                           const SeriesAttributes& attributes)
 {
     PlannedGrid planned;
     ExportGrid& grid = planned.grid;
@@ -112,10 +125,28 @@ PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<Cli
             planned.refusedBy = ExportRule::ClipBox;
             return planned;
         }
+        PlannedStraightGrid straight = PlanStraightGrid(source, attributes, grid.box);
+        if (!straight.status.ok()) {
+            planned.status = straight.status;
+            planned.refusedBy = ExportRule::Source;
+            return planned;
+        }
+        grid.straight = std::move(straight.grid);
+        if (grid.straight) {
+            grid.source = grid.straight->geometry;
+            grid.box = grid.straight->box;
+        }
     }
-    planned.status = FullResolutionCounts(source, grid.box, grid.fullResolution);
+    planned.status = FullResolutionCounts(grid.source, grid.box, grid.fullResolution);
     if (!planned.status.ok()) {
         planned.refusedBy = ExportRule::Source;
+        // The files and the attribute a pitch came from, where a pitch is at fault.
+        const AxisValues& pitches = grid.source.pitches;
+        const bool zFinest = SmallestPitch(pitches.x, pitches.y, pitches.z) == pitches.z;
+        const std::optional<std::string> named =
+            grid.straight || source.counts.z == 0 ? std::nullopt : NamedPitchProblem(pitches, attributes, zFinest);
+        if (named)
+            planned.status = Refusal(*named);
         return planned;
     }
     grid.sizes = ExportSliderRange(grid.fullResolution.x);
@@ -124,19 +155,32 @@ PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<Cli
 
 PlannedExport PlanExport(const ExportGrid& grid, const SeriesAttributes& attributes, const ExportChoices& choices)
 {
+    ExportTarget target;
+    target.format = choices.format.value_or(IsNiftiPath(choices.out) ? ExportFormat::Nifti : ExportFormat::Traw3D);
+    target.grid = choices.grid.value_or(choices.size || target.format == ExportFormat::Traw3D ? ExportGridKind::Cubic
+                                                                                              : ExportGridKind::Source);
+    if (target.grid == ExportGridKind::Source && choices.size)
+        return Refused(ExportRule::SourceGridSize,
+                       Refusal("cannot export: an output size resamples onto cubic voxels; the source grid keeps the "
+                               "series' own"));
     const int32_t size = choices.size.value_or(grid.sizes.maximum);
-    if (size < grid.sizes.minimum || size > grid.sizes.maximum)
+    if (target.grid == ExportGridKind::Cubic && (size < grid.sizes.minimum || size > grid.sizes.maximum))
         return Refused(ExportRule::Size, Refusal(StringPrintf("cannot export: an output count x of %d lies outside "
                                                                "%d:%d",
                                                                size, grid.sizes.minimum, grid.sizes.maximum)));
-    ExportTarget target;
-    target.format = choices.format.value_or(IsNiftiPath(choices.out) ? ExportFormat::Nifti : ExportFormat::Traw3D);
     target.path =
         target.format == ExportFormat::Nifti ? WithNiftiExtension(choices.out) : WithTraw3DExtension(choices.out);
     target.nrrdHeader = choices.nrrdHeader;
     target.values = choices.values;
-    return PlanExportOfCounts(grid.source, attributes, grid.box, OutputCountsAt(grid.fullResolution, size),
-                              choices.flip, target);
+    const AxisCounts counts = target.grid == ExportGridKind::Source ? ClipExtents(grid.box)
+                                                                    : OutputCountsAt(grid.fullResolution, size);
+    PlannedExport planned = PlanExportOfCounts(grid.source, grid.straight ? grid.straight->attributes : attributes,
+                                               grid.box, counts, choices.flip, target);
+    if (planned.status.ok() && grid.straight) {
+        planned.plan.straight = grid.straight;
+        planned.plan.warnings.insert(planned.plan.warnings.begin(), grid.straight->warning);
+    }
+    return planned;
 }
 
 PlannedExport PlanExportOfCounts(const VolumeGeometry& source, const SeriesAttributes& attributes,
@@ -154,8 +198,10 @@ PlannedExport PlanExportOfCounts(const VolumeGeometry& source, const SeriesAttri
     plan.rates = SamplingRates(box, counts);
     plan.pitches = OutputPitches(source.pitches, plan.rates);
     plan.flip = flip;
+    plan.grid = target.grid;
     plan.format = target.format;
     plan.values = target.values;
+    plan.samples = SamplesOf(attributes, target);
     plan.rescaleSlope = attributes.hasRescale ? attributes.rescaleSlope : 1.0;
     plan.rescaleIntercept = attributes.hasRescale ? attributes.rescaleIntercept : 0.0;
     plan.path = target.path;

@@ -3,6 +3,8 @@
 #include "export/ExportDataSize.h"
 #include "export/ExportPlacement.h"
 #include "export/NiftiHeader.h"
+#include "export/SampleType.h"
+#include "export/StraightGrid.h"
 #include "report/Status.h"
 #include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
@@ -35,6 +37,12 @@ enum class ExportValues {
     Rescaled  // Rescale Slope x stored + Rescale Intercept (RescaledSliceSource)
 };
 
+// Where an export's voxels lie.
+enum class ExportGridKind {
+    Source,  // the series' own voxels inside the clipping box, each sample as stored (rate 1)
+    Cubic    // resampled onto cubic voxels of the smallest pitch, or of the size chosen
+};
+
 // The rule that refused a plan, so that each face can say it in its own words (the CLI names
 // its options, the window shows the message).
 enum class ExportRule {
@@ -48,17 +56,20 @@ enum class ExportRule {
     FileSize,        // a negative output count, a file beyond the largest file size
     RescaledValues,  // rescaled values of slices whose Rescale Slope or Intercept differ
     NrrdName,        // a NRRD header of a file whose name holds a line break
-    NiftiAxis        // a NIfTI axis of more than kNiftiMaxCount voxels
+    NiftiAxis,       // a NIfTI axis of more than kNiftiMaxCount voxels
+    SourceGridSize   // an output size asked of the source grid, which keeps the series' counts
 };
 
 // The grid of an export: the source's counts with the pitches the export takes (mm), the
 // clipping box, its full-resolution counts (FullResolutionCounts) and the output counts x the
-// export size dialog offers (ExportSliderRange).
+// export size dialog offers (ExportSliderRange). When the box's slices are uneven or tilted
+// (PlanStraightGrid), source and box are the straight grid's, which the export samples first.
 struct ExportGrid {
     VolumeGeometry source;
     ClipBox box;
     AxisCounts fullResolution;
     SliderRange sizes;
+    std::optional<StraightGrid> straight;
 };
 
 // A planned grid, or the rule that refused it (ClipBox or Source) with the core's message.
@@ -69,9 +80,13 @@ struct PlannedGrid {
 };
 
 // The grid of the clipping box clip (absent: the whole volume) of a source of source.counts
-// voxels at source.pitches. With a volume, the box is checked first (ClipBox: CheckClipBox's
-// message); then FullResolutionCounts' refusals (Source).
-PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<ClipBox>& clip);
+// voxels at source.pitches, whose slices lie where attributes.placements put them (none: as the
+// pitches say). With a volume, the box is checked first (ClipBox: CheckClipBox's message); then
+// the straight grid of its slices, when they need one (PlanStraightGrid's refusal: Source);
+// then FullResolutionCounts' refusals (Source), said by the attribute and the files a pitch
+// came from where it is at fault (NamedPitchProblem).
+PlannedGrid PlanExportGrid(const VolumeGeometry& source, const std::optional<ClipBox>& clip,
+                           const SeriesAttributes& attributes = SeriesAttributes());
 
 // What the user chose of the file, beyond the grid.
 struct ExportChoices {
@@ -82,6 +97,8 @@ struct ExportChoices {
     std::optional<ExportFormat> format;
     bool nrrdHeader = false;  // also out + ".nhdr", a detached NRRD header; traw3D_ss only
     ExportValues values = ExportValues::Stored;
+    // Absent: Cubic when a size is given, else Source for a NIfTI file and Cubic for traw3D_ss.
+    std::optional<ExportGridKind> grid;
 };
 
 // What an export writes, whole: nothing in it is left for the writer to decide.
@@ -91,8 +108,12 @@ struct ExportPlan {
     AxisValues rates;     // source voxels per output voxel (SamplingRates)
     AxisValues pitches;   // output pitches, mm (OutputPitches)
     bool flip = false;
+    ExportGridKind grid = ExportGridKind::Cubic;
     ExportFormat format = ExportFormat::Traw3D;
     ExportValues values = ExportValues::Stored;
+    // The file's samples: Int16 in a traw3D_ss file; in a NIfTI file the source's own type
+    // (SourceSampleType), Float32 for rescaled values.
+    SampleType samples = SampleType::Int16;
     // What rescaled values are made of: the series' Rescale Slope and Intercept, 1 and 0 without.
     double rescaleSlope = 1.0;
     double rescaleIntercept = 0.0;
@@ -101,6 +122,8 @@ struct ExportPlan {
     // Every file it puts in place, in that order: path, then path + ".nhdr" with a NRRD header.
     std::vector<std::string> files;
     std::optional<ExportPlacement> placement;  // where the output voxels lie (PlaceExport)
+    // The straight grid the source is sampled onto first, box and placement being its own.
+    std::optional<StraightGrid> straight;
     std::string nrrdValues;  // the NRRD header's values line; empty for stored values
     NiftiFacts nifti;        // what a NIfTI file's header says
     // "warning: " lines, without their line ends, told before the export's first line.
@@ -114,9 +137,11 @@ struct PlannedExport {
     ExportPlan plan;  // whole when status is ok
 };
 
-// The plan of a grid and the user's choices for a series of attributes. The size must lie in
-// grid.sizes (Size); output counts follow from it as the export size dialog derives them
-// (OutputCountsAt). The file is named by the extension rule of its type (WithNiftiExtension,
+// The plan of a grid and the user's choices for a series of attributes. On the source grid the
+// output counts are the box's, and a size is refused (SourceGridSize); on the cubic grid the
+// size must lie in grid.sizes (Size), and output counts follow from it as the export size
+// dialog derives them (OutputCountsAt). A straight grid's plan is placed by its attributes and
+// warns of it first. The file is named by the extension rule of its type (WithNiftiExtension,
 // WithTraw3DExtension). Then PlanExportOfCounts' rules.
 PlannedExport PlanExport(const ExportGrid& grid, const SeriesAttributes& attributes, const ExportChoices& choices);
 
@@ -126,6 +151,7 @@ struct ExportTarget {
     ExportFormat format = ExportFormat::Traw3D;
     bool nrrdHeader = false;
     ExportValues values = ExportValues::Stored;
+    ExportGridKind grid = ExportGridKind::Cubic;  // what the counts were chosen as
 };
 
 // The plan of box of a source of source.counts voxels at source.pitches (the pitches the

@@ -2,6 +2,7 @@
 
 #include "export/ExportWriter.h"
 #include "export/RescaledSliceSource.h"
+#include "export/StraightenedSliceSource.h"
 #include "export/TrilinearResampler.h"
 #include "export/VolumeSliceSource.h"
 #include "output/FreeSpace.h"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,9 +92,14 @@ Status ExportVolume(SliceSource& source, const PlannedExport& planned, const Exp
     DiagPrintf("rate       (%f %f %f)\n", plan.rates.x, plan.rates.y, plan.rates.z);
     DiagPrintf("pitch      (%f %f %f)\n", plan.pitches.x, plan.pitches.y, plan.pitches.z);
 
-    // Rescaled values are the source's, each slice rescaled as it is first needed.
-    RescaledSliceSource rescaled(source, plan.rescaleSlope, plan.rescaleIntercept);
-    SliceSource& values = plan.values == ExportValues::Rescaled ? rescaled : source;
+    // Uneven or tilted slices are sampled onto the plan's straight grid first; rescaled values
+    // are the source's, each slice rescaled as it is first needed.
+    std::optional<StraightenedSliceSource> straightened;
+    if (plan.straight)
+        straightened.emplace(source, *plan.straight);
+    SliceSource& placed = straightened ? static_cast<SliceSource&>(*straightened) : source;
+    RescaledSliceSource rescaled(placed, plan.rescaleSlope, plan.rescaleIntercept);
+    SliceSource& values = plan.values == ExportValues::Rescaled ? rescaled : placed;
 
     // Output slices are computed on the workers, a few ahead of this thread, which writes
     // them in file order as they come. Scratch for each worker.
@@ -100,12 +107,12 @@ Status ExportVolume(SliceSource& source, const PlannedExport& planned, const Exp
     const int workers = outputCounts.z > 0 ? (run.workers > 0 ? run.workers : CoreCount()) : 0;
     TrilinearResampler resampler;
     std::vector<std::unique_ptr<double[]>> scratch;
-    bool prepared = resampler.Prepare(values, plan.box, outputCounts, plan.rates);
+    bool prepared = resampler.Prepare(values, plan.box, outputCounts, plan.rates, plan.samples);
     for (int worker = 0; prepared && worker < workers; ++worker) {
         scratch.push_back(resampler.NewScratch());
         prepared = scratch.back() != nullptr;
     }
-    SlicePipeline pipeline(outputCounts.z, 2 * sliceSamples, workers,
+    SlicePipeline pipeline(outputCounts.z, SampleBytes(plan.samples) * sliceSamples, workers,
                            [&](int worker, int32_t first, int32_t count, unsigned char* const* samples) {
                                int32_t slices[TrilinearResampler::kMaxSlicesAtOnce];
                                for (int32_t j = 0; j < count; ++j)
@@ -142,8 +149,8 @@ Status ExportVolume(SliceSource& source, const PlannedExport& planned, const Exp
     if (!result.ok())
         return Report(result, outputCounts.z > 0);
     if (const int64_t clamped = resampler.ClampedSamples())
-        Warn(StringPrintf("warning: %lld samples lay outside -32768..32767 and were clamped to it",
-                          static_cast<long long>(clamped)),
+        Warn(StringPrintf("warning: %lld samples lay outside %s and were clamped to it",
+                          static_cast<long long>(clamped), SampleRangeText(plan.samples)),
              outputCounts.z > 0, run);
     return result;
 }

@@ -21,7 +21,7 @@ public:
     virtual uint64_t Bytes() const = 0;
     // Opens the file, writes its header and tells the file system its size.
     virtual Status Begin() = 0;
-    // count samples, 2 * count bytes as PutSample stores them.
+    // count samples of the plan's type, SampleBytes each, in file form (PutLittleEndian).
     virtual Status WriteSamples(const unsigned char* samples, size_t count) = 0;
     // Every file complete, none in place yet.
     virtual Status Finish() = 0;

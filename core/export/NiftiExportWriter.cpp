@@ -6,8 +6,8 @@
 uint64_t NiftiExportWriter::Bytes() const
 {
     const AxisCounts& counts = plan_.counts;
-    return kNiftiHeaderBytes +
-           2 * static_cast<uint64_t>(counts.x) * static_cast<uint64_t>(counts.y) * static_cast<uint64_t>(counts.z);
+    return kNiftiHeaderBytes + SampleBytes(plan_.samples) * static_cast<uint64_t>(counts.x) *
+                                   static_cast<uint64_t>(counts.y) * static_cast<uint64_t>(counts.z);
 }
 
 Status NiftiExportWriter::Begin()

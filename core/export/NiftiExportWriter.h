@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ExportPlan.h"
 #include "export/ExportWriter.h"
 #include "export/NiftiWriter.h"
 
@@ -12,7 +13,7 @@ public:
     Status Begin() override;
     Status WriteSamples(const unsigned char* samples, size_t count) override
     {
-        return file_.WriteSamples(samples, count);
+        return file_.Write(samples, count * SampleBytes(plan_.samples));
     }
     Status Finish() override { return file_.Finish(); }
     Status Commit() override { return file_.Commit(); }

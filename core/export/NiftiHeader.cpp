@@ -10,6 +10,23 @@ struct NiftiImageFree {
     void operator()(nifti_image* image) const { nifti_image_free(image); }
 };
 
+int Datatype(SampleType samples)
+{
+    switch (samples) {
+    case SampleType::UInt16:
+        return DT_UINT16;
+    case SampleType::Int8:
+        return DT_INT8;
+    case SampleType::UInt8:
+        return DT_UINT8;
+    case SampleType::Float32:
+        return DT_FLOAT32;
+    case SampleType::Int16:
+        break;
+    }
+    return DT_INT16;
+}
+
 // LPS to RAS: x and y change sign.
 void SetColumn(mat44& m, int column, const PatientVector& v)
 {
@@ -38,7 +55,7 @@ void Place(nifti_image& image, const ExportPlacement& placement)
 std::optional<std::array<unsigned char, kNiftiHeaderBytes>> NiftiHeaderBytes(const NiftiFacts& facts)
 {
     const int dims[8] = {3, facts.counts.x, facts.counts.y, facts.counts.z, 1, 1, 1, 1};
-    std::unique_ptr<nifti_image, NiftiImageFree> image(nifti_make_new_nim(dims, DT_INT16, 0));
+    std::unique_ptr<nifti_image, NiftiImageFree> image(nifti_make_new_nim(dims, Datatype(facts.samples), 0));
     if (!image)
         return std::nullopt;
     image->dx = static_cast<float>(facts.pitches.x);

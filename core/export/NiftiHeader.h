@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ExportPlacement.h"
+#include "export/SampleType.h"
 #include "volume/AxisTriple.h"
 
 #include <array>
@@ -8,10 +9,12 @@
 #include <optional>
 #include <string>
 
-// What a NIfTI-1 header of an export says: signed 16-bit samples, x fastest, on counts voxels
+// What a NIfTI-1 header of an export says: samples of a type (DT_INT16, DT_UINT16, DT_INT8,
+// DT_UINT8, DT_FLOAT32), x fastest, on counts voxels
 // of pitches millimetres; the scaling readers apply to them (real = slope * sample + intercept);
 // a description (at most 79 bytes are kept).
 struct NiftiFacts {
+    SampleType samples = SampleType::Int16;
     AxisCounts counts;
     AxisValues pitches;
     std::optional<ExportPlacement> placement;

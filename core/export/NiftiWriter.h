@@ -11,7 +11,7 @@
 #include <vector>
 
 // Writes a single-file NIfTI-1 strictly in file order: its header (NiftiHeaderBytes), then the
-// samples as Traw3DWriter takes them (PutSample, little endian, x fastest). A path ending in
+// samples in file form (little endian, x fastest). A path ending in
 // ".gz" is written gzip-compressed (".nii.gz", zlib's default level), any other plainly. The
 // file is an OutputFile: it takes the target's place only at Commit, and failures are
 // reported as OutputFile reports them.
@@ -24,8 +24,6 @@ public:
 
     Status Open(const std::string& path);
     Status Write(const void* bytes, size_t count);
-    // count samples, 2 * count bytes as PutSample stores them.
-    Status WriteSamples(const unsigned char* samples, size_t count) { return Write(samples, 2 * count); }
     // The whole file's size when written plainly, told before its samples
     // (OutputFile::Reserve); a compressed file's size is not known before.
     void Reserve(uint64_t bytes)

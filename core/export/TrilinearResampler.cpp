@@ -1,10 +1,11 @@
 #include "export/TrilinearResampler.h"
 
 #include "cpu/VectorClones.h"
-#include "export/Traw3DWriter.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
+#include <type_traits>
 
 namespace {
 // How many output rows ahead the source rows are prefetched: far enough for memory to
@@ -73,20 +74,29 @@ void PrefetchValues(const Sample* values, int32_t count)
         __builtin_prefetch(values + i, 0, 1);
 }
 
-// v raised to -32768 if smaller, lowered to 32767 if larger, truncated toward zero; NaN,
-// which passes both limits, is 0. clamped counts the values whose truncation lies outside the
-// 16-bit range (NaN is none of them), without a branch, so that the loops still vectorise.
-int16_t ToSample(double v, int64_t& clamped)
+// v raised to the type's least value if smaller (-32768 for 16-bit samples), lowered to its
+// greatest if larger, truncated toward zero; NaN, which passes both limits, is 0. clamped
+// counts the values whose truncation lies outside the range (NaN is none of them), without a
+// branch, so that the loops still vectorise. A float is v rounded to float, never clamped.
+template <typename Out>
+Out ToSample(double v, int64_t& clamped)
 {
-    clamped += (v >= 32768.0) | (v <= -32769.0);
-    const double limited = std::min(std::max(v, -32768.0), 32767.0);
-    return static_cast<int16_t>(v == v ? limited : 0.0);
+    if constexpr (std::is_floating_point_v<Out>) {
+        return static_cast<Out>(v);
+    } else {
+        constexpr double least = std::numeric_limits<Out>::min();
+        constexpr double greatest = std::numeric_limits<Out>::max();
+        clamped += (v >= greatest + 1.0) | (v <= least - 1.0);
+        const double limited = std::min(std::max(v, least), greatest);
+        return static_cast<Out>(v == v ? limited : 0.0);
+    }
 }
 }  // namespace
 
 bool TrilinearResampler::Prepare(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts,
-                                 const AxisValues& rates)
+                                 const AxisValues& rates, SampleType samples)
 {
+    samples_ = samples;
     const VolumeGeometry geometry = source.geometry();
     source_ = &source;
     valueType_ = source.valueType();
@@ -157,7 +167,7 @@ TrilinearResampler::RowValues TrilinearResampler::ValuesOf(int32_t slice, const 
     return known;
 }
 
-template <typename Sample>
+template <typename Sample, typename Out>
 WITH_VECTOR_CLONES int64_t TrilinearResampler::ResampleRow(const Sample* lower, const Sample* upper,
                                                            const AxisSample& z, RowValues values, int32_t row,
                                                            double* u, unsigned char* samples) const
@@ -180,18 +190,22 @@ WITH_VECTOR_CLONES int64_t TrilinearResampler::ResampleRow(const Sample* lower, 
     // below from vectorising.
     const int32_t columnCount = columnCount_;
     const int32_t outputColumns = outputColumns_;
+    // Only signed 16-bit samples may skip their limits for values known to lie within them.
+    constexpr bool kSigned16 = std::is_same_v<Out, int16_t>;
+    constexpr size_t kBytes = sizeof(Out);
 
     if (finite && fy == 0.0 && columnsUnweighted_) {
         // The common case (full resolution along x and y): each sample is its u, formed and
         // converted in one pass, the same operations as below without storing u between them.
-        if (values == RowValues::In16BitRange) {
+        if (kSigned16 && values == RowValues::In16BitRange) {
             for (int32_t k = 0; k < outputColumns; ++k)
-                PutSample(static_cast<int16_t>(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz),
-                          samples + 2 * k);
+                PutLittleEndian(static_cast<Out>(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz),
+                                samples + kBytes * k);
         } else {
             for (int32_t k = 0; k < outputColumns; ++k)
-                PutSample(ToSample(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz, clamped),
-                          samples + 2 * k);
+                PutLittleEndian(
+                    ToSample<Out>(static_cast<double>(b0[k]) * fz + static_cast<double>(a0[k]) * gz, clamped),
+                    samples + kBytes * k);
         }
         return clamped;
     }
@@ -207,12 +221,12 @@ WITH_VECTOR_CLONES int64_t TrilinearResampler::ResampleRow(const Sample* lower, 
     }
 
     if (finite && columnsUnweighted_) {
-        if (values == RowValues::In16BitRange) {
+        if (kSigned16 && values == RowValues::In16BitRange) {
             for (int32_t k = 0; k < outputColumns; ++k)
-                PutSample(static_cast<int16_t>(u[k]), samples + 2 * k);
+                PutLittleEndian(static_cast<Out>(u[k]), samples + kBytes * k);
         } else {
             for (int32_t k = 0; k < outputColumns; ++k)
-                PutSample(ToSample(u[k], clamped), samples + 2 * k);
+                PutLittleEndian(ToSample<Out>(u[k], clamped), samples + kBytes * k);
         }
         return clamped;
     }
@@ -223,10 +237,10 @@ WITH_VECTOR_CLONES int64_t TrilinearResampler::ResampleRow(const Sample* lower, 
     int32_t k = 0;
     if (columnPerColumn_) {
         for (; k < outputColumns - 1; ++k)
-            PutSample(ToSample(gx[k] * u[k] + u[k + 1] * fx[k], clamped), samples + 2 * k);
+            PutLittleEndian(ToSample<Out>(gx[k] * u[k] + u[k + 1] * fx[k], clamped), samples + kBytes * k);
     }
     for (; k < outputColumns; ++k)
-        PutSample(ToSample(gx[k] * u[x0[k]] + u[x1[k]] * fx[k], clamped), samples + 2 * k);
+        PutLittleEndian(ToSample<Out>(gx[k] * u[x0[k]] + u[x1[k]] * fx[k], clamped), samples + kBytes * k);
     return clamped;
 }
 
@@ -235,15 +249,33 @@ void TrilinearResampler::ResampleSlices(const int32_t* slices, int32_t count, do
 {
     switch (valueType_) {
     case SliceValueType::Float:
-        return ResampleSlicesOf<float>(slices, count, scratch, samples);
+        return ResampleSlicesFrom<float>(slices, count, scratch, samples);
     case SliceValueType::SignedWords:
-        return ResampleSlicesOf<int16_t>(slices, count, scratch, samples);
+        return ResampleSlicesFrom<int16_t>(slices, count, scratch, samples);
     case SliceValueType::UnsignedWords:
-        return ResampleSlicesOf<uint16_t>(slices, count, scratch, samples);
+        return ResampleSlicesFrom<uint16_t>(slices, count, scratch, samples);
     }
 }
 
 template <typename Sample>
+void TrilinearResampler::ResampleSlicesFrom(const int32_t* slices, int32_t count, double* scratch,
+                                            unsigned char* const* samples) const
+{
+    switch (samples_) {
+    case SampleType::Int16:
+        return ResampleSlicesOf<Sample, int16_t>(slices, count, scratch, samples);
+    case SampleType::UInt16:
+        return ResampleSlicesOf<Sample, uint16_t>(slices, count, scratch, samples);
+    case SampleType::Int8:
+        return ResampleSlicesOf<Sample, int8_t>(slices, count, scratch, samples);
+    case SampleType::UInt8:
+        return ResampleSlicesOf<Sample, uint8_t>(slices, count, scratch, samples);
+    case SampleType::Float32:
+        return ResampleSlicesOf<Sample, float>(slices, count, scratch, samples);
+    }
+}
+
+template <typename Sample, typename Out>
 void TrilinearResampler::ResampleSlicesOf(const int32_t* slices, int32_t count, double* scratch,
                                           unsigned char* const* samples) const
 {
@@ -264,7 +296,7 @@ void TrilinearResampler::ResampleSlicesOf(const int32_t* slices, int32_t count, 
             break;
         }
     }
-    const size_t rowBytes = 2 * static_cast<size_t>(outputColumns_);
+    const size_t rowBytes = sizeof(Out) * static_cast<size_t>(outputColumns_);
     int64_t clamped = 0;
     for (int32_t row = 0; acquired == count && row < outputRows_; ++row) {
         const AxisSample& y = rows_[row];
@@ -281,7 +313,8 @@ void TrilinearResampler::ResampleSlicesOf(const int32_t* slices, int32_t count, 
             const RowValues values =
                 std::min({ValuesOf(z[j].lower, lower[j], y.lower), ValuesOf(z[j].lower, lower[j], y.upper),
                           ValuesOf(z[j].upper, upper[j], y.lower), ValuesOf(z[j].upper, upper[j], y.upper)});
-            clamped += ResampleRow(lower[j], upper[j], z[j], values, row, scratch, samples[j] + row * rowBytes);
+            clamped +=
+                ResampleRow<Sample, Out>(lower[j], upper[j], z[j], values, row, scratch, samples[j] + row * rowBytes);
         }
     }
     if (clamped > 0)

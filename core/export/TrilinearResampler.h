@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/AxisSampling.h"
+#include "export/SampleType.h"
 #include "export/SliceSource.h"
 #include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
@@ -15,7 +16,9 @@
 //   c(x, y) = upper[y][x] * fz + lower[y][x] * (1 - fz)
 //   u0 = c(x0, y1) * fy + c(x0, y0) * (1 - fy),   u1 likewise with x1
 //   v  = (1 - fx) * u0 + u1 * fx
-// then v limited to [-32768, 32767] and truncated toward zero (NaN gives 0).
+// then v limited to [-32768, 32767] and truncated toward zero (NaN gives 0), or to the range
+// of the samples' type asked (SampleType): an integer type's likewise, a float's v rounded to
+// float (NaN kept).
 //
 // The result is byte for byte that of the formula evaluated sample by sample, but faster:
 // - the neighbours and weights of every output column and row are worked out once;
@@ -26,8 +29,8 @@
 //   the box) hold only finite values, a term whose weight is exactly 0 is left out: it
 //   would add a zero of either sign, and truncation cannot tell those apart (with an
 //   infinity or NaN, 0 times it is NaN: every term is taken);
-// - when they hold only values within [-32768, 32767] and every column weight is 0 (rate
-//   1 along x), the limits to the 16-bit range are left out too: each stage combines its
+// - when they hold only values within [-32768, 32767], every column weight is 0 (rate 1
+//   along x) and the samples are 16-bit signed, the limits to their range are left out too: each stage combines its
 //   inputs with weights in [0, 1], or one input with itself, so v lies within a hair (far
 //   below 1) of that range and truncates into it;
 // - when besides the row weight is 0 (rate 1 along x and y), each sample is formed and
@@ -39,17 +42,18 @@
 class TrilinearResampler {
 public:
     // Works out the column and row tables. box is a checked clipping box of source's
-    // volume; rates are extent / output count per axis. Returns false when the memory for
-    // the tables cannot be had. source must outlive the resampler.
-    bool Prepare(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts,
-                 const AxisValues& rates);
+    // volume; rates are extent / output count per axis; samples the type written. Returns
+    // false when the memory for the tables cannot be had. source must outlive the resampler.
+    bool Prepare(SliceSource& source, const ClipBox& box, const AxisCounts& outputCounts, const AxisValues& rates,
+                 SampleType samples = SampleType::Int16);
 
     // Working memory for one thread's ResampleSlices calls; null when it cannot be had.
     std::unique_ptr<double[]> NewScratch() const;
 
     // Writes output slices slices[0 .. count - 1] (count at most kMaxSlicesAtOnce; each
     // counted from zmin's end: its centre along z is (slice + 0.5) * rate z + zmin), slice j
-    // into samples[j] as output count x * y samples in file form (PutSample), 2 bytes each,
+    // into samples[j] as output count x * y samples in file form (PutLittleEndian), of the type
+    // prepared,
     // row 0 first. Row by row, all of them, so that neighbouring output slices read their
     // source rows once while the rows are in the cache. scratch comes from NewScratch and
     // serves one call at a time. The source slices they lie between are acquired for the
@@ -58,28 +62,32 @@ public:
     static const int32_t kMaxSlicesAtOnce = 2;
     void ResampleSlices(const int32_t* slices, int32_t count, double* scratch, unsigned char* const* samples) const;
 
-    // How many samples of the slices resampled so far lay outside [-32768, 32767] (NaN not
-    // counted) and were clamped to it: their truncation would have been below -32768 or above
-    // 32767. Read it once every ResampleSlices call has returned.
+    // How many samples of the slices resampled so far lay outside the range of their type
+    // (NaN not counted) and were clamped to it: their truncation would have been below its
+    // least or above its greatest value. Read it once every ResampleSlices call has returned.
     int64_t ClampedSamples() const { return clamped_.load(std::memory_order_relaxed); }
 
 private:
     // What the values of a source row (in the box) allow; ordered from least to most.
     enum class RowValues : signed char { NotKnown, Any, Finite, In16BitRange };
 
-    // ResampleSlices over a source whose values are of type Sample (float, int16_t, uint16_t).
+    // ResampleSlices over a source whose values are of type Sample (float, int16_t, uint16_t),
+    // writing samples of type Out.
     template <typename Sample>
+    void ResampleSlicesFrom(const int32_t* slices, int32_t count, double* scratch, unsigned char* const* samples) const;
+    template <typename Sample, typename Out>
     void ResampleSlicesOf(const int32_t* slices, int32_t count, double* scratch, unsigned char* const* samples) const;
     // Of row `row` of source slice `slice`, whose values are `values`.
     template <typename Sample>
     RowValues ValuesOf(int32_t slice, const Sample* values, int32_t row) const;
     // Returns the count of its samples that were clamped.
-    template <typename Sample>
+    template <typename Sample, typename Out>
     int64_t ResampleRow(const Sample* lower, const Sample* upper, const AxisSample& z, RowValues values, int32_t row,
                         double* u, unsigned char* samples) const;
 
     SliceSource* source_ = nullptr;
     SliceValueType valueType_ = SliceValueType::Float;
+    SampleType samples_ = SampleType::Int16;
     int32_t width_ = 0;  // source columns of a slice
     ClipBox box_;
     double rateZ_ = 0.0;

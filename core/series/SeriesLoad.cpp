@@ -419,6 +419,8 @@ void SeriesLoad::NoteAttributes(int32_t slice, const SeriesAttributes& attribute
         series.rescaleUniform = series.rescaleUniform && SameRescale(series, attributes);
     if (slice == 1)
         series.second = attributes.first;
+    series.placements.push_back(attributes.first);
+    series.sliceNames.push_back(names_[static_cast<size_t>(ImageOf(slice).file)]);
 }
 
 // Reads slices [0, count) of the load order on the workers and, on this thread and in slice
@@ -580,6 +582,10 @@ void SeriesLoad::NoteImageAttributes()
     attributes = header.attributes;
     attributes.first = PlacementOf(ImageOf(0));
     attributes.second = Count() > 1 ? PlacementOf(ImageOf(1)) : SlicePlacement();
+    for (int32_t slice = 0; slice < Count(); ++slice) {
+        attributes.placements.push_back(PlacementOf(ImageOf(slice)));
+        attributes.sliceNames.push_back(names_.front() + " image " + std::to_string(ImageOf(slice).image + 1));
+    }
     if (header.layout.kind != ImageLayoutKind::EnhancedFrames)
         return;
     const PlacedImage& first = header.layout.images[static_cast<size_t>(ImageOf(0).image)];

@@ -1,6 +1,7 @@
 #include "series/SliceOrder.h"
 
 #include "report/StringPrintf.h"
+#include "volume/EvenSlices.h"
 #include "volume/PatientAxes.h"
 
 #include <algorithm>
@@ -8,10 +9,6 @@
 #include <numeric>
 
 namespace {
-// Gaps may differ by this share of the first gap, and by this many millimetres, unnoticed.
-constexpr double kGapShare = 0.01;
-constexpr double kGapMillimetres = 0.001;
-
 // The largest difference of a gap from the first gap, when one is too large to be even.
 void WarnOfUnevenGaps(const std::vector<std::string>& names, const std::vector<double>& places,
                       SliceOrdering& ordering)
@@ -30,10 +27,10 @@ void WarnOfUnevenGaps(const std::vector<std::string>& names, const std::vector<d
             worstDifference = difference;
         }
     }
-    if (worstDifference > kGapShare * std::fabs(first) && worstDifference > kGapMillimetres)
+    if (GapDiffers(gap(worst), first))
         ordering.warnings.push_back(StringPrintf(
             "warning: uneven slice spacing: slices %zu and %zu (%s, %s) are %g mm apart, the first two %g mm; "
-            "the export assumes even spacing",
+            "the export samples the slices onto an even grid along their positions",
             worst, worst + 1, names[order[worst]].c_str(), names[order[worst + 1]].c_str(), std::fabs(gap(worst)),
             std::fabs(first)));
 }

@@ -29,6 +29,6 @@ struct SliceOrdering {
 //   along it, and takes ascending place order with a warning when they do not; Position takes
 //   ascending place order. Then a gap between neighbours that differs from the first gap by
 //   more than 1 % of it and more than 0.001 mm gives one warning naming the largest such
-//   difference: the export assumes even spacing.
+//   difference (GapDiffers): the export samples such a series onto an even grid.
 SliceOrdering OrderSlices(const std::vector<std::string>& names, const std::vector<SlicePlacement>& placements,
                           SliceOrder rule);

@@ -1,6 +1,7 @@
 #include "series/SliceSpacing.h"
 
 #include "report/StringPrintf.h"
+#include "volume/EvenSlices.h"
 #include "volume/PatientAxes.h"
 
 #include <cmath>
@@ -40,17 +41,13 @@ std::optional<std::string> TiltWarning(const SlicePlacement& first, const SliceP
     if (!first.hasPosition || !first.hasOrientation || !second.hasPosition)
         return std::nullopt;
     const PatientVector n = SliceNormal(first);
-    const double step[3] = {second.position[0] - first.position[0], second.position[1] - first.position[1],
-                            second.position[2] - first.position[2]};
-    const double along = step[0] * n.x + step[1] * n.y + step[2] * n.z;
-    const double length = std::sqrt(step[0] * step[0] + step[1] * step[1] + step[2] * step[2]);
-    if (!(length > 0.0) || !std::isfinite(length))
+    const std::optional<double> degrees = StepTiltDegrees(n, first.position, second.position);
+    if (!degrees || !(*degrees >= kTiltDegrees))
         return std::nullopt;
-    // The angle between the step and the normal's line, from 0 to 90 degrees.
-    const double degrees = std::acos(std::fmin(1.0, std::fabs(along) / length)) * 180.0 / M_PI;
-    if (!(degrees >= kTiltDegrees))
-        return std::nullopt;
+    const double along = (second.position[0] - first.position[0]) * n.x +
+                         (second.position[1] - first.position[1]) * n.y +
+                         (second.position[2] - first.position[2]) * n.z;
     return StringPrintf("warning: the slices do not advance along their normal (gantry tilt of %.2f degrees): the "
-                        "export stacks them %g mm apart along the normal",
-                        degrees, std::fabs(along));
+                        "export samples them onto a straight grid, %g mm apart along the normal",
+                        *degrees, std::fabs(along));
 }

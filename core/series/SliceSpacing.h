@@ -23,6 +23,5 @@ PitchWithoutPositions AssumedPitch(double spacingBetweenSlices, double sliceThic
 
 // When the second slice does not lie straight along the first's normal (a CT gantry tilt), the
 // "warning: " line that says by how many degrees; nothing when both are not placed, when the
-// step is 0, or the angle is below kTiltDegrees.
-constexpr double kTiltDegrees = 0.01;
+// step is 0, or the angle is below kTiltDegrees (EvenSlices).
 std::optional<std::string> TiltWarning(const SlicePlacement& first, const SlicePlacement& second);

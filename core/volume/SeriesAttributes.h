@@ -2,7 +2,9 @@
 
 #include "volume/SlicePlacement.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // What a load learned of the series besides its voxels: where the slices lie and what
 // their stored values mean. Read from the files in the order used.
@@ -18,6 +20,14 @@ struct SeriesAttributes {
     double windowWidth = 0.0;
     SlicePlacement first;   // the first slice's Image Position / Orientation (Patient)
     SlicePlacement second;  // the second slice's: which way the slices run along the normal
+    // Every slice's placement, in the order loaded: where an export finds uneven gaps or a
+    // gantry tilt. Empty when the load did not note them.
+    std::vector<SlicePlacement> placements;
+    // Every slice's file (with its image in a multi-image file), as the console names it, in
+    // the order loaded: what a refusal names. Empty when the load did not note them.
+    std::vector<std::string> sliceNames;
+    int32_t bitsAllocated = 0;   // of the first slice's samples (8 or 16); 0 when not known
+    bool signedSamples = false;  // its Pixel Representation is two's complement
 };
 
 // Whether two slices store their values alike: both without a rescale, or both with the same

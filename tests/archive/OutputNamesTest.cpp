@@ -35,8 +35,9 @@ TEST(OutputNames, FieldsAreFilledInAndMadeSafe)
         std::string expected;
     };
     const Case cases[] = {
-        {"the default pattern", Series("Doe^John", "3", "T1 MPRAGE"), kDefaultNamePattern,
-         "Doe_John_20260102_3_T1_MPRAGE"},
+        {"the default pattern names no patient", Series("Doe^John", "3", "T1 MPRAGE"), kDefaultNamePattern,
+         "20260102_3_T1_MPRAGE"},
+        {"the patient on asking", Series("Doe^John", "3", "T1 MPRAGE"), "{patient}_{series-number}", "Doe_John_3"},
         {"every field", Series("P", "4", "D"), "{modality}-{orientation}-{uid}-{index}", "MR-axial-1_2_3-7"},
         {"dots, slashes and runs of them become one underscore", Series("a/../b", "1", "x.y  z"),
          "{patient}.{description}", "a_b_x_y_z"},

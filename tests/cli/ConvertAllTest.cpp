@@ -4,6 +4,7 @@
 #include "tests/cli/ArchiveTree.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/CliProcess.h"
+#include "tests/support/DiscoveryFixture.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 
@@ -121,10 +122,10 @@ TEST_F(ConvertAllTest, EachSeriesGetsTheBytesAndLinesOfItsConvertSeries)
             names.insert(entry.name);
         }
         EXPECT_EQ(names,
-                  (std::set<std::string>{"Doe_Jane_20260105_1_plain_series", "Doe_Jane_20260105_2_jpeg_series",
-                                         "Doe_Jane_20260105_3_uids_series", "Doe_Jane_20260105_4_frames_series",
-                                         "Doe_Jane_20260105_11_extra-1_series", "Doe_Jane_20260105_12_extra-2_series",
-                                         "Doe_Jane_20260105_13_extra-3_series"}));
+                  (std::set<std::string>{"20260105_1_plain_series", "20260105_2_jpeg_series",
+                                         "20260105_3_uids_series", "20260105_4_frames_series",
+                                         "20260105_11_extra-1_series", "20260105_12_extra-2_series",
+                                         "20260105_13_extra-3_series"}));
 
         TempFolder alone;
         std::map<std::string, std::string> lines;
@@ -195,7 +196,7 @@ TEST_F(ConvertAllTest, AChangedSourceFileOrOtherOptionsConvertAgainAndForceConve
     const CliRun again = ConvertAll(tree_.path(), out_.path());
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(LastLine(again.err), "1 converted, 6 skipped, 0 failed");
-    EXPECT_NE(again.err.find("converted Doe_Jane_20260105_2_jpeg_series ("), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("converted 20260105_2_jpeg_series ("), std::string::npos) << again.err;
 
     EXPECT_EQ(LastLine(ConvertAll(tree_.path(), out_.path(), {"--size", "4"}).err),
               "7 converted, 0 skipped, 0 failed");
@@ -257,7 +258,7 @@ TEST_F(ConvertAllTest, AFailingSeriesIsRecordedAndTheOthersAreConverted)
         if (entry.done)
             continue;
         ++failed;
-        EXPECT_EQ(entry.name, "Doe_Jane_20260105_99_broken_series");
+        EXPECT_EQ(entry.name, "20260105_99_broken_series");
         EXPECT_TRUE(entry.outputs.empty());
         EXPECT_FALSE(entry.message.empty());
         EXPECT_EQ(LastLine(FileText(out_.file(entry.name + ".log"))), entry.message);
@@ -282,7 +283,7 @@ TEST_F(ConvertAllTest, WithoutATerminalEachSeriesGetsALineAndVerboseShowsItsLogF
         at = found + block.size();
     }
     const CliRun again = ConvertAll(tree_.path(), out_.path());
-    EXPECT_NE(again.err.find("skipped Doe_Jane_20260105_1_plain_series: converted before\n"), std::string::npos)
+    EXPECT_NE(again.err.find("skipped 20260105_1_plain_series: converted before\n"), std::string::npos)
         << again.err;
 }
 
@@ -333,4 +334,29 @@ TEST(ConvertAll, RefusesWhatItCannotDo)
         EXPECT_EQ(run.status, c.status) << c.firstLine;
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.firstLine);
     }
+}
+
+// A localizer's planes and a derived series are left out on asking: convert-all converts the
+// rest and names no one's patient.
+TEST(ConvertAllSkip, LeavesOutLocalizersAndDerivedSeriesAndNamesNoPatient)
+{
+    TempFolder tree;
+    TempFolder out;
+    WriteArchiveTree(tree.path());
+    SeriesToWrite localizer{"1.2.826.0.1.21", "scout", 1, 8, 0, "0\\1\\0\\0\\0\\-1", 0, 21};
+    localizer.imageType = "ORIGINAL\\PRIMARY\\LOCALIZER";
+    WriteDiscoverySeries(tree.path(), localizer, [](int) { return "scout/1.dcm"; });
+    SeriesToWrite derived{"1.2.826.0.1.22", "mip", 2, 8, 0, "1\\0\\0\\0\\1\\0", 0, 22};
+    derived.imageType = "DERIVED\\SECONDARY\\MIP";
+    WriteDiscoverySeries(tree.path(), derived, [](int k) { return "mip/" + std::to_string(k + 1) + ".dcm"; });
+    const CliRun run = ConvertAll(tree.path(), out.path(), {"--skip", "localizer,derived"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(LastLine(run.err), "4 converted, 0 skipped, 0 failed");
+    std::set<std::string> names;
+    for (const ManifestEntry& entry : ManifestLines(out.file("manifest.jsonl")))
+        names.insert(entry.name);
+    EXPECT_EQ(names, (std::set<std::string>{"20260105_1_plain_series", "20260105_2_jpeg_series",
+                                            "20260105_3_uids_series", "20260105_4_frames_series"}));
+    for (const std::string& name : names)
+        EXPECT_EQ(name.find("Doe"), std::string::npos) << name;
 }

@@ -213,7 +213,8 @@ TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
     EXPECT_EQ(noPitch.status, 1);
     EXPECT_EQ(noPitch.err, "warning: 1.dcm and 2.dcm share one slice position: the slices are loaded in file-name order\n"
                            "resolution 2 2 2\n[0/2]done...1.000000 8.000000\n"
-                           "cannot export: the voxel pitch (0.500000 0.500000 0.000000) is not positive and finite\n");
+                           "cannot export: 1.dcm and 2.dcm lie 0 mm apart along their normal (Image Position "
+                           "(Patient) (0020,0032)): no z pitch to export with\n");
     EXPECT_FALSE(PathExists(out.file("v.traw3D_ss")));
 
     const std::string missing = out.file("missing/v.traw3D_ss");
@@ -322,4 +323,33 @@ TEST_F(ConvertCommandTest, RefusesANrrdHeaderForANameWithALineBreak)
     }
     // Without --nrrd the name is no header's concern.
     EXPECT_EQ(RunCli({"convert", series.path(), out.file("two\nlines")}).status, 0);
+}
+
+// A pitch that cannot be exported is said by the attribute and the files it comes from.
+TEST_F(ConvertCommandTest, APitchThatCannotBeExportedNamesItsAttributeAndFiles)
+{
+    struct Case {
+        const char* what;
+        const char* spacing;
+        double pitchZ;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"a Pixel Spacing of 0.2\\0", "0.2\\0", 1.0,
+         "cannot export: the Pixel Spacing (0028,0030) of 1.dcm gives a pitch of 0 mm between its columns\n"},
+        {"a Pixel Spacing of 0\\0.2", "0\\0.2", 1.0,
+         "cannot export: the Pixel Spacing (0028,0030) of 1.dcm gives a pitch of 0 mm between its rows\n"},
+        {"slices a micrometre apart in pixels of 5 m", "5000\\5000", 1e-6,
+         "cannot export: 1.dcm and 2.dcm lie 1e-06 mm apart along their normal (Image Position (Patient) "
+         "(0020,0032)): too close for a grid of even slices\n"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        WriteSeries(folder.path(), 2, 2, {{1, 2, 3, 4}, {5, 6, 7, 8}}, c.spacing, c.pitchZ);
+        const CliRun run = RunCli({"convert", folder.path(), out.file("v")});
+        EXPECT_EQ(run.status, 1) << c.what;
+        ASSERT_GE(run.err.size(), std::string(c.refusal).size()) << c.what;
+        EXPECT_EQ(run.err.substr(run.err.size() - std::string(c.refusal).size()), c.refusal) << c.what << run.err;
+        EXPECT_FALSE(PathExists(out.file("v.traw3D_ss"))) << c.what;
+    }
 }

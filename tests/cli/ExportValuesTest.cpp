@@ -40,6 +40,17 @@ void WriteTwoSlices(const std::string& folder, const std::vector<std::vector<uin
     }
 }
 
+std::vector<float> FloatsAfter(const std::string& bytes, size_t offset)
+{
+    std::vector<float> samples;
+    for (size_t i = offset; i + 3 < bytes.size(); i += 4) {
+        float sample = 0.0f;
+        std::memcpy(&sample, bytes.data() + i, 4);
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
 std::vector<int16_t> SamplesAfter(const std::string& bytes, size_t offset)
 {
     std::vector<int16_t> samples;
@@ -79,7 +90,7 @@ TEST(ExportValues, NiftiCarriesAUniformRescaleAndRescaledValuesAreExported)
         const char* name;
         std::vector<std::string> options;
         float slope, intercept;
-        std::vector<int16_t> samples;
+        std::vector<float> samples;  // signed 16-bit stored values, floats of rescaled ones
         const char* description;
     };
     const Case cases[] = {
@@ -91,6 +102,12 @@ TEST(ExportValues, NiftiCarriesAUniformRescaleAndRescaledValuesAreExported)
          {-1024, -1022, -1020, -1018, -1016, -1014, -1012, -1010},
          "rescaled values; head"},
     };
+    const auto samplesOf = [](const std::string& bytes, bool floats) {
+        if (floats)
+            return FloatsAfter(bytes, 352);
+        const std::vector<int16_t> words = SamplesAfter(bytes, 352);
+        return std::vector<float>(words.begin(), words.end());
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> arguments = {"convert", series.path(), out.file("v"), "--nifti"};
@@ -98,7 +115,7 @@ TEST(ExportValues, NiftiCarriesAUniformRescaleAndRescaledValuesAreExported)
         const CliRun run = RunCli(arguments);
         ASSERT_EQ(run.status, 0) << run.err;
         const std::string bytes = FileText(out.file("v.nii"));
-        EXPECT_EQ(SamplesAfter(bytes, 352), c.samples);
+        EXPECT_EQ(samplesOf(bytes, !c.options.empty()), c.samples);
         const NiftiScaling scaling = ScalingOf(bytes);
         EXPECT_EQ(scaling.slope, c.slope);
         EXPECT_EQ(scaling.intercept, c.intercept);

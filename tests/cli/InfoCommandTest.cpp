@@ -177,12 +177,12 @@ TEST(InfoCommand, OrderTakesNameOrPositionOnEveryCommand)
         {{"info", folder.path(), "--order", "name"},
          0,
          "warning: uneven slice spacing: slices 1 and 2 (b.dcm, c.dcm) are 6 mm apart, the first two 4 mm; the export "
-         "assumes even spacing\n" + lines},
+         "samples the slices onto an even grid along their positions\n" + lines},
         {{"info", folder.path(), "--order", "z"}, 2, "quarnel-cli: --order takes name or position, not z\n"},
         {{"render", folder.path(), out.file("p.png"), "--order", "name"},
          0,
          "warning: uneven slice spacing: slices 1 and 2 (b.dcm, c.dcm) are 6 mm apart, the first two 4 mm; the export "
-         "assumes even spacing\n" + lines},
+         "samples the slices onto an even grid along their positions\n" + lines},
         {{"convert", folder.path(), out.file("v"), "--order", "position", "--size", "2"}, 0, lines},
     };
     for (const Case& c : cases) {

@@ -105,13 +105,12 @@ const Placement kPlacements[] = {
     // A gantry tilted by 20 degrees: each slice 1.5 mm up and 0.55 mm back, off its normal.
     {"axial, tilted", {-12.5, 30.25, -80}, {1, 0, 0}, {0, 1, 0}, {0, 1.5 * kSin20 / kCos20, 1.5}},
 };
-// A qform holds a rotation only: the tilted grid's slant is in the sform alone.
-bool Slanted(const Placement& p)
+// The step's part along the normal: a tilted series is exported on a straight grid, its
+// slices stacked along the normal from the first slice of the box (the step itself otherwise).
+Vector StraightStep(const Placement& p)
 {
     const Vector normal = Cross(p.row, p.column);
-    const double along = normal[0] * p.step[0] + normal[1] * p.step[1] + normal[2] * p.step[2];
-    const double length = std::sqrt(p.step[0] * p.step[0] + p.step[1] * p.step[1] + p.step[2] * p.step[2]);
-    return std::fabs(std::fabs(along) - length) > 1e-9;
+    return Times(normal, normal[0] * p.step[0] + normal[1] * p.step[1] + normal[2] * p.step[2]);
 }
 
 // An export's choices and the output counts they give for a 5 x 4 x 4 series of pitches
@@ -141,9 +140,10 @@ Vector ExpectedCentre(const Placement& p, const Choice& choice, const std::array
         return box[2 * axis] + (index + 0.5) * rate - 0.5;
     };
     const int slice = choice.flip ? counts[2] - 1 - c : c;
-    Vector centre = Plus(p.first, Times(p.row, source(a, 0) * kColumnSpacing));
+    const int zmin = box[4];
+    Vector centre = Plus(Plus(p.first, Times(p.step, zmin)), Times(p.row, source(a, 0) * kColumnSpacing));
     centre = Plus(centre, Times(p.column, source(b, 1) * kRowSpacing));
-    return Plus(centre, Times(p.step, source(slice, 2)));
+    return Plus(centre, Times(StraightStep(p), source(slice, 2) - zmin));
 }
 
 // A grid as a file describes it: counts, and the LPS centre of voxel (a, b, c) = origin +
@@ -196,7 +196,8 @@ std::optional<ReadGrid> ReadNrrdGrid(const std::string& header)
 
 // nibabel's reading of NIfTI files, one block of lines per file: the shape; the sform and the
 // qform as 16 numbers each (RAS); the codes and the scaling it applies; whether the unscaled samples are
-// the traw3D_ss file's (its samples after 36 bytes) in the same order; the description.
+// the series' own type (signed 16-bit) and the traw3D_ss file's (its samples after 36 bytes) in the
+// same order; the description.
 const char kReadNifti[] = R"(
 import sys, nibabel, numpy
 for nifti, raw in zip(sys.argv[1::2], sys.argv[2::2]):
@@ -291,7 +292,8 @@ TEST(PlacedExport, NrrdAndNiftiPlaceEveryCornerVoxelWhereTheFilesPutIt)
         for (const Choice& choice : kChoices) {
             const std::string name = out.file(std::to_string(exports.size()));
             std::vector<std::string> raw = {"convert", series.path(), name, "--nrrd"};
-            std::vector<std::string> nifti = {"convert", series.path(), name + ".nii"};
+            // The cubic grid, to be compared with the traw3D_ss file's samples.
+            std::vector<std::string> nifti = {"convert", series.path(), name + ".nii", "--grid", "cubic"};
             raw.insert(raw.end(), choice.options.begin(), choice.options.end());
             nifti.insert(nifti.end(), choice.options.begin(), choice.options.end());
             const std::string what = std::string(p.name) + ", " + choice.name;
@@ -323,9 +325,9 @@ TEST(PlacedExport, NrrdAndNiftiPlaceEveryCornerVoxelWhereTheFilesPutIt)
         EXPECT_EQ(reading.description, "placed") << what;
         ExpectCornersAt(reading.sform, *exports[i].first, *exports[i].second, what + " (NIfTI sform)");
         // The qform keeps its rotation as three floats and works out the fourth from them: near a
-        // half turn (the coronal one) that costs a few micrometres over these 15 mm.
-        if (!Slanted(*exports[i].first))
-            ExpectCornersAt(reading.qform, *exports[i].first, *exports[i].second, what + " (NIfTI qform)", 1e-2);
+        // half turn (the coronal one) that costs a few micrometres over these 15 mm. A tilted
+        // series' grid is straight, so its qform says what its sform says too.
+        ExpectCornersAt(reading.qform, *exports[i].first, *exports[i].second, what + " (NIfTI qform)", 1e-2);
     }
 }
 
@@ -348,7 +350,7 @@ TEST(PlacedExport, TeemsUnuReadsThePlacedHeader)
     EXPECT_EQ(text.substr(text.find("\n\n") + 2), "0 1 0 1\n") << text;
 }
 
-TEST(PlacedExport, ATiltedSeriesIsToldAndItsSlicesLieInTheirPlanes)
+TEST(PlacedExport, ATiltedSeriesIsToldAndExportedOnAStraightGrid)
 {
     // An axial CT acquired with the gantry tilted by 20 degrees: each slice 2 mm further up
     // and 0.73 mm further back than the last, off its normal.
@@ -359,15 +361,21 @@ TEST(PlacedExport, ATiltedSeriesIsToldAndItsSlicesLieInTheirPlanes)
     WritePlacedSeries(series.path(), tilted);
     const CliRun run = RunCli({"convert", series.path(), out.file("v"), "--nrrd"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n') + 1),
-              "warning: the slices do not advance along their normal (gantry tilt of 20.00 degrees): the export stacks "
-              "them 2 mm apart along the normal\n");
+    EXPECT_EQ(run.err.substr(0, run.err.find("resolution (")),
+              "warning: the slices do not advance along their normal (gantry tilt of 20.00 degrees): the export samples "
+              "them onto a straight grid, 2 mm apart along the normal\nresolution 5 4 4\n[0/4]done...0.000000 "
+              "334.000000\n6 4 13\nwarning: the export samples slices 0 to 3 (tilted) onto 4 straight slices 2 mm "
+              "apart along the normal\n");
     const std::optional<ReadGrid> grid = ReadNrrdGrid(FileText(out.file("v.traw3D_ss.nhdr")));
     ASSERT_TRUE(grid.has_value());
-    // Output slice c lies in the plane of source slice (c + 0.5) * rate - 0.5, z = 2 mm per slice.
+    // Output slice c lies in the plane of source slice (c + 0.5) * rate - 0.5, z = 2 mm per slice,
+    // straight above the first slice: every slice's first voxel at the same x and y.
     const double rate = 4.0 / grid->counts[2];
-    for (int c = 0; c < grid->counts[2]; ++c)
-        EXPECT_NEAR(grid->Centre(0, 0, c)[2], 2 * ((c + 0.5) * rate - 0.5), 1e-9) << c;
+    for (int c = 0; c < grid->counts[2]; ++c) {
+        const Vector centre = grid->Centre(0, 0, c);
+        EXPECT_NEAR(centre[2], 2 * ((c + 0.5) * rate - 0.5), 1e-9) << c;
+        EXPECT_NEAR(centre[1], grid->Centre(0, 0, 0)[1], 1e-9) << c;
+    }
 }
 
 TEST(PlacedExport, AFullResolutionExportOfCubicVoxelsIsPlacedAsDcm2niixPlacesIt)

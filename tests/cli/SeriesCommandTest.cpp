@@ -14,8 +14,9 @@ void WriteTwoSeriesTree(const std::string& folder)
 {
     WriteDiscoverySeries(folder, {"1.2.826.0.1.7", "axial \"thin\"", 3, 4, 20, "1\\0\\0\\0\\1\\0", 0, 2},
                          [](int k) { return "DICOM/S2/IM" + std::to_string(k); });
-    WriteDiscoverySeries(folder, {"1.2.826.0.1.3", "scout", 2, 8, 0, "0\\1\\0\\0\\0\\-1", 0, 1},
-                         [](int k) { return "DICOM/S1/IM" + std::to_string(k); });
+    SeriesToWrite scout{"1.2.826.0.1.3", "scout", 2, 8, 0, "0\\1\\0\\0\\0\\-1", 0, 1};
+    scout.imageType = "ORIGINAL\\PRIMARY\\LOCALIZER";
+    WriteDiscoverySeries(folder, scout, [](int k) { return "DICOM/S1/IM" + std::to_string(k); });
 }
 }  // namespace
 
@@ -26,9 +27,10 @@ TEST(SeriesCommand, ListsTheSeriesForPeopleAndForScripts)
     const CliRun table = RunCli({"series", tree.path()});
     EXPECT_EQ(table.status, 0);
     EXPECT_EQ(table.err, "");
-    EXPECT_EQ(table.out, "  #  series  modality  orientation  size   slices  volumes  description\n"
-                         "  1  1       CT        sagittal     8 x 8  2       1        scout\n"
-                         "  2  2       CT        axial        4 x 4  3       1        axial \"thin\"\n");
+    EXPECT_EQ(table.out, "  #  series  modality  orientation  size   slices  volumes  image type                  description\n"
+                         "  1  1       CT        sagittal     8 x 8  2       1        ORIGINAL\\PRIMARY\\LOCALIZER  scout\n"
+                         "  2  2       CT        axial        4 x 4  3       1        -                           axial "
+                         "\"thin\"\n");
 
     const CliRun json = RunCli({"series", "--json", tree.path()});
     EXPECT_EQ(json.status, 0);
@@ -44,6 +46,9 @@ TEST(SeriesCommand, ListsTheSeriesForPeopleAndForScripts)
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find(",\"slices\":3,\"volumes\":1,\"path\":"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find(",\"modality\":\"CT\",\"image_type\":\"ORIGINAL\\\\PRIMARY\\\\LOCALIZER\",\"orientation\":"),
+              std::string::npos)
+        << json.out;
 
     TempFolder empty;
     const CliRun none = RunCli({"series", empty.path()});
@@ -67,7 +72,8 @@ TEST(SeriesCommand, CommandsOnSeveralSeriesAskForOneAndTakeItByIndexOrUid)
         EXPECT_EQ(run.out, "") << command;
         EXPECT_EQ(run.err.rfind("quarnel-cli: 2 series found in " + tree.path() +
                                     "; pick one with --series N or --series UID:\n"
-                                    "  #  series  modality  orientation  size   slices  volumes  description\n",
+                                    "  #  series  modality  orientation  size   slices  volumes  image type  "
+                                    "                description\n",
                                 0),
                   0u)
             << run.err;
@@ -127,14 +133,14 @@ TEST(SeriesCommand, EchoesSplitAndAcquisitionsAreVolumesWhateverTheirVr)
         EXPECT_EQ(info.status, 2);
         EXPECT_EQ(info.out, "");
         if (c.echoes) {
-            EXPECT_EQ(listed.out, "  #  series  modality  orientation  size   slices  volumes  description\n"
-                                  "  1          CT        axial        4 x 4  4       1        multi\n"
-                                  "  2          CT        axial        4 x 4  4       1        multi\n");
+            EXPECT_EQ(listed.out, "  #  series  modality  orientation  size   slices  volumes  image type  description\n"
+                                  "  1          CT        axial        4 x 4  4       1        -           multi\n"
+                                  "  2          CT        axial        4 x 4  4       1        -           multi\n");
             EXPECT_EQ(info.err.rfind("quarnel-cli: 2 series found in " + folder.path(), 0), 0u) << info.err;
             continue;
         }
-        EXPECT_EQ(listed.out, "  #  series  modality  orientation  size   slices  volumes  description\n"
-                              "  1          CT        axial        4 x 4  4       2        multi\n");
+        EXPECT_EQ(listed.out, "  #  series  modality  orientation  size   slices  volumes  image type  description\n"
+                              "  1          CT        axial        4 x 4  4       2        -           multi\n");
         EXPECT_EQ(info.err.rfind("quarnel-cli: series 1 holds 2 volumes; pick one with --volume K", 0), 0u)
             << info.err;
         const CliRun second = RunCli({"info", folder.path(), "--volume", "2"});
@@ -146,5 +152,59 @@ TEST(SeriesCommand, EchoesSplitAndAcquisitionsAreVolumesWhateverTheirVr)
         EXPECT_EQ(beyond.err.rfind("quarnel-cli: no volume 3 among the 2 of series 1; pick one with --volume K", 0),
                   0u)
             << beyond.err;
+    }
+}
+
+// Localizers (LOCALIZER among Image Type's values) and derived series (DERIVED first) are left
+// out on asking; the others keep their numbers.
+TEST(SeriesCommand, SkipLeavesOutLocalizersAndDerivedSeriesByImageType)
+{
+    TempFolder tree;
+    WriteTwoSeriesTree(tree.path());
+    SeriesToWrite derived{"1.2.826.0.1.11", "mpr", 2, 4, 50, "1\\0\\0\\0\\1\\0", 0, 3};
+    derived.imageType = "DERIVED\\SECONDARY\\MPR";
+    WriteDiscoverySeries(tree.path(), derived, [](int k) { return "DICOM/S3/IM" + std::to_string(k); });
+    struct Case {
+        std::string skip;
+        std::vector<std::string> descriptions;  // of the series listed, in order
+    };
+    const Case cases[] = {
+        {"", {"scout", "axial \"thin\"", "mpr"}},
+        {"localizer", {"axial \"thin\"", "mpr"}},
+        {"derived", {"scout", "axial \"thin\""}},
+        {"localizer,derived", {"axial \"thin\""}},
+        {"derived,localizer", {"axial \"thin\""}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"series", tree.path(), "--json"};
+        if (!c.skip.empty())
+            arguments.insert(arguments.end(), {"--skip", c.skip});
+        const CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << c.skip << run.err;
+        std::istringstream lines(run.out);
+        std::string line;
+        std::vector<std::string> listed;
+        while (std::getline(lines, line)) {
+            const size_t at = line.find("\"description\":\"") + 15;
+            listed.push_back(line.substr(at, line.find("\",\"modality\"") - at));
+        }
+        for (std::string& description : listed)
+            for (size_t slash = description.find('\\'); slash != std::string::npos; slash = description.find('\\'))
+                description.erase(slash, 1);
+        EXPECT_EQ(listed, c.descriptions) << c.skip;
+    }
+    // The axial series keeps its number 2.
+    const CliRun table = RunCli({"series", tree.path(), "--skip", "localizer,derived"});
+    EXPECT_EQ(table.out.substr(table.out.find('\n') + 1, 4), "  2 ") << table.out;
+
+    for (const char* wrong : {"localizers", "localizer,", "", "derived,scout"}) {
+        const CliRun refused = RunCli({"series", tree.path(), "--skip", wrong});
+        EXPECT_EQ(refused.status, 2) << wrong;
+        EXPECT_EQ(refused.err.rfind(std::string("quarnel-cli: --skip takes localizer, derived or both "
+                                                "(localizer,derived), not ") +
+                                        wrong + "\n",
+                                    0),
+                  0u)
+            << refused.err;
     }
 }

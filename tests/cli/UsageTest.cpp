@@ -9,12 +9,13 @@ namespace {
 const char kUsageLine[] =
     "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID] [--volume K]"
     " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--stream] [--nifti]"
-    " [--values stored|rescaled] [--pitch X,Y,Z] [--order name|position] [--series N|UID] [--volume K]"
+    " [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic] [--order name|position] [--series N|UID] [--volume K]"
     " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled]"
-    " [--pitch X,Y,Z] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N] [--force] [--verbose]"
+    " [--pitch X,Y,Z] [--grid source|cubic] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N]"
+    " [--force] [--verbose] [--skip localizer,derived]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
     " [--series N|UID] [--volume K]"
-    " | series PATH [--json]"
+    " | series PATH [--json] [--skip localizer,derived]"
     " | phantom DIR [--n N] [--size S]\n";
 
 std::string Joined(const std::vector<std::string>& arguments)
@@ -84,8 +85,9 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
                                 " [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled] [--pitch X,Y,Z]"
+                                " [--grid source|cubic]"
                                 " [--order name|position] [--series N|UID] [--volume K]\n"},
-        {{"series", "--help"}, "usage: quarnel-cli series PATH [--json]\n"},
+        {{"series", "--help"}, "usage: quarnel-cli series PATH [--json] [--skip localizer,derived]\n"},
         {{"convert", "absent", "out", "--version"}, version},
         {{"render", "--window", "1:2", "--help"}, "usage: quarnel-cli render FOLDER OUT.png [--slice K]"},
         // The answer wins over the problems around it.
@@ -107,6 +109,6 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
     // A command's help names each of its options.
     const std::string help = RunCli({"convert", "--help"}).out;
     for (const char* option : {"\n  --clip X0:X1,Y0:Y1,Z0:Z1  ", "\n  --size NX  ", "\n  --flip  ", "\n  --nrrd  ",
-                               "\n  --help  ", "\n  --version  "})
+                               "\n  --grid source|cubic  ", "\n  --help  ", "\n  --version  "})
         EXPECT_NE(help.find(option), std::string::npos) << option << "\n" << help;
 }

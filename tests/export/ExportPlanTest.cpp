@@ -109,6 +109,7 @@ TEST(ExportPlan, TheFileIsNamedByItsTypeAndTheSizeLiesInTheDialogsRange)
         // The save dialog's first type keeps its own extension whatever the name says.
         {"v.nii", ExportFormat::Traw3D, false, ExportFormat::Traw3D, {"v.nii.traw3D_ss"}},
     };
+    // A NIfTI file keeps the series' own grid, a traw3D_ss file takes the cubic one.
     for (const Case& c : cases) {
         ExportChoices choices;
         choices.out = c.out;
@@ -119,7 +120,7 @@ TEST(ExportPlan, TheFileIsNamedByItsTypeAndTheSizeLiesInTheDialogsRange)
         EXPECT_EQ(planned.plan.format, c.written) << c.out;
         EXPECT_EQ(planned.plan.path, c.files.front()) << c.out;
         EXPECT_EQ(planned.plan.files, c.files) << c.out;
-        EXPECT_EQ(Text(planned.plan.counts), "4 3 12") << c.out;
+        EXPECT_EQ(Text(planned.plan.counts), c.written == ExportFormat::Nifti ? "4 3 6" : "4 3 12") << c.out;
     }
 
     for (const int32_t size : {-1, 5}) {
@@ -130,6 +131,93 @@ TEST(ExportPlan, TheFileIsNamedByItsTypeAndTheSizeLiesInTheDialogsRange)
         EXPECT_EQ(planned.refusedBy, ExportRule::Size) << size;
         EXPECT_EQ(planned.status.message(),
                   "cannot export: an output count x of " + std::to_string(size) + " lies outside 0:4");
+    }
+}
+
+TEST(ExportPlan, TheGridIsTheSeriesOwnForNiftiAndCubicForTraw3DOrASize)
+{
+    using Grid = ExportGridKind;
+    struct Case {
+        const char* what;
+        const char* out;
+        std::optional<Grid> grid;
+        std::optional<int32_t> size;
+        Grid planned;
+        const char* counts;
+        double rateZ;
+    };
+    // The grid of 4 x 3 x 6 voxels of (0.5, 0.5, 1.0) mm clipped to z 1:4.
+    const Case cases[] = {
+        {"NIfTI", "v.nii", std::nullopt, std::nullopt, Grid::Source, "4 3 4", 1.0},
+        {"NIfTI of a size", "v.nii", std::nullopt, 2, Grid::Cubic, "2 1 4", 1.0},
+        {"NIfTI, cubic", "v.nii", Grid::Cubic, std::nullopt, Grid::Cubic, "4 3 8", 0.5},
+        {"traw3D_ss", "v", std::nullopt, std::nullopt, Grid::Cubic, "4 3 8", 0.5},
+        {"traw3D_ss, source", "v", Grid::Source, std::nullopt, Grid::Source, "4 3 4", 1.0},
+    };
+    const PlannedGrid clipped = PlanExportGrid(Geometry(), ClipBox{0, 3, 0, 2, 1, 4});
+    ASSERT_TRUE(clipped.status.ok());
+    for (const Case& c : cases) {
+        ExportChoices choices;
+        choices.out = c.out;
+        choices.grid = c.grid;
+        choices.size = c.size;
+        const PlannedExport planned = PlanExport(clipped.grid, SeriesAttributes(), choices);
+        ASSERT_TRUE(planned.status.ok()) << c.what << ": " << planned.status.message();
+        EXPECT_EQ(planned.plan.grid, c.planned) << c.what;
+        EXPECT_EQ(Text(planned.plan.counts), c.counts) << c.what;
+        EXPECT_EQ(planned.plan.rates.z, c.rateZ) << c.what;
+        if (c.planned == Grid::Source) {
+            EXPECT_EQ(planned.plan.rates.x, 1.0) << c.what;
+            EXPECT_EQ(planned.plan.pitches.z, 1.0) << c.what;
+        }
+    }
+
+    ExportChoices sized;
+    sized.out = "v.nii";
+    sized.grid = Grid::Source;
+    sized.size = 4;
+    const PlannedExport refused = PlanExport(clipped.grid, SeriesAttributes(), sized);
+    EXPECT_EQ(refused.refusedBy, ExportRule::SourceGridSize);
+    EXPECT_EQ(refused.status.message(),
+              "cannot export: an output size resamples onto cubic voxels; the source grid keeps the series' own");
+}
+
+TEST(ExportPlan, ANiftiFileKeepsTheSourcesSampleTypeAndRescaledValuesAreFloats)
+{
+    struct Case {
+        const char* what;
+        int32_t bitsAllocated;
+        bool signedSamples;
+        ExportFormat format;
+        ExportValues values;
+        SampleType samples;
+        uint64_t sampleBytes;
+    };
+    const Case cases[] = {
+        {"signed 16-bit", 16, true, ExportFormat::Nifti, ExportValues::Stored, SampleType::Int16, 2},
+        {"unsigned 16-bit", 16, false, ExportFormat::Nifti, ExportValues::Stored, SampleType::UInt16, 2},
+        {"signed 8-bit", 8, true, ExportFormat::Nifti, ExportValues::Stored, SampleType::Int8, 1},
+        {"unsigned 8-bit", 8, false, ExportFormat::Nifti, ExportValues::Stored, SampleType::UInt8, 1},
+        {"a volume of no files", 0, false, ExportFormat::Nifti, ExportValues::Stored, SampleType::Int16, 2},
+        {"rescaled", 16, false, ExportFormat::Nifti, ExportValues::Rescaled, SampleType::Float32, 4},
+        {"traw3D_ss of unsigned 16-bit", 16, false, ExportFormat::Traw3D, ExportValues::Stored, SampleType::Int16, 2},
+        {"traw3D_ss of rescaled 8-bit", 8, false, ExportFormat::Traw3D, ExportValues::Rescaled, SampleType::Int16, 2},
+    };
+    for (const Case& c : cases) {
+        SeriesAttributes attributes = Rescaled(true);
+        attributes.bitsAllocated = c.bitsAllocated;
+        attributes.signedSamples = c.signedSamples;
+        ExportTarget target;
+        target.path = c.format == ExportFormat::Nifti ? "v.nii" : "v.traw3D_ss";
+        target.format = c.format;
+        target.values = c.values;
+        const PlannedExport planned =
+            PlanExportOfCounts(Geometry(), attributes, WholeClipBox({4, 3, 6}), {4, 3, 6}, false, target);
+        ASSERT_TRUE(planned.status.ok()) << c.what;
+        EXPECT_EQ(planned.plan.samples, c.samples) << c.what;
+        EXPECT_EQ(planned.plan.nifti.samples, c.samples) << c.what;
+        const uint64_t headerBytes = c.format == ExportFormat::Nifti ? 352 : 36;
+        EXPECT_EQ(NewExportWriter(planned.plan)->Bytes(), headerBytes + c.sampleBytes * 4 * 3 * 6) << c.what;
     }
 }
 
@@ -295,5 +383,43 @@ TEST(ExportPlan, EachTypesWriterNeedsItsHeaderAndTwoBytesASample)
         const uint64_t headerBytes =
             c.nrrdHeader ? NrrdHeaderText("v.traw3D_ss", {4, 3, 12}, planned.plan.pitches).size() : 0;
         EXPECT_EQ(NewExportWriter(planned.plan)->Bytes(), c.fileBytes + headerBytes) << c.path;
+    }
+}
+
+TEST(ExportPlan, APitchAtFaultIsSaidByItsAttributeAndFilesWhereTheSlicesAreNamed)
+{
+    SeriesAttributes named;
+    named.sliceNames = {"a.dcm", "b.dcm"};
+    SeriesAttributes placed = named;
+    placed.first.hasPosition = placed.second.hasPosition = true;
+    struct Case {
+        const char* what;
+        AxisValues pitches;
+        SeriesAttributes attributes;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no column pitch", {-1.0, -1.0, 1.0}, named,
+         "cannot export: a.dcm has no readable Pixel Spacing (0028,0030) for the pitch between its columns"},
+        {"a row pitch of 0", {0.5, 0.0, 1.0}, named,
+         "cannot export: the Pixel Spacing (0028,0030) of a.dcm gives a pitch of 0 mm between its rows"},
+        {"no positions", {0.5, 0.5, 0.0}, named,
+         "cannot export: a.dcm and b.dcm have no Image Position (Patient) (0020,0032) to space the slices by"},
+        {"one position", {0.5, 0.5, 0.0}, placed,
+         "cannot export: a.dcm and b.dcm lie 0 mm apart along their normal (Image Position (Patient) (0020,0032)): "
+         "no z pitch to export with"},
+        {"too close", {0.5, 0.5, 1e-12}, placed,
+         "cannot export: a.dcm and b.dcm lie 1e-12 mm apart along their normal (Image Position (Patient) "
+         "(0020,0032)): too close for a grid of even slices"},
+        // Not the z pitch's fault, and slices without names: the grid's own words.
+        {"a row pitch too fine", {1.0, 1e-12, 1.0}, placed,
+         "cannot export: the full-resolution grid (4e+12 3 6e+12) exceeds 2147483647 voxels on an axis"},
+        {"no names", {0.5, 0.5, 0.0}, SeriesAttributes(),
+         "cannot export: the voxel pitch (0.500000 0.500000 0.000000) is not positive and finite"},
+    };
+    for (const Case& c : cases) {
+        const PlannedGrid planned = PlanExportGrid({{4, 3, 6}, c.pitches}, std::nullopt, c.attributes);
+        EXPECT_EQ(planned.refusedBy, ExportRule::Source) << c.what;
+        EXPECT_EQ(planned.status.message(), c.message) << c.what;
     }
 }

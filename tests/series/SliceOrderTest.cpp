@@ -57,7 +57,7 @@ TEST(SliceOrder, KeepsMonotonicNamesAndOrdersTheRestByPosition)
          SliceOrder::Name,
          {0, 1, 2, 3},
          {"warning: uneven slice spacing: slices 1 and 2 (2.dcm, 3.dcm) are 3 mm apart, the first two 2 mm; the "
-          "export assumes even spacing"}},
+          "export samples the slices onto an even grid along their positions"}},
         {"scrambled by position", {2, 0, 3, 1}, SliceOrder::Position, {1, 3, 0, 2}, {}},
         {"descending by position", {3, 2, 1, 0}, SliceOrder::Position, {3, 2, 1, 0}, {}},
         {"two slices", {5, 4}, SliceOrder::Position, {1, 0}, {}},
@@ -88,19 +88,19 @@ TEST(SliceOrder, KeepsMonotonicNamesAndOrdersTheRestByPosition)
          SliceOrder::Automatic,
          {0, 1, 2, 3, 4},
          {"warning: uneven slice spacing: slices 2 and 3 (3.dcm, 4.dcm) are 2 mm apart, the first two 1 mm; the "
-          "export assumes even spacing"}},
+          "export samples the slices onto an even grid along their positions"}},
         {"the largest of several gaps, descending",
          {10, 9, 8, 7.5, 5, 4},
          SliceOrder::Automatic,
          {0, 1, 2, 3, 4, 5},
          {"warning: uneven slice spacing: slices 3 and 4 (4.dcm, 5.dcm) are 2.5 mm apart, the first two 1 mm; the "
-          "export assumes even spacing"}},
+          "export samples the slices onto an even grid along their positions"}},
         {"uneven after reordering",
          {3, 0, 1, 5},
          SliceOrder::Automatic,
          {1, 2, 0, 3},
          {kReordered, "warning: uneven slice spacing: slices 1 and 2 (3.dcm, 1.dcm) are 2 mm apart, the first two 1 "
-                      "mm; the export assumes even spacing"}},
+                      "mm; the export samples the slices onto an even grid along their positions"}},
         {"within 1 %", {0, 1.25, 2.51, 3.76}, SliceOrder::Automatic, {0, 1, 2, 3}, {}},
         {"within 0.001 mm", {0, 0.0001, 0.0002, 0.00035}, SliceOrder::Automatic, {0, 1, 2, 3}, {}},
         {"uneven, by name",
@@ -108,7 +108,7 @@ TEST(SliceOrder, KeepsMonotonicNamesAndOrdersTheRestByPosition)
          SliceOrder::Name,
          {0, 1, 2},
          {"warning: uneven slice spacing: slices 1 and 2 (2.dcm, 3.dcm) are 2 mm apart, the first two 1 mm; the "
-          "export assumes even spacing"}},
+          "export samples the slices onto an even grid along their positions"}},
         {"even, by name", {3, 2, 1}, SliceOrder::Name, {0, 1, 2}, {}},
     };
     for (const Case& c : cases) {
@@ -212,7 +212,8 @@ TEST(SliceOrder, AUidNamedFolderLoadsInPositionOrderWithOneWarningLine)
     const std::string lines = "resolution 2 2 5\n[0/5]done...0.000000 4.000000\n";
     const std::string kByNameUneven =
         "warning: uneven slice spacing: slices 1 and 2 (1.2.826.0.1.3680043.8.7.311.dcm, "
-        "1.2.826.0.1.3680043.8.7.560.dcm) are 3.75 mm apart, the first two 2.5 mm; the export assumes even spacing";
+        "1.2.826.0.1.3680043.8.7.560.dcm) are 3.75 mm apart, the first two 2.5 mm; the export samples the slices onto an "
+        "even grid along their positions";
     const Case cases[] = {
         {"automatic", SliceOrder::Automatic, kReordered + ("\n" + lines), {kReordered}, {0, 1, 2, 3, 4}, 0.8, 1.25},
         {"by position", SliceOrder::Position, lines, {}, {0, 1, 2, 3, 4}, 0.8, 1.25},
@@ -244,7 +245,7 @@ TEST(SliceOrder, MonotonicFoldersLoadAsBeforeAndUnevenOnesWarnBeforeTheFirstLine
         {"descending", {2.5, 1.25, 0}, ""},
         {"a slice missing", {0, 1.25, 3.75},
          "warning: uneven slice spacing: slices 1 and 2 (2.dcm, 3.dcm) are 2.5 mm apart, the first two 1.25 mm; the "
-         "export assumes even spacing\n"},
+         "export samples the slices onto an even grid along their positions\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

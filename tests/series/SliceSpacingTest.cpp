@@ -56,8 +56,8 @@ TEST(SliceSpacing, AStepOffTheNormalIsAGantryTilt)
     const Case cases[] = {
         {"along the normal", PlacementOf({0, 0, 0}, axial), PlacementOf({0, 0, -2}, {}), std::nullopt},
         {"tilted 15 degrees", PlacementOf({0, 0, 0}, axial), PlacementOf({0, 2 * std::sin(tilt), 2 * std::cos(tilt)}, {}),
-         "warning: the slices do not advance along their normal (gantry tilt of 15.00 degrees): the export stacks "
-         "them 1.93185 mm apart along the normal"},
+         "warning: the slices do not advance along their normal (gantry tilt of 15.00 degrees): the export samples "
+         "them onto a straight grid, 1.93185 mm apart along the normal"},
         {"a hair off", PlacementOf({0, 0, 0}, axial), PlacementOf({0, 0.0001, 2}, {}), std::nullopt},
         {"no orientation", PlacementOf({0, 0, 0}, {}), PlacementOf({0, 1, 2}, {}), std::nullopt},
         {"second not placed", PlacementOf({0, 0, 0}, axial), PlacementOf({}, {}), std::nullopt},
@@ -84,8 +84,8 @@ TEST(SliceSpacing, ATiltedSeriesLoadsWithItsWarningFirst)
     StderrCapture console;
     ASSERT_TRUE(LoadSeries(volume, folder.path(), LoadOptions(), {}, &warnings).ok());
     const std::string warning =
-        "warning: the slices do not advance along their normal (gantry tilt of 11.31 degrees): the export stacks them "
-        "10 mm apart along the normal";
+        "warning: the slices do not advance along their normal (gantry tilt of 11.31 degrees): the export samples them "
+        "onto a straight grid, 10 mm apart along the normal";
     EXPECT_EQ(console.text(), warning + "\nresolution 4 4 3\n[0/3]done...0.000000 0.000000\n");
     EXPECT_EQ(warnings, std::vector<std::string>{warning});
     EXPECT_EQ(volume.pitchZ, 10.0);

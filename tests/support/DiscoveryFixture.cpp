@@ -21,6 +21,8 @@ void WriteDiscoverySeries(const std::string& folder, const SeriesToWrite& series
             fields.extra.push_back({0x0020, 0x000E, series.uid});
         if (!series.description.empty())
             fields.extra.push_back({0x0008, 0x103E, series.description});
+        if (!series.imageType.empty())
+            fields.extra.push_back({0x0008, 0x0008, series.imageType});
         if (series.echo != 0)
             fields.extra.push_back({0x0018, 0x0086, std::to_string(series.echo), series.numbersUntyped});
         if (series.acquisition != 0)

@@ -19,6 +19,7 @@ struct SeriesToWrite {
     int seriesNumber = 0;                       // 0 leaves it out
     int acquisition = 0;                        // Acquisition Number; 0 leaves it out
     bool numbersUntyped = false;                // Echo and Acquisition Number stored as VR UN
+    std::string imageType;                      // Image Type; empty leaves it out
 };
 
 // Writes series' slices as folder/name(k) for k = 0 .. count - 1, making folders on the way.
