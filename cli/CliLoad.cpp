@@ -17,6 +17,7 @@ LoadOptions OptionsFor(const SeriesArguments& arguments)
     options.volume = arguments.volume;
     return options;
 }
+}  // namespace
 
 std::optional<CommandEnd> EndOfLoad(const Status& loaded, const SeriesCatalog& catalog)
 {
@@ -29,6 +30,8 @@ std::optional<CommandEnd> EndOfLoad(const Status& loaded, const SeriesCatalog& c
     return UsageError(loaded.message() + "; pick one with --series N or --series UID:\n" + SeriesTable(catalog) +
                       "(the series' list: quarnel-cli series PATH)");
 }
+
+namespace {
 // Runs load over the files of the volume arguments name of series.
 Status WithVolumeOf(const DiscoveredSeries& series, const SeriesArguments& arguments,
                     const std::function<Status(const SliceFiles&)>& load)
@@ -74,14 +77,24 @@ std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& ar
     return EndOfLoad(ScanPath(scan, arguments.path, arguments.series, OptionsFor(arguments), catalog), catalog);
 }
 
-std::optional<CommandEnd> ReadForCli(ExportRead& read, const SeriesArguments& arguments)
+Status ReadForCli(ExportRead& read, const SeriesArguments& arguments, bool stream, SeriesCatalog& catalog)
 {
-    SeriesCatalog catalog;
+    const LoadOptions options = OptionsFor(arguments);
     if (arguments.found != nullptr)
-        return EndOfLoad(WithVolumeOf(*arguments.found, arguments, [&](const SliceFiles& files) {
-                             return ReadForExport(read, files, OptionsFor(arguments));
-                         }),
-                         catalog);
-    return EndOfLoad(ReadPathForExport(read, arguments.path, arguments.series, OptionsFor(arguments), catalog),
-                     catalog);
+        return WithVolumeOf(*arguments.found, arguments, [&](const SliceFiles& files) {
+            return stream ? ScanSeries(read.scan, files, options) : ReadForExport(read, files, options);
+        });
+    return stream ? ScanPath(read.scan, arguments.path, arguments.series, options, catalog)
+                  : ReadPathForExport(read, arguments.path, arguments.series, options, catalog);
+}
+
+Status ReadVolumeForCli(ExportRead& read, const DiscoveredSeries& run, int32_t volume, const SeriesArguments& arguments,
+                        bool stream)
+{
+    SeriesArguments chosen = arguments;
+    chosen.volume = volume;
+    return WithVolumeOf(run, chosen, [&](const SliceFiles& files) {
+        return stream ? ScanSeries(read.scan, files, OptionsFor(arguments))
+                      : ReadForExport(read, files, OptionsFor(arguments));
+    });
 }

@@ -37,6 +37,16 @@ std::optional<CommandEnd> LoadForCli(TVolume& volume, const SeriesArguments& arg
 // no values (ScanPath); when it did, scan describes the series.
 std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& arguments);
 
-// Reads the series for an export as LoadForCli loads it: scanned, or held in read.volume when
-// its files keep their pixels compressed (ReadPathForExport).
-std::optional<CommandEnd> ReadForCli(ExportRead& read, const SeriesArguments& arguments);
+// Reads the series for an export as LoadForCli loads it: scanned (always, with stream), or held
+// in read.volume when its files keep their pixels compressed (ReadPathForExport). The core's
+// status; catalog lists what discovery found, when it ran.
+Status ReadForCli(ExportRead& read, const SeriesArguments& arguments, bool stream, SeriesCatalog& catalog);
+
+// The same for volume (from 1) of a run of volumes found already.
+Status ReadVolumeForCli(ExportRead& read, const DiscoveredSeries& run, int32_t volume, const SeriesArguments& arguments,
+                        bool stream);
+
+// How a command ends after a load's status: nothing when it loaded; several series (or
+// volumes) and none chosen is a usage error that lists them and says how to pick one; any
+// other failure ends as ExitStatusFor says.
+std::optional<CommandEnd> EndOfLoad(const Status& loaded, const SeriesCatalog& catalog);

@@ -4,10 +4,17 @@
 #include "export/ExportPitches.h"
 #include "export/ExportPlan.h"
 #include "export/ExportVolume.h"
+#include "export/NiftiFileName.h"
 #include "export/VolumeSliceSource.h"
 #include "report/DiagPrintf.h"
 #include "stream/ScannedSliceSource.h"
 #include "volume/TVolume.h"
+#include "CliLoad.h"
+#include "discovery/PathSeries.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 ExportChoices ChoicesOf(const std::string& out, const ExportArguments& arguments)
@@ -47,8 +54,28 @@ std::optional<std::string> UsageProblem(const PlannedExport& planned, const Expo
     }
 }
 
-CommandEnd Export(SliceSource& source, const std::string& out, const ExportArguments& arguments, int32_t workers,
-                  std::vector<std::string>* written)
+// The source of what was read: the held volume or the scan's files.
+class ReadSource {
+public:
+    explicit ReadSource(const ExportRead& read)
+    {
+        if (read.held)
+            volume_.emplace(read.volume);
+        else
+            files_.emplace(read.scan);
+    }
+    SliceSource& source() { return volume_ ? static_cast<SliceSource&>(*volume_) : *files_; }
+
+private:
+    std::optional<VolumeSliceSource> volume_;
+    std::optional<ScannedSliceSource> files_;
+};
+
+// Plans the export of source's grid (the first volume's, for a run) as the line asks, of
+// volumes volumes volumeSeconds apart, and runs write with the plan; usage errors first.
+CommandEnd PlanAndExport(SliceSource& source, const std::string& out, const ExportArguments& arguments,
+                         int32_t volumes, double volumeSeconds, std::vector<std::string>* written,
+                         const std::function<Status(const PlannedExport& planned)>& write)
 {
     VolumeGeometry geometry = source.geometry();
     const ExportPitchChoice pitches = ChooseExportPitches(geometry.pitches, arguments.pitches);
@@ -58,7 +85,10 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
         return UsageError(grid.status.message());
     if (!grid.status.ok())
         return ExitStatusFor(grid.status, Origin::Core);
-    const PlannedExport planned = PlanExport(grid.grid, source.attributes(), ChoicesOf(out, arguments));
+    ExportChoices choices = ChoicesOf(out, arguments);
+    choices.volumes = volumes;
+    choices.volumeSeconds = volumeSeconds;
+    const PlannedExport planned = PlanExport(grid.grid, source.attributes(), choices);
     if (const std::optional<std::string> problem = UsageProblem(planned, grid.grid, arguments))
         return UsageError(*problem);
 
@@ -67,12 +97,44 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
     // The export size dialog's line, of the grid it offers.
     if (planned.plan.grid == ExportGridKind::Cubic)
         PrintFullResolutionLine(grid.grid.fullResolution);
-    ExportRun run;
-    run.workers = workers;
-    const ExitStatus end = ExitStatusFor(ExportVolume(source, planned, run), Origin::Core);
+    const ExitStatus end = ExitStatusFor(write(planned), Origin::Core);
     if (end == kExitSuccess && written != nullptr)
         *written = planned.plan.files;
     return end;
+}
+
+// A run of volumes into one 4-D NIfTI file: each volume read (and its lines printed) in turn,
+// the first before the plan, which its grid makes, the others while the file is written.
+CommandEnd ConvertRun(const DiscoveredSeries& run, const SeriesArguments& series, const std::string& out,
+                      const ExportArguments& arguments, std::vector<std::string>* written)
+{
+    auto first = std::make_unique<ExportRead>();
+    if (const std::optional<CommandEnd> failed =
+            EndOfLoad(ReadVolumeForCli(*first, run, 1, series, arguments.stream), SeriesCatalog()))
+        return *failed;
+    auto firstSource = std::make_unique<ReadSource>(*first);
+    const double seconds = run.headers.empty() ? 0.0 : run.headers.front()->repetitionTime / 1000.0;
+    ExportRun exportRun;
+    exportRun.workers = series.workers;
+    return PlanAndExport(
+        firstSource->source(), out, arguments, run.volumeCount(), seconds, written, [&](const PlannedExport& planned) {
+            return ExportVolumes(
+                [&](int32_t volume, const VolumeWrite& write) {
+                    if (volume == 0) {
+                        const Status done = write(firstSource->source());
+                        firstSource.reset();
+                        first.reset();
+                        return done;
+                    }
+                    ExportRead next;
+                    const Status read = ReadVolumeForCli(next, run, volume + 1, series, arguments.stream);
+                    if (!read.ok())
+                        return read;
+                    ReadSource source(next);
+                    return write(source.source());
+                },
+                planned, exportRun);
+        });
 }
 }  // namespace
 
@@ -82,16 +144,20 @@ CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, 
     // Streamed unless asked otherwise: the headers tell whether the files are compressed, and
     // those are held rather than decoded again while the export runs.
     ExportRead read;
-    if (arguments.stream) {
-        if (const std::optional<CommandEnd> failed = ScanForCli(read.scan, series))
-            return *failed;
-    } else if (const std::optional<CommandEnd> failed = ReadForCli(read, series)) {
+    SeriesCatalog catalog;
+    const Status loaded = ReadForCli(read, series, arguments.stream, catalog);
+    // A run of volumes, none chosen, goes into one NIfTI file; other formats hold one volume.
+    if (loaded.code() == StatusCode::SeveralVolumes && series.volume == 0 &&
+        (arguments.nifti || IsNiftiPath(out))) {
+        const DiscoveredSeries* run = series.found != nullptr ? series.found : ChooseSeries(catalog, series.series);
+        if (run != nullptr && run->volumeCount() > 1)
+            return ConvertRun(*run, series, out, arguments, written);
+    }
+    if (const std::optional<CommandEnd> failed = EndOfLoad(loaded, catalog))
         return *failed;
-    }
-    if (read.held) {
-        VolumeSliceSource slices(read.volume);
-        return Export(slices, out, arguments, series.workers, written);
-    }
-    ScannedSliceSource files(read.scan);
-    return Export(files, out, arguments, series.workers, written);
+    ReadSource source(read);
+    ExportRun run;
+    run.workers = series.workers;
+    return PlanAndExport(source.source(), out, arguments, 1, 0.0, written,
+                         [&](const PlannedExport& planned) { return ExportVolume(source.source(), planned, run); });
 }

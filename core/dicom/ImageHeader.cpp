@@ -199,6 +199,7 @@ ImageHeader ReadImageHeader(const std::string& path)
     header.compressed = DcmXfer(file.dataset->getOriginalXfer()).isEncapsulated();
     header.spacingBetweenSlices = PositiveDecimal(*file.dataset, DCM_SpacingBetweenSlices);
     header.sliceThickness = PositiveDecimal(*file.dataset, DCM_SliceThickness);
+    header.repetitionTime = PositiveDecimal(*file.dataset, DCM_RepetitionTime);
     header.fingerprint.size = static_cast<int64_t>(file.source->size());
     header.fingerprint.modified = file.source->modified();
     // What the reads below print (an attribute that is not an integer) is not the opening's:

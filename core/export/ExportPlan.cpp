@@ -180,6 +180,15 @@ PlannedExport PlanExport(const ExportGrid& grid, const SeriesAttributes& attribu
         planned.plan.straight = grid.straight;
         planned.plan.warnings.insert(planned.plan.warnings.begin(), grid.straight->warning);
     }
+    if (planned.status.ok() && choices.volumes > 1) {
+        if (target.format != ExportFormat::Nifti)
+            return Refused(ExportRule::OneVolume,
+                           Refusal(StringPrintf("cannot export: a traw3D_ss file holds one volume, not %d",
+                                                choices.volumes)));
+        planned.plan.volumes = choices.volumes;
+        planned.plan.nifti.volumes = choices.volumes;
+        planned.plan.nifti.volumeSeconds = choices.volumeSeconds;
+    }
     return planned;
 }
 

@@ -57,7 +57,8 @@ enum class ExportRule {
     RescaledValues,  // rescaled values of slices whose Rescale Slope or Intercept differ
     NrrdName,        // a NRRD header of a file whose name holds a line break
     NiftiAxis,       // a NIfTI axis of more than kNiftiMaxCount voxels
-    SourceGridSize   // an output size asked of the source grid, which keeps the series' counts
+    SourceGridSize,  // an output size asked of the source grid, which keeps the series' counts
+    OneVolume        // several volumes asked of a file that holds one (traw3D_ss)
 };
 
 // The grid of an export: the source's counts with the pitches the export takes (mm), the
@@ -99,12 +100,17 @@ struct ExportChoices {
     ExportValues values = ExportValues::Stored;
     // Absent: Cubic when a size is given, else Source for a NIfTI file and Cubic for traw3D_ss.
     std::optional<ExportGridKind> grid;
+    // A run of volumes (a 4-D series) written into one NIfTI file, each of the plan's counts,
+    // volumeSeconds apart (the repetition time; 0 when not known).
+    int32_t volumes = 1;
+    double volumeSeconds = 0.0;
 };
 
 // What an export writes, whole: nothing in it is left for the writer to decide.
 struct ExportPlan {
     ClipBox box;
-    AxisCounts counts;    // output voxels
+    AxisCounts counts;    // output voxels, of each volume
+    int32_t volumes = 1;  // in the file, one after another (a 4-D NIfTI file)
     AxisValues rates;     // source voxels per output voxel (SamplingRates)
     AxisValues pitches;   // output pitches, mm (OutputPitches)
     bool flip = false;

@@ -12,6 +12,7 @@
 #include "work/WorkerCount.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,12 @@ Status CheckRoom(const std::string& path, const ExportWriter& writer)
     if (!room.ok())
         return Status::Failure(StatusCode::Refused, "cannot export: " + room.message());
     return room;
+}
+
+bool SameGrid(const VolumeGeometry& a, const VolumeGeometry& b)
+{
+    return a.counts.x == b.counts.x && a.counts.y == b.counts.y && a.counts.z == b.counts.z &&
+           a.pitches.x == b.pitches.x && a.pitches.y == b.pitches.y && a.pitches.z == b.pitches.z;
 }
 
 void Warn(const std::string& warning, bool afterProgress, const ExportRun& run)
@@ -76,22 +83,15 @@ Status ExportVolume(const TVolume& volume, const PlannedExport& planned, const E
     return ExportVolume(source, planned, run);
 }
 
-Status ExportVolume(SliceSource& source, const PlannedExport& planned, const ExportRun& run)
+namespace {
+// One volume of plan resampled from source and written to file on run's workers: output slices
+// done .. done + z of total, each told as "(i/total)done ". clamped counts the samples the
+// resampler clamped. afterProgress tells whether progress text came before (a failure's line
+// then starts a new one).
+Status WriteVolume(SliceSource& source, const ExportPlan& plan, ExportWriter& file, const ExportRun& run,
+                   int32_t done, int32_t total, int64_t& clamped)
 {
-    if (!planned.status.ok())
-        return Report(planned.status, false);
-    const ExportPlan& plan = planned.plan;
     const AxisCounts& outputCounts = plan.counts;
-    const std::unique_ptr<ExportWriter> file = NewExportWriter(plan);
-    const Status room = CheckRoom(plan.path, *file);
-    if (!room.ok())
-        return Report(room, false);
-    for (const std::string& warning : plan.warnings)
-        Warn(warning, false, run);
-    DiagPrintf("resolution (%d %d %d)\n", outputCounts.x, outputCounts.y, outputCounts.z);
-    DiagPrintf("rate       (%f %f %f)\n", plan.rates.x, plan.rates.y, plan.rates.z);
-    DiagPrintf("pitch      (%f %f %f)\n", plan.pitches.x, plan.pitches.y, plan.pitches.z);
-
     // Uneven or tilted slices are sampled onto the plan's straight grid first; rescaled values
     // are the source's, each slice rescaled as it is first needed.
     std::optional<StraightenedSliceSource> straightened;
@@ -121,36 +121,105 @@ Status ExportVolume(SliceSource& source, const PlannedExport& planned, const Exp
                                                         samples);
                            });
     if (!prepared || (workers > 0 && !pipeline.Start()))
-        return Report(Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory"), false);
+        return Report(Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory"), done > 0);
+    for (int32_t i = 0; i < outputCounts.z; ++i) {
+        if (run.progress.Cancelled())
+            return Report(CancelStatus(), done + i > 0);
+        const unsigned char* samples = pipeline.Wait(i);
+        // A slice that could not be computed has left the source's failure.
+        Status result = values.failure();
+        if (result.ok())
+            result = file.WriteSamples(samples, sliceSamples);
+        pipeline.Release(i);
+        if (!result.ok())
+            return Report(result, done + i > 0);
+        DiagPrintf("(%d/%d)done ", done + i, total);
+        run.progress.Report(done + i + 1, total);
+    }
+    clamped += resampler.ClampedSamples();
+    return Status::Ok();
+}
+
+// What every export does around the writing of its volumes: the room check and the plan's
+// lines, the file begun, then writeVolumes, then every file complete and in place, and the
+// clamped samples counted in a last line.
+Status Export(const PlannedExport& planned, const ExportRun& run,
+              const std::function<Status(ExportWriter& file, int64_t& clamped)>& writeVolumes)
+{
+    if (!planned.status.ok())
+        return Report(planned.status, false);
+    const ExportPlan& plan = planned.plan;
+    const AxisCounts& outputCounts = plan.counts;
+    const std::unique_ptr<ExportWriter> file = NewExportWriter(plan);
+    const Status room = CheckRoom(plan.path, *file);
+    if (!room.ok())
+        return Report(room, false);
+    for (const std::string& warning : plan.warnings)
+        Warn(warning, false, run);
+    DiagPrintf("resolution (%d %d %d)\n", outputCounts.x, outputCounts.y, outputCounts.z);
+    DiagPrintf("rate       (%f %f %f)\n", plan.rates.x, plan.rates.y, plan.rates.z);
+    DiagPrintf("pitch      (%f %f %f)\n", plan.pitches.x, plan.pitches.y, plan.pitches.z);
 
     Status result = file->Begin();
     if (!result.ok())
         return Report(result, false);
-    for (int32_t i = 0; i < outputCounts.z; ++i) {
-        if (run.progress.Cancelled())
-            return Report(CancelStatus(), i > 0);
-        const unsigned char* samples = pipeline.Wait(i);
-        // A slice that could not be computed has left the source's failure.
-        result = values.failure();
-        if (result.ok())
-            result = file->WriteSamples(samples, sliceSamples);
-        pipeline.Release(i);
-        if (!result.ok())
-            return Report(result, i > 0);
-        DiagPrintf("(%d/%d)done ", i, outputCounts.z);
-        run.progress.Report(i + 1, outputCounts.z);
-    }
+    int64_t clamped = 0;
+    result = writeVolumes(*file, clamped);
+    if (!result.ok())
+        return result;
+    const bool progressed = outputCounts.z > 0;
     if (run.progress.Cancelled())
-        return Report(CancelStatus(), outputCounts.z > 0);
+        return Report(CancelStatus(), progressed);
     // Until every file is complete none replaces an old one.
     result = file->Finish();
     if (result.ok())
         result = file->Commit();
     if (!result.ok())
-        return Report(result, outputCounts.z > 0);
-    if (const int64_t clamped = resampler.ClampedSamples())
+        return Report(result, progressed);
+    if (clamped > 0)
         Warn(StringPrintf("warning: %lld samples lay outside %s and were clamped to it",
                           static_cast<long long>(clamped), SampleRangeText(plan.samples)),
-             outputCounts.z > 0, run);
+             progressed, run);
     return result;
+}
+}  // namespace
+
+Status ExportVolume(SliceSource& source, const PlannedExport& planned, const ExportRun& run)
+{
+    return Export(planned, run, [&](ExportWriter& file, int64_t& clamped) {
+        return WriteVolume(source, planned.plan, file, run, 0, planned.plan.counts.z, clamped);
+    });
+}
+
+Status ExportVolumes(const std::function<Status(int32_t volume, const VolumeWrite& write)>& readVolume,
+                     const PlannedExport& planned, const ExportRun& run)
+{
+    const ExportPlan& plan = planned.plan;
+    return Export(planned, run, [&](ExportWriter& file, int64_t& clamped) {
+        const int32_t total = plan.counts.z * plan.volumes;
+        std::optional<VolumeGeometry> first;
+        for (int32_t volume = 0; volume < plan.volumes; ++volume) {
+            const int32_t done = plan.counts.z * volume;
+            // The next volume's reading starts its lines after the progress text.
+            if (done > 0)
+                DiagPrintf("\n");
+            bool written = false;
+            const Status read = readVolume(volume, [&](SliceSource& source) {
+                written = true;
+                // Every volume is sampled as the plan samples the first.
+                const VolumeGeometry geometry = source.geometry();
+                if (first && !SameGrid(geometry, *first))
+                    return Report(Status::Failure(StatusCode::Refused,
+                                                  StringPrintf("cannot export: volume %d has another grid than "
+                                                               "volume 1",
+                                                               volume + 1)),
+                                  done > 0);
+                first = geometry;
+                return WriteVolume(source, plan, file, run, done, total, clamped);
+            });
+            if (!read.ok())
+                return read.printed() || written ? read : Report(read, done > 0);
+        }
+        return Status::Ok();
+    });
 }

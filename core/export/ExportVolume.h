@@ -9,6 +9,7 @@
 #include "volume/TVolume.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,16 @@ Status ExportVolume(SliceSource& source, const PlannedExport& planned, const Exp
 
 // The same for a loaded volume.
 Status ExportVolume(const TVolume& volume, const PlannedExport& planned, const ExportRun& run = {});
+
+// Writes the planned.plan.volumes volumes of a run (a 4-D series) into one file, as the export
+// of a plan does, with the same lines: readVolume(v, write) is called for each volume v from
+// 0, in order, between the lines and the file's completion; it reads that volume (printing its
+// load's lines) and calls write with its source, which writes it, or returns why it could not
+// (printed unless its status says it is). Every volume must have the first's counts and pitches,
+// which the plan was made for; the progress counts the output slices of every volume.
+using VolumeWrite = std::function<Status(SliceSource& source)>;
+Status ExportVolumes(const std::function<Status(int32_t volume, const VolumeWrite& write)>& readVolume,
+                     const PlannedExport& planned, const ExportRun& run = {});
 
 // Plans the export of the clipping box of source onto outputCounts voxels as
 // PlanExportOfCounts does (path used as given: the caller has applied the extension rule;

@@ -7,7 +7,8 @@ uint64_t NiftiExportWriter::Bytes() const
 {
     const AxisCounts& counts = plan_.counts;
     return kNiftiHeaderBytes + SampleBytes(plan_.samples) * static_cast<uint64_t>(counts.x) *
-                                   static_cast<uint64_t>(counts.y) * static_cast<uint64_t>(counts.z);
+                                   static_cast<uint64_t>(counts.y) * static_cast<uint64_t>(counts.z) *
+                                   static_cast<uint64_t>(plan_.volumes);
 }
 
 Status NiftiExportWriter::Begin()

@@ -54,7 +54,8 @@ void Place(nifti_image& image, const ExportPlacement& placement)
 
 std::optional<std::array<unsigned char, kNiftiHeaderBytes>> NiftiHeaderBytes(const NiftiFacts& facts)
 {
-    const int dims[8] = {3, facts.counts.x, facts.counts.y, facts.counts.z, 1, 1, 1, 1};
+    const bool run = facts.volumes > 1;
+    const int dims[8] = {run ? 4 : 3, facts.counts.x, facts.counts.y, facts.counts.z, run ? facts.volumes : 1, 1, 1, 1};
     std::unique_ptr<nifti_image, NiftiImageFree> image(nifti_make_new_nim(dims, Datatype(facts.samples), 0));
     if (!image)
         return std::nullopt;
@@ -67,6 +68,11 @@ std::optional<std::array<unsigned char, kNiftiHeaderBytes>> NiftiHeaderBytes(con
     image->pixdim[2] = image->dy;
     image->pixdim[3] = image->dz;
     image->xyz_units = NIFTI_UNITS_MM;
+    if (run) {
+        image->dt = static_cast<float>(facts.volumeSeconds);
+        image->pixdim[4] = image->dt;
+        image->time_units = NIFTI_UNITS_SEC;
+    }
     image->scl_slope = static_cast<float>(facts.slope);
     image->scl_inter = static_cast<float>(facts.intercept);
     std::strncpy(image->descrip, facts.description.c_str(), sizeof image->descrip - 1);

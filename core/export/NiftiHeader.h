@@ -21,6 +21,8 @@ struct NiftiFacts {
     double slope = 1.0;
     double intercept = 0.0;
     std::string description;
+    int32_t volumes = 1;         // above 1: a 4-D file of that many volumes
+    double volumeSeconds = 0.0;  // between volumes (pixdim[4], time units seconds)
 };
 
 // The header of a single-file NIfTI-1 (".nii"), made by the NIfTI reference library: 348

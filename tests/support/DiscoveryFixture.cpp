@@ -29,6 +29,7 @@ void WriteDiscoverySeries(const std::string& folder, const SeriesToWrite& series
             fields.extra.push_back({0x0020, 0x0012, std::to_string(series.acquisition), series.numbersUntyped});
         if (series.seriesNumber != 0)
             fields.extra.push_back({0x0020, 0x0011, std::to_string(series.seriesNumber)});
+        fields.extra.insert(fields.extra.end(), series.extra.begin(), series.extra.end());
         fields.pixels.assign(static_cast<size_t>(series.size * series.size),
                              static_cast<uint16_t>(series.first + k));
         const std::string path = folder + "/" + name(k);

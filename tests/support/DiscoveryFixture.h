@@ -19,6 +19,7 @@ struct SeriesToWrite {
     int seriesNumber = 0;                       // 0 leaves it out
     int acquisition = 0;                        // Acquisition Number; 0 leaves it out
     bool numbersUntyped = false;                // Echo and Acquisition Number stored as VR UN
+    std::vector<ExtraAttribute> extra;          // written into every file too
     std::string imageType;                      // Image Type; empty leaves it out
 };
 

@@ -1,0 +1,108 @@
+// A run of volumes at the same positions (fMRI, diffusion): one series of several volumes,
+// written into one 4-D NIfTI file, or one volume of it on request; formats that hold one
+// volume ask for one.
+#include "tests/support/ChildProcess.h"
+#include "tests/support/CliProcess.h"
+#include "tests/support/DiscoveryFixture.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+constexpr int kVolumes = 3;
+constexpr int kSlices = 4;
+
+// Volume v (from 1) of the run: Acquisition Number v, its slice k holding 10 v + k everywhere,
+// each volume 2 s after the one before.
+void WriteRun(const std::string& folder)
+{
+    for (int run = 1; run <= kVolumes; ++run) {
+        SeriesToWrite volume{"1.2.826.0.1.21", "bold", kSlices, 4, 10 * run};
+        volume.acquisition = run;
+        volume.extra = {{0x0018, 0x0080, "2000"}};
+        WriteDiscoverySeries(folder, volume,
+                             [run](int k) { return "run" + std::to_string(run) + "_" + std::to_string(k) + ".dcm"; });
+    }
+}
+
+// What nibabel reads of path: its shape, pixdim[4], the time unit and every voxel, x fastest.
+std::optional<std::string> ReadNifti(const std::string& path)
+{
+    const char read[] = R"(
+import sys, nibabel, numpy
+image = nibabel.load(sys.argv[1])
+print(image.shape, float(image.header['pixdim'][4]), image.header.get_xyzt_units()[1],
+      list(numpy.asanyarray(image.dataobj).flatten(order='F')))
+)";
+    return RunToEnd({"/usr/bin/python3", "-c", read, path}, {}, std::chrono::minutes(1));
+}
+}  // namespace
+
+TEST(VolumeRun, IsOneSeriesWrittenAsOne4DNiftiFileOrOneVolumeAtATime)
+{
+    TempFolder folder;
+    WriteRun(folder.path());
+    TempFolder out;
+    const CliRun listed = RunCli({"series", "--json", folder.path()});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\"slices\":4,\"volumes\":3,"), std::string::npos) << listed.out;
+
+    for (const char* stream : {"", "--stream"}) {
+        SCOPED_TRACE(stream);
+        std::vector<std::string> arguments = {"convert", folder.path(), out.file("run.nii")};
+        if (*stream != '\0')
+            arguments.push_back(stream);
+        const CliRun converted = RunCli(arguments);
+        ASSERT_EQ(converted.status, 0) << converted.err;
+        const std::optional<std::string> run = ReadNifti(out.file("run.nii"));
+        if (!run)
+            GTEST_SKIP() << "/usr/bin/python3 with nibabel (python3-nibabel) is not installed";
+        std::string voxels;
+        for (int volume = 1; volume <= kVolumes; ++volume)
+            for (int k = 0; k < kSlices; ++k)
+                for (int v = 0; v < 16; ++v)
+                    voxels += (voxels.empty() ? "" : ", ") + std::to_string(10 * volume + k);
+        EXPECT_EQ(*run, "(4, 4, 4, 3) 2.0 sec [" + voxels + "]\n");
+    }
+    // Each volume alone is the 4-D file's volume.
+    const std::string whole = FileText(out.file("run.nii"));
+    for (int volume = 1; volume <= kVolumes; ++volume) {
+        const CliRun one = RunCli({"convert", folder.path(), out.file("one.nii"), "--volume", std::to_string(volume)});
+        ASSERT_EQ(one.status, 0) << one.err;
+        const std::string bytes = FileText(out.file("one.nii"));
+        const size_t samples = bytes.size() - 352;
+        EXPECT_EQ(bytes.substr(352), whole.substr(352 + samples * static_cast<size_t>(volume - 1), samples));
+    }
+    // A traw3D_ss file holds one volume.
+    const CliRun traw = RunCli({"convert", folder.path(), out.file("v")});
+    EXPECT_EQ(traw.status, 2);
+    EXPECT_EQ(traw.err.rfind("quarnel-cli: series 1 holds 3 volumes; pick one with --volume K\n", 0), 0u) << traw.err;
+    EXPECT_FALSE(PathExists(out.file("v.traw3D_ss")));
+}
+
+// A volume that lacks an image is refused with its name, never padded.
+TEST(VolumeRun, AVolumeMissingAnImageIsRefusedByName)
+{
+    TempFolder folder;
+    WriteRun(folder.path());
+    ASSERT_EQ(std::remove(folder.file("run2_3.dcm").c_str()), 0);
+    TempFolder out;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"convert", folder.path(), out.file("run.nii")},
+          std::vector<std::string>{"convert", folder.path(), out.file("two.nii"), "--volume", "2"}}) {
+        const CliRun refused = RunCli(arguments);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("cannot load the series: volume 2 of 3 holds 3 images where volume 1 holds 4 "
+                                   "(its first file: run2_0.dcm)\n"),
+                  std::string::npos)
+            << refused.err;
+    }
+    EXPECT_FALSE(PathExists(out.file("run.nii")));
+    EXPECT_FALSE(PathExists(out.file("two.nii")));
+}
