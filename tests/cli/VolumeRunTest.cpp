@@ -106,3 +106,33 @@ TEST(VolumeRun, AVolumeMissingAnImageIsRefusedByName)
     EXPECT_FALSE(PathExists(out.file("run.nii")));
     EXPECT_FALSE(PathExists(out.file("two.nii")));
 }
+
+// convert-all writes a run as one NIfTI file, or one file of one volume each, its manifest
+// naming them all.
+TEST(VolumeRun, ConvertAllWritesOneNiftiFileOrOneFilePerVolume)
+{
+    TempFolder folder;
+    WriteRun(folder.path());
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> outputs;
+    };
+    const Case cases[] = {
+        {{"--nifti", "--name", "{description}"}, {"bold.nii"}},
+        {{"--name", "{description}"}, {"bold_vol1.traw3D_ss", "bold_vol2.traw3D_ss", "bold_vol3.traw3D_ss"}},
+    };
+    for (const Case& c : cases) {
+        TempFolder out;
+        std::vector<std::string> arguments = {"convert-all", folder.path(), out.path()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string listed;
+        for (const std::string& output : c.outputs) {
+            EXPECT_TRUE(PathExists(out.file(output))) << output;
+            listed += (listed.empty() ? "\"" : ",\"") + output + "\"";
+        }
+        EXPECT_NE(FileText(out.file("manifest.jsonl")).find("\"outputs\":[" + listed + "]"), std::string::npos)
+            << FileText(out.file("manifest.jsonl"));
+    }
+}
