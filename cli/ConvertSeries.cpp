@@ -71,10 +71,24 @@ private:
     std::optional<ScannedSliceSource> files_;
 };
 
-// Plans the export of source's grid (the first volume's, for a run) as the line asks, of
-// volumes volumes volumeSeconds apart, and runs write with the plan; usage errors first.
+// What a run of volumes adds to the plan: their count, the time between them, their diffusion
+// weighting.
+struct RunFacts {
+    int32_t volumes = 1;
+    double volumeSeconds = 0.0;
+    std::vector<DiffusionGradient> gradients;
+};
+
+// A run's facts as discovery found them.
+RunFacts FactsOf(const DiscoveredSeries& run)
+{
+    return RunFacts{run.volumeCount(), run.RepetitionSeconds(), run.Gradients()};
+}
+
+// Plans the export of source's grid (the first volume's, for a run) as the line asks, with
+// what a run adds, and runs write with the plan; usage errors first.
 CommandEnd PlanAndExport(SliceSource& source, const std::string& out, const ExportArguments& arguments,
-                         int32_t volumes, double volumeSeconds, std::vector<std::string>* written,
+                         const RunFacts& facts, std::vector<std::string>* written,
                          const std::function<Status(const PlannedExport& planned)>& write)
 {
     VolumeGeometry geometry = source.geometry();
@@ -86,8 +100,9 @@ CommandEnd PlanAndExport(SliceSource& source, const std::string& out, const Expo
     if (!grid.status.ok())
         return ExitStatusFor(grid.status, Origin::Core);
     ExportChoices choices = ChoicesOf(out, arguments);
-    choices.volumes = volumes;
-    choices.volumeSeconds = volumeSeconds;
+    choices.volumes = facts.volumes;
+    choices.volumeSeconds = facts.volumeSeconds;
+    choices.gradients = facts.gradients;
     const PlannedExport planned = PlanExport(grid.grid, source.attributes(), choices);
     if (const std::optional<std::string> problem = UsageProblem(planned, grid.grid, arguments))
         return UsageError(*problem);
@@ -113,11 +128,10 @@ CommandEnd ConvertRun(const DiscoveredSeries& run, const SeriesArguments& series
             EndOfLoad(ReadVolumeForCli(*first, run, 1, series, arguments.stream), SeriesCatalog()))
         return *failed;
     auto firstSource = std::make_unique<ReadSource>(*first);
-    const double seconds = run.headers.empty() ? 0.0 : run.headers.front()->repetitionTime / 1000.0;
     ExportRun exportRun;
     exportRun.workers = series.workers;
     return PlanAndExport(
-        firstSource->source(), out, arguments, run.volumeCount(), seconds, written, [&](const PlannedExport& planned) {
+        firstSource->source(), out, arguments, FactsOf(run), written, [&](const PlannedExport& planned) {
             return ExportVolumes(
                 [&](int32_t volume, const VolumeWrite& write) {
                     if (volume == 0) {
@@ -158,6 +172,6 @@ CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, 
     ReadSource source(read);
     ExportRun run;
     run.workers = series.workers;
-    return PlanAndExport(source.source(), out, arguments, 1, 0.0, written,
+    return PlanAndExport(source.source(), out, arguments, RunFacts(), written,
                          [&](const PlannedExport& planned) { return ExportVolume(source.source(), planned, run); });
 }

@@ -44,3 +44,27 @@ std::string DiscoveredSeries::VolumeProblem(int32_t volume) const
            std::to_string(these) + " images where volume 1 holds " + std::to_string(first) + " (its first file: " +
            names[static_cast<size_t>(volumes[static_cast<size_t>(volume)].front())] + ")";
 }
+
+double DiscoveredSeries::RepetitionSeconds() const
+{
+    return headers.empty() ? 0.0 : headers.front()->repetitionTime / 1000.0;
+}
+
+std::vector<DiffusionGradient> DiscoveredSeries::Gradients() const
+{
+    if (headers.size() != names.size() || headers.empty())
+        return {};
+    std::vector<DiffusionGradient> gradients;
+    const std::vector<std::vector<int32_t>> each = volumes.empty() ? std::vector<std::vector<int32_t>>{{0}} : volumes;
+    for (const std::vector<int32_t>& volume : each) {
+        const ImageHeader& header = *headers[static_cast<size_t>(volume.front())];
+        if (header.diffusionBValue < 0.0)
+            return {};
+        DiffusionGradient gradient;
+        gradient.bValue = header.diffusionBValue;
+        gradient.hasDirection = header.hasDiffusionDirection;
+        gradient.direction = {header.diffusionDirection[0], header.diffusionDirection[1], header.diffusionDirection[2]};
+        gradients.push_back(gradient);
+    }
+    return gradients;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "series/SliceFiles.h"
+#include "volume/DiffusionGradient.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,11 @@ struct DiscoveredSeries {
     // than the first ("volume 3 of 10 holds 11 images where volume 1 holds 12 (its first
     // file: NAME)"); empty when it can.
     std::string VolumeProblem(int32_t volume) const;
+    // The first file's Repetition Time in seconds; 0 when it has none.
+    double RepetitionSeconds() const;
+    // Each volume's diffusion weighting (its first file's), when every volume has a b-value;
+    // else none.
+    std::vector<DiffusionGradient> Gradients() const;
 };
 
 // Every series found under a path, in a stable order: by Series Number (as a number, then as

@@ -189,6 +189,17 @@ PlannedExport PlanExport(const ExportGrid& grid, const SeriesAttributes& attribu
         planned.plan.nifti.volumes = choices.volumes;
         planned.plan.nifti.volumeSeconds = choices.volumeSeconds;
     }
+    ExportPlan& plan = planned.plan;
+    // The tables need the file's voxel axes in the patient: a placement.
+    if (planned.status.ok() && target.format == ExportFormat::Nifti && !choices.gradients.empty()) {
+        if (plan.placement) {
+            plan.diffusion = FslDiffusionTables(choices.gradients, *plan.placement);
+            plan.files.push_back(DiffusionFileName(plan.path, ".bval"));
+            plan.files.push_back(DiffusionFileName(plan.path, ".bvec"));
+        } else {
+            plan.warnings.push_back("warning: the series has no orientation or position: no .bval and .bvec files");
+        }
+    }
     return planned;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/ExportDataSize.h"
+#include "export/DiffusionTables.h"
 #include "export/ExportPlacement.h"
 #include "export/NiftiHeader.h"
 #include "export/SampleType.h"
@@ -104,6 +105,9 @@ struct ExportChoices {
     // volumeSeconds apart (the repetition time; 0 when not known).
     int32_t volumes = 1;
     double volumeSeconds = 0.0;
+    // The volumes' diffusion weighting (one per volume), for FSL's .bval and .bvec beside a
+    // NIfTI file; empty for a series without.
+    std::vector<DiffusionGradient> gradients;
 };
 
 // What an export writes, whole: nothing in it is left for the writer to decide.
@@ -132,6 +136,8 @@ struct ExportPlan {
     std::optional<StraightGrid> straight;
     std::string nrrdValues;  // the NRRD header's values line; empty for stored values
     NiftiFacts nifti;        // what a NIfTI file's header says
+    // FSL's tables of a diffusion series, written beside a NIfTI file (files names them).
+    std::optional<DiffusionTables> diffusion;
     // "warning: " lines, without their line ends, told before the export's first line.
     std::vector<std::string> warnings;
 };

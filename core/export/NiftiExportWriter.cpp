@@ -8,7 +8,8 @@ uint64_t NiftiExportWriter::Bytes() const
     const AxisCounts& counts = plan_.counts;
     return kNiftiHeaderBytes + SampleBytes(plan_.samples) * static_cast<uint64_t>(counts.x) *
                                    static_cast<uint64_t>(counts.y) * static_cast<uint64_t>(counts.z) *
-                                   static_cast<uint64_t>(plan_.volumes);
+                                   static_cast<uint64_t>(plan_.volumes) +
+           (plan_.diffusion ? plan_.diffusion->bval.size() + plan_.diffusion->bvec.size() : 0);
 }
 
 Status NiftiExportWriter::Begin()
@@ -23,5 +24,39 @@ Status NiftiExportWriter::Begin()
     // A compressed file's size is not known before; NiftiWriter then takes no hint.
     if (result.ok())
         file_.Reserve(Bytes());
+    return result;
+}
+
+namespace {
+Status WriteText(OutputFile& file, const std::string& path, const std::string& text)
+{
+    Status result = file.Open(path);
+    if (result.ok())
+        result = file.Write(text.data(), text.size());
+    if (result.ok())
+        result = file.Finish();
+    return result;
+}
+}  // namespace
+
+Status NiftiExportWriter::Finish()
+{
+    Status result = file_.Finish();
+    if (result.ok() && plan_.diffusion) {
+        result = WriteText(bval_, DiffusionFileName(plan_.path, ".bval"), plan_.diffusion->bval);
+        if (result.ok())
+            result = WriteText(bvec_, DiffusionFileName(plan_.path, ".bvec"), plan_.diffusion->bvec);
+    }
+    return result;
+}
+
+Status NiftiExportWriter::Commit()
+{
+    Status result = file_.Commit();
+    if (result.ok() && plan_.diffusion) {
+        result = bval_.Commit();
+        if (result.ok())
+            result = bvec_.Commit();
+    }
     return result;
 }

@@ -3,8 +3,11 @@
 #include "export/ExportPlan.h"
 #include "export/ExportWriter.h"
 #include "export/NiftiWriter.h"
+#include "output/OutputFile.h"
 
-// A plan's NIfTI-1 file (NiftiWriter): its header from the plan's NiftiFacts, then the samples.
+// A plan's NIfTI-1 file (NiftiWriter): its header from the plan's NiftiFacts, then the samples;
+// and, for a diffusion series, FSL's .bval and .bvec beside it, written once the samples are
+// and put in place after it, so that an old set is replaced only when all are complete.
 class NiftiExportWriter : public ExportWriter {
 public:
     explicit NiftiExportWriter(const ExportPlan& plan) : plan_(plan) {}
@@ -15,10 +18,12 @@ public:
     {
         return file_.Write(samples, count * SampleBytes(plan_.samples));
     }
-    Status Finish() override { return file_.Finish(); }
-    Status Commit() override { return file_.Commit(); }
+    Status Finish() override;
+    Status Commit() override;
 
 private:
     const ExportPlan& plan_;
     NiftiWriter file_;
+    OutputFile bval_;
+    OutputFile bvec_;
 };

@@ -136,3 +136,56 @@ TEST(VolumeRun, ConvertAllWritesOneNiftiFileOrOneFilePerVolume)
             << FileText(out.file("manifest.jsonl"));
     }
 }
+
+// A diffusion run's .bval and .bvec (FSL's convention: the vectors in the written file's voxel
+// axes, the first component negated for a positive determinant) give back each volume's
+// gradient in the patient, as dcm2niix's give it for its own file.
+TEST(VolumeRun, DiffusionTablesGiveEachVolumesGradientAsDcm2niixs)
+{
+    TempFolder folder;
+    const char* gradients[][2] = {{"0", ""}, {"1000", "1\\0\\0"}, {"1000", "0\\0.6\\0.8"}};
+    for (int run = 1; run <= 3; ++run) {
+        SeriesToWrite volume{"1.2.826.0.1.22", "dwi", kSlices, 4, 10 * run};
+        volume.acquisition = run;
+        volume.extra = {{0x0008, 0x0060, "MR"}, {0x0018, 0x9087, gradients[run - 1][0]}};
+        if (*gradients[run - 1][1] != '\0')
+            volume.extra.push_back({0x0018, 0x9089, gradients[run - 1][1]});
+        WriteDiscoverySeries(folder.path(), volume,
+                             [run](int k) { return "dwi" + std::to_string(run) + "_" + std::to_string(k) + ".dcm"; });
+    }
+    TempFolder out;
+    const CliRun converted = RunCli({"convert", folder.path(), out.file("dwi.nii")});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_EQ(FileText(out.file("dwi.bval")), "0 1000 1000\n");
+    // Back to the patient (RAS) through each file's own affine.
+    const char world[] = R"(
+import sys, os, nibabel, numpy
+def world(nii, bvec):
+    a = nibabel.load(nii).affine[:3, :3]
+    axes = a / numpy.linalg.norm(a, axis=0)
+    v = numpy.loadtxt(bvec).reshape(3, -1).copy()
+    if numpy.linalg.det(a) > 0:
+        v[0] = -v[0]
+    return numpy.round(axes @ v, 4) + 0.0
+ours = world(sys.argv[1], sys.argv[2])
+print(ours.T.tolist())
+# dcm2niix orders the volumes its own way: the same set of b-values and gradients.
+if os.path.exists(sys.argv[4]):
+    def table(bval, vectors):
+        return sorted(zip(numpy.loadtxt(bval).tolist(), vectors.T.tolist()))
+    mine = table(sys.argv[2].replace('.bvec', '.bval'), ours)
+    peer = table(sys.argv[4].replace('.bvec', '.bval'), world(sys.argv[3], sys.argv[4]))
+    print(all(b == c and numpy.abs(numpy.subtract(u, w)).max() < 1e-4 for (b, u), (c, w) in zip(mine, peer)))
+)";
+    const std::optional<std::string> peer =
+        RunToEnd({"dcm2niix", "-o", out.path(), "-f", "peer", folder.path()}, {}, std::chrono::minutes(1));
+    const std::optional<std::string> printed =
+        RunToEnd({"/usr/bin/python3", "-c", world, out.file("dwi.nii"), out.file("dwi.bvec"), out.file("peer.nii"),
+                  out.file("peer.bvec")},
+                 {}, std::chrono::minutes(1));
+    if (!printed)
+        GTEST_SKIP() << "/usr/bin/python3 with nibabel (python3-nibabel) is not installed";
+    // LPS (1, 0, 0) is RAS (-1, 0, 0); LPS (0, 0.6, 0.8) is RAS (0, -0.6, 0.8).
+    const std::string expected = "[[0.0, 0.0, 0.0], [-1.0, 0.0, 0.0], [0.0, -0.6, 0.8]]\n";
+    EXPECT_EQ(*printed, peer && PathExists(out.file("peer.bvec")) ? expected + "True\n" : expected);
+}
