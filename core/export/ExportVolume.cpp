@@ -92,11 +92,19 @@ Status WriteVolume(SliceSource& source, const ExportPlan& plan, ExportWriter& fi
                    int32_t done, int32_t total, int64_t& clamped)
 {
     const AxisCounts& outputCounts = plan.counts;
-    // Uneven or tilted slices are sampled onto the plan's straight grid first; rescaled values
+    // Uneven or tilted slices are sampled first at the places of the output slices along the
+    // plan's straight grid, which the resampler then reads at rate 1 along z; rescaled values
     // are the source's, each slice rescaled as it is first needed.
+    ClipBox box = plan.box;
+    AxisValues rates = plan.rates;
+    std::optional<StraightGrid> along;
     std::optional<StraightenedSliceSource> straightened;
-    if (plan.straight)
-        straightened.emplace(source, *plan.straight);
+    if (plan.straight && outputCounts.z > 0) {
+        along = StraightGridAlong(*plan.straight, outputCounts.z, plan.rates.z);
+        straightened.emplace(source, *along);
+        box = along->box;
+        rates.z = 1.0;
+    }
     SliceSource& placed = straightened ? static_cast<SliceSource&>(*straightened) : source;
     RescaledSliceSource rescaled(placed, plan.rescaleSlope, plan.rescaleIntercept);
     SliceSource& values = plan.values == ExportValues::Rescaled ? rescaled : placed;
@@ -107,7 +115,7 @@ Status WriteVolume(SliceSource& source, const ExportPlan& plan, ExportWriter& fi
     const int workers = outputCounts.z > 0 ? (run.workers > 0 ? run.workers : CoreCount()) : 0;
     TrilinearResampler resampler;
     std::vector<std::unique_ptr<double[]>> scratch;
-    bool prepared = resampler.Prepare(values, plan.box, outputCounts, plan.rates, plan.samples);
+    bool prepared = resampler.Prepare(values, box, outputCounts, rates, plan.samples);
     for (int worker = 0; prepared && worker < workers; ++worker) {
         scratch.push_back(resampler.NewScratch());
         prepared = scratch.back() != nullptr;

@@ -49,8 +49,9 @@ struct ExportOptions : ExportRun {
 // "rate       (x y z)\n" and "pitch      (x y z)\n" before the file is opened, then
 // "(i/N)done " after each of the N output slices, with no line end. With the plan's flip the
 // file holds the output slices from the one nearest zmax down. When samples were clamped to
-// the 16-bit range, a last "warning: " line counts them, on a line of its own after the
-// progress text; the file is as it would be without it.
+// the range of the file's sample type (SampleType), a last "warning: " line counts them, on a
+// line of its own after the progress text; the file is as it would be without it. With the
+// plan's straight grid the source is sampled onto it first (StraightenedSliceSource).
 //
 // Refused before the lines and before any file is touched: a plan refused (planned.status),
 // files (with their headers) larger than the free space of their file system (CheckFreeSpace).

@@ -15,6 +15,20 @@ double Dot(const double a[3], const PatientVector& b)
 {
     return a[0] * b.x + a[1] * b.y + a[2] * b.z;
 }
+
+// The slice at place at (mm from the first box slice, within the box) between the source
+// slices of places (one per box slice, rising), the first of them source slice zmin.
+StraightSlice SliceAt(const std::vector<double>& places, int32_t zmin, double at)
+{
+    size_t lower = 0;
+    while (lower + 2 < places.size() && places[lower + 1] <= at)
+        ++lower;
+    StraightSlice slice;
+    slice.lower = zmin + static_cast<int32_t>(lower);
+    slice.upper = slice.lower + 1;
+    slice.weight = (at - places[lower]) / (places[lower + 1] - places[lower]);
+    return slice;
+}
 }  // namespace
 
 PlannedStraightGrid PlanStraightGrid(const VolumeGeometry& geometry, const SeriesAttributes& attributes,
@@ -94,17 +108,9 @@ PlannedStraightGrid PlanStraightGrid(const VolumeGeometry& geometry, const Serie
         grid.shiftY.push_back(tilted ? Dot(shift, column) / geometry.pitches.y : 0.0);
     }
     const int32_t slices = static_cast<int32_t>(std::floor(span / smallest + kCountSlack)) + 1;
-    size_t lower = 0;
-    for (int32_t j = 0; j < slices; ++j) {
-        const double at = std::min(j * smallest, span);
-        while (lower + 2 < places.size() && places[lower + 1] <= at)
-            ++lower;
-        StraightSlice slice;
-        slice.lower = box.zmin + static_cast<int32_t>(lower);
-        slice.upper = slice.lower + 1;
-        slice.weight = (at - places[lower]) / (places[lower + 1] - places[lower]);
-        grid.slices.push_back(slice);
-    }
+    for (int32_t j = 0; j < slices; ++j)
+        grid.slices.push_back(SliceAt(places, box.zmin, std::min(j * smallest, span)));
+    grid.places = places;
 
     grid.geometry = {{geometry.counts.x, geometry.counts.y, slices},
                      {geometry.pitches.x, geometry.pitches.y, smallest}};
@@ -126,4 +132,20 @@ PlannedStraightGrid PlanStraightGrid(const VolumeGeometry& geometry, const Serie
                          : "unevenly spaced",
         slices, smallest);
     return {Status::Ok(), std::move(grid)};
+}
+
+StraightGrid StraightGridAlong(const StraightGrid& grid, int32_t count, double rate)
+{
+    StraightGrid along = grid;
+    along.slices.clear();
+    const double last = grid.geometry.counts.z - 1;
+    const double span = grid.places.back();
+    for (int32_t s = 0; s < count; ++s) {
+        const double index = std::min(std::max((s + 0.5) * rate - 0.5, 0.0), last);
+        along.slices.push_back(SliceAt(grid.places, grid.sourceBox.zmin, std::min(index * grid.pitch, span)));
+    }
+    along.geometry.counts.z = count;
+    along.box.zmin = 0;
+    along.box.zmax = count - 1;
+    return along;
 }

@@ -31,6 +31,8 @@ struct StraightGrid {
     ClipBox sourceBox;   // the source's box; the grid spans its slices
     double pitch = 0.0;  // mm between the grid's slices
     std::vector<StraightSlice> slices;
+    // Per source slice of the box: its place along the grid's normal, mm from the first (0).
+    std::vector<double> places;
     // Per source slice of the box (k - zmin): its in-plane shift from the first box slice, in
     // voxels along x and y (0 without a tilt).
     std::vector<double> shiftX;
@@ -60,3 +62,9 @@ struct PlannedStraightGrid {
 };
 PlannedStraightGrid PlanStraightGrid(const VolumeGeometry& geometry, const SeriesAttributes& attributes,
                                      const ClipBox& box);
+
+// grid's source sampled at count slices along it instead, slice s at the grid's slice index
+// (s + 0.5) * rate - 0.5 kept within [0, last] (the export's sampling of output slice s along
+// z, edges extended): what an export resampled along z reads at rate 1, so that it
+// interpolates between the source slices once. At a rate of 1 these are grid's own slices.
+StraightGrid StraightGridAlong(const StraightGrid& grid, int32_t count, double rate);

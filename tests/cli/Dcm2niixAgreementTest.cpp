@@ -8,7 +8,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -172,4 +174,30 @@ TEST(Dcm2niixAgreement, TheSourceGridMatchesDcm2niixInShapeTypeSamplesAndPlace)
     }
     EXPECT_EQ((*agreements)[1].type, "uint16");
     EXPECT_EQ((*agreements)[0].type, "int16");
+}
+
+// The cubic grid keeps the source's type too: unsigned values above 32767 are interpolated
+// within 0..65535, never clamped to 16-bit signed.
+TEST(Dcm2niixAgreement, ACubicNiftiOfUnsignedValuesKeepsThemUnclamped)
+{
+    const Series high = {"unsigned values above 32767", 16, 0, {10.0, 13.0, 16.0}, "MR", std::nullopt, HighMrValue};
+    TempFolder work;
+    WriteSeriesOf(work.path(), high);
+    const std::string out = work.file("cubic.nii");
+    const CliRun run = RunCli({"convert", work.path(), out, "--grid", "cubic"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("clamped"), std::string::npos) << run.err;
+    const std::string bytes = FileText(out);
+    ASSERT_GT(bytes.size(), 352u);
+    int16_t datatype = 0;
+    std::memcpy(&datatype, bytes.data() + 70, 2);
+    EXPECT_EQ(datatype, 512);  // DT_UINT16
+    uint16_t largest = 0;
+    for (size_t i = 352; i + 1 < bytes.size(); i += 2) {
+        uint16_t sample = 0;
+        std::memcpy(&sample, bytes.data() + i, 2);
+        largest = std::max(largest, sample);
+    }
+    // The largest stored value, 30000 + 2000 + 2000 + 360, lies on the grid's last voxel.
+    EXPECT_EQ(largest, HighMrValue(2, kColumns - 1, kRows - 1));
 }

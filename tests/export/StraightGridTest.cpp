@@ -131,3 +131,33 @@ TEST(StraightGrid, SlicesTooCloseForAnEvenGridAreNamed)
     EXPECT_TRUE(
         PlanStraightGrid(GeometryOf(4), AxialAt({{0, 0, 0}, {0, 0, 2}, {0, 0, 2.5}, {0, 0, 4}}), Whole(4)).grid);
 }
+
+TEST(StraightGrid, AlongOutputSlicesTheSourceSlicesAreInterpolatedOnce)
+{
+    // Slices at 0, 2 and 5 mm: the grid's slices at 0, 2 and 4 mm.
+    const std::optional<StraightGrid> grid =
+        PlanStraightGrid(GeometryOf(3), AxialAt({{0, 0, 0}, {0, 0, 2}, {0, 0, 5}}), Whole(3)).grid;
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->slices.size(), 3u);
+    // At rate 1 the grid's own slices.
+    const StraightGrid same = StraightGridAlong(*grid, 3, 1.0);
+    for (size_t j = 0; j < 3; ++j) {
+        EXPECT_EQ(same.slices[j].lower, grid->slices[j].lower) << j;
+        EXPECT_EQ(same.slices[j].weight, grid->slices[j].weight) << j;
+    }
+    // Twice as fine: output slice s at grid index (s + 0.5) / 2 - 0.5, kept within 0 .. 2. The
+    // one at 3.5 mm lies between the source slices at 2 and 5 mm, not between the grid's at 2
+    // and 4 mm (whose 4 mm is itself between them).
+    const StraightGrid fine = StraightGridAlong(*grid, 6, 0.5);
+    EXPECT_EQ(fine.geometry.counts.z, 6);
+    EXPECT_EQ(fine.box.zmax, 5);
+    const double places[] = {0.0, 0.5, 1.5, 2.5, 3.5, 4.0};
+    for (size_t s = 0; s < 6; ++s) {
+        const StraightSlice& slice = fine.slices[s];
+        const double lower = slice.lower == 0 ? 0.0 : 2.0;
+        const double upper = slice.upper == 1 ? 2.0 : 5.0;
+        EXPECT_DOUBLE_EQ(lower + slice.weight * (upper - lower), places[s]) << s;
+    }
+    EXPECT_EQ(fine.slices[4].lower, 1);
+    EXPECT_DOUBLE_EQ(fine.slices[4].weight, 0.5);
+}
