@@ -21,6 +21,7 @@ ExportChoices ChoicesOf(const std::string& out, const ExportArguments& arguments
         choices.format = ExportFormat::Nifti;
     choices.nrrdHeader = arguments.nrrd;
     choices.values = arguments.values;
+    choices.gzipLevel = arguments.gzipLevel;
     return choices;
 }
 

@@ -3,6 +3,7 @@
 #include "export/ExportDataSize.h"
 #include "export/ExportPlacement.h"
 #include "export/NiftiHeader.h"
+#include "output/GzipStream.h"
 #include "report/Status.h"
 #include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
@@ -82,6 +83,7 @@ struct ExportChoices {
     std::optional<ExportFormat> format;
     bool nrrdHeader = false;  // also out + ".nhdr", a detached NRRD header; traw3D_ss only
     ExportValues values = ExportValues::Stored;
+    int gzipLevel = kGzipLevelDefault;  // a ".nii.gz" file's (GzipStream)
 };
 
 // What an export writes, whole: nothing in it is left for the writer to decide.
@@ -97,6 +99,7 @@ struct ExportPlan {
     double rescaleSlope = 1.0;
     double rescaleIntercept = 0.0;
     std::string path;  // the file, its extension rule applied
+    int gzipLevel = kGzipLevelDefault;  // a ".nii.gz" file's compression (GzipStream)
     bool nrrdHeader = false;
     // Every file it puts in place, in that order: path, then path + ".nhdr" with a NRRD header.
     std::vector<std::string> files;
@@ -126,6 +129,7 @@ struct ExportTarget {
     ExportFormat format = ExportFormat::Traw3D;
     bool nrrdHeader = false;
     ExportValues values = ExportValues::Stored;
+    int gzipLevel = kGzipLevelDefault;
 };
 
 // The plan of box of a source of source.counts voxels at source.pitches (the pitches the

@@ -80,7 +80,7 @@ Status ExportVolume(SliceSource& source, const PlannedExport& planned, const Exp
         return Report(planned.status, false);
     const ExportPlan& plan = planned.plan;
     const AxisCounts& outputCounts = plan.counts;
-    const std::unique_ptr<ExportWriter> file = NewExportWriter(plan);
+    const std::unique_ptr<ExportWriter> file = NewExportWriter(plan, run.workers);
     const Status room = CheckRoom(plan.path, *file);
     if (!room.ok())
         return Report(room, false);

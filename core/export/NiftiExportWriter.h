@@ -6,7 +6,8 @@
 // A plan's NIfTI-1 file (NiftiWriter): its header from the plan's NiftiFacts, then the samples.
 class NiftiExportWriter : public ExportWriter {
 public:
-    explicit NiftiExportWriter(const ExportPlan& plan) : plan_(plan) {}
+    // A compressed file is deflated on workers threads (0: every core).
+    NiftiExportWriter(const ExportPlan& plan, int32_t workers) : plan_(plan), workers_(workers) {}
 
     uint64_t Bytes() const override;
     Status Begin() override;
@@ -19,5 +20,6 @@ public:
 
 private:
     const ExportPlan& plan_;
+    const int32_t workers_;
     NiftiWriter file_;
 };

@@ -9,8 +9,9 @@ namespace {
 const char kUsageLine[] =
     "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]"
     " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--stream] [--nifti]"
-    " [--values stored|rescaled] [--pitch X,Y,Z] [--order name|position] [--series N|UID]"
-    " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled]"
+    " [--gzip-level N] [--values stored|rescaled] [--pitch X,Y,Z] [--order name|position] [--series N|UID]"
+    " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--gzip-level N]"
+    " [--values stored|rescaled]"
     " [--pitch X,Y,Z] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N] [--force] [--verbose]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
     " [--series N|UID]"
@@ -83,7 +84,8 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
         {{"info", "--help"}, "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]\n"},
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
-                                " [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled] [--pitch X,Y,Z]"
+                                " [--flip] [--nrrd] [--stream] [--nifti] [--gzip-level N] [--values stored|rescaled]"
+                                " [--pitch X,Y,Z]"
                                 " [--order name|position] [--series N|UID]\n"},
         {{"series", "--help"}, "usage: quarnel-cli series PATH [--json]\n"},
         {{"convert", "absent", "out", "--version"}, version},
