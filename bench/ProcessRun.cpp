@@ -37,6 +37,7 @@ ProcessRun RunProcess(const std::vector<std::string>& command)
     if (ran && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         run.seconds = elapsed.count();
         run.peakMiB = usage.ru_maxrss / 1024.0;  // ru_maxrss is in KiB
+        run.contextSwitches = usage.ru_nvcsw + usage.ru_nivcsw;
     }
     return run;
 }
