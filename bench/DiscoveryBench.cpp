@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -99,23 +98,6 @@ void BM_SeriesOfManyFiles(benchmark::State& state)
     state.counters["series_s"] = total.seconds / state.iterations();
     state.counters["peak_MiB"] = total.peakMiB;
 }
-// "taskset -c LIST" for the first count of the cores this process may use (0: all of them).
-std::vector<std::string> OnCores(int count)
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::string list;
-    int taken = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && (count == 0 || taken < count); ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed))
-            continue;
-        list += (list.empty() ? "" : ",") + std::to_string(cpu);
-        ++taken;
-    }
-    return {"taskset", "-c", list};
-}
-
 // Seconds to open every file under folder, read its first 4 KiB and close it, on one thread.
 double ReadHeads(const std::string& folder)
 {

@@ -17,7 +17,6 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,23 +111,6 @@ const std::string& Series()
         ~Written() { std::filesystem::remove_all(folder); }
     } written;
     return written.folder;
-}
-
-// "taskset -c LIST" for the first count of the cores this process may use (0: all of them).
-std::vector<std::string> OnCores(int count)
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof allowed, &allowed);
-    std::string list;
-    int taken = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && (count == 0 || taken < count); ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed))
-            continue;
-        list += (list.empty() ? "" : ",") + std::to_string(cpu);
-        ++taken;
-    }
-    return {"taskset", "-c", list};
 }
 
 std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& second)

@@ -19,3 +19,7 @@ std::vector<char*> ArgumentVector(const std::vector<std::string>& command);
 ProcessRun RunProcess(const std::vector<std::string>& command);
 
 double ProcessSeconds(const std::vector<std::string>& command);
+
+// "taskset -c LIST" for the first count of the cores this process may use (0: all of them),
+// to put before a command.
+std::vector<std::string> OnCores(int count);
