@@ -12,12 +12,13 @@
 #include <vector>
 
 // The compression levels a GzipStream takes: ISA-L's igzip levels, 0 the fastest, 3 the most
-// thorough. On CT-like data (noise over smooth regions) 2 and 3 come within 2 % of the size of
-// zlib's level 6 (gzip's and pigz's default) at 20 times its speed a core; on noiseless
-// synthetic data 2 beats 3 and runs ten times as fast.
+// thorough. Level 3 is the one that stays near zlib's level 6 (gzip's and pigz's default) on
+// every kind of volume tried: within 2 % on CT-like data (noise over smooth regions) and on a
+// periodic ramp, where levels 1 and 2 write 30 times as much; at 0.6 to 0.9 GB/s a core, 25
+// times zlib's speed on the CT-like data.
 constexpr int kGzipLevelMin = 0;
 constexpr int kGzipLevelMax = 3;
-constexpr int kGzipLevelDefault = 2;
+constexpr int kGzipLevelDefault = 3;
 
 // A gzip file (RFC 1952, one member, as gzip and zlib write it) deflated on several threads,
 // as pigz does: the bytes are cut into blocks of kBlockBytes, each deflated by a worker with the
