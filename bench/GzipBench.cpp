@@ -38,9 +38,9 @@ struct Sphere {
     int value, noise;
 };
 const Sphere kSpheres[] = {
-    {0.35, 0.0, 0.0, 0.25, 1000, 30},   // bone
-    {-0.35, 0.1, 0.1, 0.3, -700, 25},   // lung
-    {0.0, -0.4, -0.3, 0.15, 300, 15},   // contrast
+    {0.35, 0.0, 0.0, 0.25, 1000, 30},  // bone
+    {-0.35, 0.1, 0.1, 0.3, -700, 25},  // lung
+    {0.0, -0.4, -0.3, 0.15, 300, 15},  // contrast
 };
 
 // Roughly normal noise of standard deviation 1 from a running generator.
@@ -197,6 +197,12 @@ void BM_NiftiGzAgainstDcm2niix(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(BM_NiftiGzAgainstDcm2niix)->ArgName("cores")->Arg(2)->Arg(0)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_NiftiGzAgainstDcm2niix)
+    ->ArgName("cores")
+    ->Arg(2)
+    ->Arg(0)
+    ->Iterations(3)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -86,8 +86,8 @@ void BM_InfoAgainstDcm2niixAndCat(benchmark::State& state)
     double catSeconds = 0.0;
     for (auto _ : state) {
         const ProcessRun info = RunProcess(Joined(cores, {QUARNEL_CLI, "info", series.folder()}));
-        const ProcessRun dcm2niix =
-            RunProcess(Joined(cores, {"/usr/bin/dcm2niix", "-z", "n", "-w", "1", "-o", out, "-f", "d", series.folder()}));
+        const ProcessRun dcm2niix = RunProcess(
+            Joined(cores, {"/usr/bin/dcm2niix", "-z", "n", "-w", "1", "-o", out, "-f", "d", series.folder()}));
         const ProcessRun cat = RunProcess(Joined(Joined(cores, {"cat"}), series.files()));
         if (info.seconds < 0.0 || dcm2niix.seconds < 0.0 || cat.seconds < 0.0) {
             state.SkipWithError("quarnel-cli info, dcm2niix or cat failed (is dcm2niix installed?)");

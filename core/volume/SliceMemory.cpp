@@ -48,7 +48,8 @@ float* AllocateSlices(int64_t count, int64_t values, size_t& bytes)
     const size_t kHugePage = size_t{2} << 20;
     bytes = 0;
     if (count <= 0 || values <= 0 ||
-        static_cast<uint64_t>(count) > std::numeric_limits<size_t>::max() / sizeof(float) / static_cast<uint64_t>(values))
+        static_cast<uint64_t>(count) >
+            std::numeric_limits<size_t>::max() / sizeof(float) / static_cast<uint64_t>(values))
         return nullptr;
     const size_t wanted = static_cast<size_t>(count) * static_cast<size_t>(values) * sizeof(float);
     if (wanted > std::numeric_limits<size_t>::max() - 2 * kHugePage)

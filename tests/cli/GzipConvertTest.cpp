@@ -52,7 +52,8 @@ TEST(GzipConvert, EveryLevelOnOneAndTwoCoresHoldsThePlainFilesBytes)
         ConfinedCores confined(cores);
         for (int level = 0; level <= 3; ++level) {
             const std::string name = "l" + std::to_string(level) + "c" + std::to_string(cores) + ".nii.gz";
-            const CliRun run = RunCli({"convert", series.path(), out.file(name), "--gzip-level", std::to_string(level)});
+            const CliRun run =
+                RunCli({"convert", series.path(), out.file(name), "--gzip-level", std::to_string(level)});
             ASSERT_EQ(run.status, 0) << name << run.err;
             EXPECT_TRUE(InflatedSingleMember(FileBytes(out.file(name))) == plain) << name;
         }
@@ -65,8 +66,9 @@ import sys, nibabel, numpy
 a, b = (numpy.asanyarray(nibabel.load(path).dataobj) for path in sys.argv[1:])
 print(a.shape == b.shape and bool((a == b).all()))
 )";
-    const std::optional<std::string> printed = RunToEnd(
-        {"/usr/bin/python3", "-c", compare, out.file("plain.nii"), out.file("default.nii.gz")}, {}, std::chrono::minutes(1));
+    const std::optional<std::string> printed =
+        RunToEnd({"/usr/bin/python3", "-c", compare, out.file("plain.nii"), out.file("default.nii.gz")}, {},
+                 std::chrono::minutes(1));
     if (!printed)
         GTEST_SKIP() << "/usr/bin/python3 with nibabel (python3-nibabel) is not installed";
     EXPECT_EQ(*printed, "True\n");
@@ -80,7 +82,8 @@ TEST(GzipConvert, ALevelOutsideZeroToThreeIsAUsageError)
     for (const char* level : {"4", "-1", "x", ""}) {
         const CliRun run = RunCli({"convert", series.path(), out.file("v.nii.gz"), "--gzip-level", level});
         EXPECT_EQ(run.status, 2) << level;
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "quarnel-cli: --gzip-level takes a level from 0 to 3") << level;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "quarnel-cli: --gzip-level takes a level from 0 to 3")
+            << level;
         EXPECT_FALSE(PathExists(out.file("v.nii.gz"))) << level;
     }
 }

@@ -22,14 +22,14 @@ std::vector<unsigned char> ImageLikeBytes(size_t count)
     for (size_t i = 0; i < count; ++i) {
         state = state * 1664525u + 1013904223u;
         switch ((i / 50000) % 3) {
-        case 0:
-            bytes[i] = 0x18;
-            break;
-        case 1:
-            bytes[i] = static_cast<unsigned char>(i / 7);
-            break;
-        default:
-            bytes[i] = static_cast<unsigned char>(state >> 24);
+            case 0:
+                bytes[i] = 0x18;
+                break;
+            case 1:
+                bytes[i] = static_cast<unsigned char>(i / 7);
+                break;
+            default:
+                bytes[i] = static_cast<unsigned char>(state >> 24);
         }
     }
     return bytes;
