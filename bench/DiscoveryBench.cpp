@@ -3,11 +3,18 @@
 // reads all their pixels. Whole processes, page cache warm, alternating; the ratio of the
 // summed wall times is the figure (at most 0.3). A second benchmark lists 100,000 small files
 // and reports the time and the peak memory of `series`, which must not grow with pixel data.
+// A third lists 10,000 small files (100 series of 100 slices of 8 x 8) on 2 cores and on all
+// (taskset) against reading the first 4 KiB of each file on one thread, alternating: the ratio
+// (target at most 2) and the context switches per file (target under 0.1).
 #include "DicomSliceWriter.h"
 #include "ProcessRun.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,8 +98,57 @@ void BM_SeriesOfManyFiles(benchmark::State& state)
     state.counters["series_s"] = total.seconds / state.iterations();
     state.counters["peak_MiB"] = total.peakMiB;
 }
+// Seconds to open every file under folder, read its first 4 KiB and close it, on one thread.
+double ReadHeads(const std::string& folder)
+{
+    const auto start = std::chrono::steady_clock::now();
+    char head[4096];
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        const int file = open(entry.path().c_str(), O_RDONLY);
+        if (file < 0 || read(file, head, sizeof head) < 0)
+            return -1.0;
+        close(file);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The benchmark's argument is the number of cores (0: all).
+void BM_SeriesOfSmallFilesAgainstReadingTheirHeads(benchmark::State& state)
+{
+    constexpr int kFiles = 10000;
+    static const std::string tree = WriteTree("small-files", 100, kFiles / 100, 8);
+    std::vector<std::string> command = OnCores(static_cast<int>(state.range(0)));
+    command.insert(command.end(), {QUARNEL_CLI, "series", tree});
+    double listing = 0.0;
+    double reading = 0.0;
+    long switches = 0;
+    for (auto _ : state) {
+        const ProcessRun run = RunProcess(command);
+        const double read = ReadHeads(tree);
+        if (run.seconds < 0.0 || read < 0.0) {
+            state.SkipWithError("quarnel-cli series or a read failed");
+            return;
+        }
+        listing += run.seconds;
+        reading += read;
+        switches += run.contextSwitches;
+    }
+    state.counters["series_s"] = listing / state.iterations();
+    state.counters["read_heads_s"] = reading / state.iterations();
+    state.counters["ratio"] = listing / reading;
+    state.counters["switches_per_file"] = static_cast<double>(switches) / state.iterations() / kFiles;
+}
 }  // namespace
 
 BENCHMARK(BM_SeriesAgainstLoadingEverySeries)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeriesOfManyFiles)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeriesOfSmallFilesAgainstReadingTheirHeads)
+    ->ArgName("cores")
+    ->Arg(2)
+    ->Arg(0)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "ProcessRun.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -37,6 +38,7 @@ ProcessRun RunProcess(const std::vector<std::string>& command)
     if (ran && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         run.seconds = elapsed.count();
         run.peakMiB = usage.ru_maxrss / 1024.0;  // ru_maxrss is in KiB
+        run.contextSwitches = usage.ru_nvcsw + usage.ru_nivcsw;
     }
     return run;
 }
@@ -44,4 +46,20 @@ ProcessRun RunProcess(const std::vector<std::string>& command)
 double ProcessSeconds(const std::vector<std::string>& command)
 {
     return RunProcess(command).seconds;
+}
+
+std::vector<std::string> OnCores(int count)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    std::string list;
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && (count == 0 || taken < count); ++cpu) {
+        if (!CPU_ISSET(cpu, &allowed))
+            continue;
+        list += (list.empty() ? "" : ",") + std::to_string(cpu);
+        ++taken;
+    }
+    return {"taskset", "-c", list};
 }

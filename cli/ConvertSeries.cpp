@@ -28,6 +28,7 @@ ExportChoices ChoicesOf(const std::string& out, const ExportArguments& arguments
     choices.nrrdHeader = arguments.nrrd;
     choices.values = arguments.values;
     choices.grid = arguments.grid;
+    choices.gzipLevel = arguments.gzipLevel;
     return choices;
 }
 

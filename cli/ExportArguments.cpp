@@ -44,6 +44,10 @@ void ExportOptionsOn(CommandLine& line, ExportArguments& arguments)
               arguments.stream);
     line.Flag("--nifti", "writes a NIfTI-1 file, OUT.nii (OUT when it ends in .nii or .nii.gz, which need no --nifti)",
               arguments.nifti);
+    line.Value("--gzip-level", "N",
+               "the compression of a .nii.gz file, " + std::to_string(kGzipLevelMin) + " (fastest) to " +
+                   std::to_string(kGzipLevelMax) + " (default: " + std::to_string(kGzipLevelDefault) + ")",
+               WholeNumberIn(arguments.gzipLevel, kGzipLevelMin, kGzipLevelMax, "a level"));
     line.Value("--values", "stored|rescaled",
                "stored: the files' stored values (default); rescaled: Rescale Slope x stored + Rescale Intercept",
                [&arguments](const std::string& option, const std::string& text) {

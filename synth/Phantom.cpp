@@ -2,6 +2,8 @@
 
 #include "DicomSliceWriter.h"
 
+#include <dcmtk/dcmdata/dcuid.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +35,12 @@ int16_t PhantomValue(double u, double v, double w)
     }
     return static_cast<int16_t>(40.0 + 60.0 * v);
 }
+
+std::string NewUid()
+{
+    char uid[100];
+    return dcmGenerateUniqueIdentifier(uid, SITE_INSTANCE_UID_ROOT);
+}
 }  // namespace
 
 Status WritePhantomSeries(const std::string& folder, int slices, int size)
@@ -42,6 +50,12 @@ Status WritePhantomSeries(const std::string& folder, int slices, int size)
     if (error)
         return Status::Failure("cannot create " + folder + ": " + error.message());
 
+    // What makes the files one series of one study in one frame of reference, in order, for
+    // every reader (dcm2niix refuses slices without orientation or instance number); each slice
+    // file gets its own SOP Instance UID from the writer.
+    const std::string study = NewUid();
+    const std::string series = NewUid();
+    const std::string frameOfReference = NewUid();
     std::vector<uint16_t> words(static_cast<size_t>(size) * size);
     for (int k = 0; k < slices; ++k) {
         const double w = (k + 0.5) / slices * 2.0 - 1.0;
@@ -59,6 +73,14 @@ Status WritePhantomSeries(const std::string& folder, int slices, int size)
         char text[64];
         std::snprintf(text, sizeof text, "0\\0\\%.1f", k * 1.5);
         fields.imagePosition = text;
+        fields.extra = {{0x0020, 0x000D, study},
+                        {0x0020, 0x000E, series},
+                        {0x0020, 0x0052, frameOfReference},
+                        {0x0020, 0x1040, ""},
+                        {0x0020, 0x0013, std::to_string(k + 1)},
+                        {0x0020, 0x0037, "1\\0\\0\\0\\1\\0"},
+                        {0x0008, 0x0070, "Quarnel"},
+                        {0x0018, 0x1030, "phantom"}};
         fields.pixels = words;
         std::snprintf(text, sizeof text, "IM_%04d.dcm", k + 1);
         Status written = WriteDicomSlice(folder + "/" + text, fields);

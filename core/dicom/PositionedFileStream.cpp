@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 
 PositionedFile::PositionedFile(const std::string& path)
 {
@@ -28,6 +29,13 @@ PositionedFile::PositionedFile(const std::string& path)
     regular_ = S_ISREG(status.st_mode);
     size_ = static_cast<uint64_t>(status.st_size);
     modified_ = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    const uint64_t kHeadBytes = 16 << 10;
+    if (regular_ && size_ > 0) {
+        const uint64_t wanted = std::min(kHeadBytes, size_);
+        head_.reset(new (std::nothrow) char[wanted]);
+        if (head_)
+            headBytes_ = ReadFromFile(head_.get(), wanted, 0);
+    }
 }
 
 PositionedFile::~PositionedFile()
@@ -38,7 +46,15 @@ PositionedFile::~PositionedFile()
 
 uint64_t PositionedFile::Read(void* into, uint64_t length, uint64_t offset) const
 {
-    auto* bytes = static_cast<char*>(into);
+    if (headBytes_ > 0 && offset <= headBytes_ && length <= headBytes_ - offset) {
+        std::memcpy(into, head_.get() + offset, length);
+        return length;
+    }
+    return ReadFromFile(static_cast<char*>(into), length, offset);
+}
+
+uint64_t PositionedFile::ReadFromFile(char* bytes, uint64_t length, uint64_t offset) const
+{
     uint64_t got = 0;
     while (got < length) {
         const ssize_t read = pread(descriptor_, bytes + got, length - got, static_cast<off_t>(offset + got));

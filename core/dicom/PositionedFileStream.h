@@ -15,7 +15,9 @@ class DcmInputStreamFactory;
 // at known offsets by everything that reads it: the first look at it, the walk over its element
 // headers, the toolkit's parse and the values the toolkit left in the file. The toolkit's own
 // file stream seeks and asks the system where it stands at nearly every element, and each
-// reader opened the file again, which cost more than parsing a slice's header.
+// reader opened the file again, which cost more than parsing a slice's header. A regular file's
+// first 16 KiB (a slice's header, a small file whole) are read once, when it is opened, and
+// every read within them is served from there: one system call where each reader made its own.
 class PositionedFile {
 public:
     explicit PositionedFile(const std::string& path);
@@ -33,11 +35,15 @@ public:
     uint64_t Read(void* into, uint64_t length, uint64_t offset) const;
 
 private:
+    uint64_t ReadFromFile(char* into, uint64_t length, uint64_t offset) const;
+
     int descriptor_ = -1;
     OFCondition status_ = EC_Normal;
     bool regular_ = false;
     uint64_t size_ = 0;
     int64_t modified_ = 0;
+    std::unique_ptr<char[]> head_;  // the file's first headBytes_ bytes as opened
+    uint64_t headBytes_ = 0;
 };
 
 // A stream over file from its start, as the toolkit's file stream reads it; values it leaves

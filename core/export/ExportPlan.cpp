@@ -172,6 +172,7 @@ PlannedExport PlanExport(const ExportGrid& grid, const SeriesAttributes& attribu
         target.format == ExportFormat::Nifti ? WithNiftiExtension(choices.out) : WithTraw3DExtension(choices.out);
     target.nrrdHeader = choices.nrrdHeader;
     target.values = choices.values;
+    target.gzipLevel = choices.gzipLevel;
     const AxisCounts counts = target.grid == ExportGridKind::Source ? ClipExtents(grid.box)
                                                                     : OutputCountsAt(grid.fullResolution, size);
     PlannedExport planned = PlanExportOfCounts(grid.source, grid.straight ? grid.straight->attributes : attributes,
@@ -225,6 +226,7 @@ PlannedExport PlanExportOfCounts(const VolumeGeometry& source, const SeriesAttri
     plan.rescaleSlope = attributes.hasRescale ? attributes.rescaleSlope : 1.0;
     plan.rescaleIntercept = attributes.hasRescale ? attributes.rescaleIntercept : 0.0;
     plan.path = target.path;
+    plan.gzipLevel = target.gzipLevel;
     plan.nrrdHeader = target.nrrdHeader;
     plan.files.push_back(target.path);
     if (target.nrrdHeader)

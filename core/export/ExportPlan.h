@@ -6,6 +6,7 @@
 #include "export/NiftiHeader.h"
 #include "export/SampleType.h"
 #include "export/StraightGrid.h"
+#include "output/GzipStream.h"
 #include "report/Status.h"
 #include "volume/AxisTriple.h"
 #include "volume/ClipBox.h"
@@ -108,6 +109,7 @@ struct ExportChoices {
     // The volumes' diffusion weighting (one per volume), for FSL's .bval and .bvec beside a
     // NIfTI file; empty for a series without.
     std::vector<DiffusionGradient> gradients;
+    int gzipLevel = kGzipLevelDefault;  // a ".nii.gz" file's (GzipStream)
 };
 
 // What an export writes, whole: nothing in it is left for the writer to decide.
@@ -128,6 +130,7 @@ struct ExportPlan {
     double rescaleSlope = 1.0;
     double rescaleIntercept = 0.0;
     std::string path;  // the file, its extension rule applied
+    int gzipLevel = kGzipLevelDefault;  // a ".nii.gz" file's compression (GzipStream)
     bool nrrdHeader = false;
     // Every file it puts in place, in that order: path, then path + ".nhdr" with a NRRD header.
     std::vector<std::string> files;
@@ -164,6 +167,7 @@ struct ExportTarget {
     bool nrrdHeader = false;
     ExportValues values = ExportValues::Stored;
     ExportGridKind grid = ExportGridKind::Cubic;  // what the counts were chosen as
+    int gzipLevel = kGzipLevelDefault;
 };
 
 // The plan of box of a source of source.counts voxels at source.pitches (the pitches the

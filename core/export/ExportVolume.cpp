@@ -158,7 +158,7 @@ Status Export(const PlannedExport& planned, const ExportRun& run,
         return Report(planned.status, false);
     const ExportPlan& plan = planned.plan;
     const AxisCounts& outputCounts = plan.counts;
-    const std::unique_ptr<ExportWriter> file = NewExportWriter(plan);
+    const std::unique_ptr<ExportWriter> file = NewExportWriter(plan, run.workers);
     const Status room = CheckRoom(plan.path, *file);
     if (!room.ok())
         return Report(room, false);

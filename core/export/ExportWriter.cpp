@@ -4,9 +4,9 @@
 #include "export/NiftiExportWriter.h"
 #include "export/Traw3DExportWriter.h"
 
-std::unique_ptr<ExportWriter> NewExportWriter(const ExportPlan& plan)
+std::unique_ptr<ExportWriter> NewExportWriter(const ExportPlan& plan, int32_t workers)
 {
     if (plan.format == ExportFormat::Nifti)
-        return std::make_unique<NiftiExportWriter>(plan);
+        return std::make_unique<NiftiExportWriter>(plan, workers);
     return std::make_unique<Traw3DExportWriter>(plan);
 }

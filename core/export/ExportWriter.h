@@ -30,4 +30,5 @@ public:
 };
 
 // The writer of plan's format (Traw3DExportWriter, NiftiExportWriter); plan must outlive it.
-std::unique_ptr<ExportWriter> NewExportWriter(const ExportPlan& plan);
+// A compressed file is deflated on workers threads (0: every core).
+std::unique_ptr<ExportWriter> NewExportWriter(const ExportPlan& plan, int32_t workers = 0);

@@ -14,7 +14,7 @@ uint64_t NiftiExportWriter::Bytes() const
 
 Status NiftiExportWriter::Begin()
 {
-    Status result = file_.Open(plan_.path);
+    Status result = file_.Open(plan_.path, plan_.gzipLevel, workers_);
     if (result.ok()) {
         const auto header = NiftiHeaderBytes(plan_.nifti);
         if (!header)

@@ -10,7 +10,8 @@
 // and put in place after it, so that an old set is replaced only when all are complete.
 class NiftiExportWriter : public ExportWriter {
 public:
-    explicit NiftiExportWriter(const ExportPlan& plan) : plan_(plan) {}
+    // A compressed file is deflated on workers threads (0: every core).
+    NiftiExportWriter(const ExportPlan& plan, int32_t workers) : plan_(plan), workers_(workers) {}
 
     uint64_t Bytes() const override;
     Status Begin() override;
@@ -23,6 +24,7 @@ public:
 
 private:
     const ExportPlan& plan_;
+    const int32_t workers_;
     NiftiWriter file_;
     OutputFile bval_;
     OutputFile bvec_;

@@ -1,28 +1,26 @@
 #pragma once
 
+#include "output/GzipStream.h"
 #include "output/OutputFile.h"
 #include "report/Status.h"
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 // Writes a single-file NIfTI-1 strictly in file order: its header (NiftiHeaderBytes), then the
-// samples in file form (little endian, x fastest). A path ending in
-// ".gz" is written gzip-compressed (".nii.gz", zlib's default level), any other plainly. The
-// file is an OutputFile: it takes the target's place only at Commit, and failures are
-// reported as OutputFile reports them.
+// samples as Traw3DWriter takes them (PutSample, little endian, x fastest). A path ending in
+// ".gz" is written gzip-compressed (".nii.gz": a GzipStream at gzipLevel on gzipWorkers threads,
+// 0: every core), any other plainly. The file is an OutputFile: it takes the target's place
+// only at Commit, and failures are reported as OutputFile reports them.
 class NiftiWriter {
 public:
     NiftiWriter() = default;
-    ~NiftiWriter();
     NiftiWriter(const NiftiWriter&) = delete;
     NiftiWriter& operator=(const NiftiWriter&) = delete;
 
-    Status Open(const std::string& path);
+    Status Open(const std::string& path, int gzipLevel = kGzipLevelDefault, int32_t gzipWorkers = 0);
     Status Write(const void* bytes, size_t count);
     // The whole file's size when written plainly, told before its samples
     // (OutputFile::Reserve); a compressed file's size is not known before.
@@ -37,11 +35,7 @@ public:
     Status Commit() { return file_.Commit(); }
 
 private:
-    Status Deflate(int flush);
-
     OutputFile file_;
     bool compressed_ = false;
-    bool streamOpen_ = false;
-    z_stream stream_{};
-    std::vector<unsigned char> buffer_;
+    std::unique_ptr<GzipStream> gzip_;
 };

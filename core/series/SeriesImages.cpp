@@ -25,7 +25,7 @@ std::unique_ptr<const TDicomSlice> OpenImageFile(const std::string& path, const 
     return std::make_unique<const TDicomSlice>(path);
 }
 
-SeriesImageReader::SeriesImageReader(const SliceFiles& files) : files_(&files) {}
+SeriesImageReader::SeriesImageReader(const SliceFiles& files, bool fresh) : files_(&files), fresh_(fresh) {}
 SeriesImageReader::~SeriesImageReader() = default;
 SeriesImageReader::SeriesImageReader(SeriesImageReader&&) noexcept = default;
 SeriesImageReader& SeriesImageReader::operator=(SeriesImageReader&&) noexcept = default;
@@ -39,7 +39,8 @@ const TDicomSlice& SeriesImageReader::Open(ImageRef image)
 {
     if (heldFile_ != image.file || !held_) {
         LetGo();
-        Hold(image.file, OpenImageFile(PathOf(image), *files_->headers[static_cast<size_t>(image.file)]));
+        const ImageHeader& header = *files_->headers[static_cast<size_t>(image.file)];
+        Hold(image.file, fresh_ ? std::make_unique<const TDicomSlice>(PathOf(image)) : OpenImageFile(PathOf(image), header));
     }
     return *held_;
 }

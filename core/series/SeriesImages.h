@@ -36,8 +36,10 @@ std::unique_ptr<const TDicomSlice> OpenImageFile(const std::string& path, const 
 // file of one image is let go once read.
 class SeriesImageReader {
 public:
-    // files (with a header for each name) must outlive the reader.
-    explicit SeriesImageReader(const SliceFiles& files);
+    // files (with a header for each name) must outlive the reader. fresh: every file is opened
+    // anew by its path, never through the descriptor its header kept (which holds the bytes it
+    // read when it was opened): what reads a file again to see whether it changed.
+    explicit SeriesImageReader(const SliceFiles& files, bool fresh = false);
     ~SeriesImageReader();
     SeriesImageReader(SeriesImageReader&&) noexcept;
     SeriesImageReader& operator=(SeriesImageReader&&) noexcept;
@@ -59,6 +61,7 @@ private:
     void LetGo();
 
     const SliceFiles* files_;
+    bool fresh_ = false;
     int32_t heldFile_ = -1;
     std::unique_ptr<const TDicomSlice> held_;
     std::unique_ptr<ImageReader> reader_;

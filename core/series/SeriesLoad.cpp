@@ -607,7 +607,7 @@ Status SeriesLoad::ReadSlices()
     const int32_t count = Count();
     const int64_t values = int64_t{volume_.width} * int64_t{volume_.height};
     SliceTable table;
-    if (!table.Reserve(count))
+    if (!table.Reserve(count, values))
         return OutOfMemory(StringPrintf("not enough memory for a table of %d slices", count));
     DiagPrintf("resolution %d %d %d\n", volume_.width, volume_.height, count);
     const Status checked = CheckBeforeMemory(refused_);

@@ -185,16 +185,10 @@ Status ScannedSliceSource::ReadWords(int32_t slice, uint16_t* words) const
     const ScannedSlice& scanned = scan_.slices[static_cast<size_t>(slice)];
     const std::string path = scan_.PathOf(slice);
     const int64_t count = static_cast<int64_t>(ValuesPerSlice());
-    // Read through the descriptor its header kept, else opened again. A file replaced since
-    // shows in its path's size or time; one rewritten in place, in the checksum.
-    const ImageHeader& header =
-        *scan_.files.headers[static_cast<size_t>(scan_.images[static_cast<size_t>(slice)].file)];
-    const std::shared_ptr<const PositionedFile> file =
-        header.opened ? header.opened : std::make_shared<const PositionedFile>(path);
+    // Opened anew: what it holds now, to compare with what the scan read.
+    const auto file = std::make_shared<const PositionedFile>(path);
     SliceFingerprint fingerprint;
-    if (header.opened) {
-        fingerprint = FileFingerprint(path);
-    } else if (file->regular()) {
+    if (file->regular()) {
         fingerprint.size = static_cast<int64_t>(file->size());
         fingerprint.modified = file->modified();
     }
@@ -262,7 +256,7 @@ bool ScannedSliceSource::WithReader(const std::function<bool(SeriesImageReader&)
         }
     }
     if (!reader)
-        reader = std::make_unique<SeriesImageReader>(scan_.files);
+        reader = std::make_unique<SeriesImageReader>(scan_.files, true);
     const bool done = read(*reader);
     std::lock_guard<std::mutex> lock(mutex_);
     spareReaders_.push_back(std::move(reader));

@@ -1,24 +1,33 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 // The slices of a volume, owned: a table with room for a fixed number of slices, filled one
-// slice at a time, each slice a separate zero-filled block of floats (SliceMemory). Every
-// slice is freed with the table, when it is reset, replaced or destroyed.
+// slice at a time, each slice zero-filled floats (SliceMemory): a place in one block for the
+// whole volume when the table was reserved with the slices' size and that block could be had,
+// else a block of its own. Every slice is freed with the table, when it is reset, replaced or
+// destroyed.
 //
 // Indexing is as cheap as a raw table of pointers: table[k] is slice k's first value, and
 // table[k][i] its value i. Only indices below size() name slices.
 class SliceTable {
 public:
     SliceTable() = default;
+    ~SliceTable() { Reset(); }
+    SliceTable(const SliceTable&) = delete;
+    SliceTable& operator=(const SliceTable&) = delete;
     // The moved-from table is left empty.
     SliceTable(SliceTable&& other) noexcept;
     SliceTable& operator=(SliceTable&& other) noexcept;
 
-    // Frees what is held and makes room for count slices, none of them added yet. False,
-    // holding nothing, when the memory for the room cannot be had.
-    bool Reserve(int32_t count);
+    // Frees what is held and makes room for count slices, none of them added yet; with
+    // valuesEach, also tries for one block of count slices of valuesEach floats
+    // (AllocateSlices), which the slices of that size then take their places in. False,
+    // holding nothing, when the memory for the room cannot be had; without the block, the
+    // slices are had one by one as they are added.
+    bool Reserve(int32_t count, int64_t valuesEach = 0);
 
     // Adds the next slice: values floats (at least one), all 0, its pages mapped now or left
     // for MapSlicePages (SliceMemory). False, adding nothing, when the room is full or the
@@ -32,16 +41,16 @@ public:
     int32_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    float* operator[](int32_t k) { return slices_[k].get(); }
-    const float* operator[](int32_t k) const { return slices_[k].get(); }
+    float* operator[](int32_t k) { return slices_[k]; }
+    const float* operator[](int32_t k) const { return slices_[k]; }
 
 private:
-    struct SliceDeleter {
-        void operator()(float* slice) const;
-    };
-    using Slice = std::unique_ptr<float[], SliceDeleter>;
+    bool InBlock(const float* slice) const;
 
-    std::unique_ptr<Slice[]> slices_;
+    std::unique_ptr<float*[]> slices_;
     int32_t room_ = 0;
     int32_t size_ = 0;
+    float* block_ = nullptr;  // the volume's block, or null
+    size_t blockBytes_ = 0;
+    int64_t blockValues_ = 0;  // the floats of each slice in it
 };

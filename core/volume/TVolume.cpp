@@ -20,7 +20,7 @@ Status TVolume::Allocate(int32_t newWidth, int32_t newHeight, int32_t newDepth)
 {
     ReleaseSlices();
     SliceTable table;
-    bool allocated = table.Reserve(newDepth);
+    bool allocated = table.Reserve(newDepth, int64_t{newWidth} * newHeight);
     for (int32_t k = 0; allocated && k < newDepth; ++k)
         allocated = table.Add(int64_t{newWidth} * newHeight);
     if (!allocated)

@@ -8,10 +8,11 @@
 // prints, checks and counts them in one order.
 
 // Runs work(worker, i) once for every i in [0, count), on WorkerCount(count, workers) threads
-// that take the items in ascending order; worker, below that count, tells per-worker buffers
+// that take the items in ascending order, in runs of consecutive items (up to 64, fewer when
+// there are fewer than 8 runs a worker); worker, below that count, tells per-worker buffers
 // apart. Meanwhile the calling thread runs consume(i) for every i in ascending order, each as
-// soon as work(., i) is done. When consume returns false no further item is started; the
-// workers finish the items they are on, and RunInOrder returns when they have. With one worker
+// soon as the run that holds i is done. When consume returns false no further run is started;
+// the workers finish the runs they are on, and RunInOrder returns when they have. With one worker
 // everything runs on the calling thread: work(0, i) then consume(i), item after item; so it
 // does when the system refuses every thread, and with fewer when it refuses some.
 // What work(., i) wrote is visible to consume(i); work must not throw.

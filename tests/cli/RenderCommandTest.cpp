@@ -1,4 +1,5 @@
 #include "series/LoadSeries.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/CliProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/FileSizeLimit.h"
@@ -11,8 +12,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -168,7 +174,7 @@ TEST(PhantomCommand, WritesASeriesTheLoaderReads)
     EXPECT_EQ(info.status, 0);
     EXPECT_EQ(info.out, "{\"width\":40,\"height\":40,\"depth\":6,\"pitch\":[0.8,0.8,1.5],\"min\":-1000,\"max\":1000,"
                         "\"modality\":\"CT\",\"description\":\"\",\"rescaleSlope\":null,\"rescaleIntercept\":null,"
-                        "\"orientation\":null,\"position\":[0,0,0]}\n");
+                        "\"orientation\":[1,0,0,0,1,0],\"position\":[0,0,0]}\n");
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"phantom"}, {"phantom", demo, "--n", "1"}, {"phantom", demo, "--size", "big"}, {"phantom", demo, "--x", "1"},
@@ -182,4 +188,37 @@ TEST(PhantomCommand, WritesASeriesTheLoaderReads)
     EXPECT_EQ(blocked.status, 1);
     EXPECT_EQ(blocked.out, "");
     EXPECT_EQ(blocked.err, "quarnel-cli: cannot create " + file + "/demo: Not a directory\n");
+}
+
+// One series, in order, that dcm2niix takes as one volume of every slice: its only warning is
+// that it does not know the manufacturer's quirks.
+TEST(PhantomCommand, WritesOneSeriesThatDcm2niixConvertsWithoutAWarning)
+{
+    TempFolder folder;
+    const std::string demo = folder.file("demo");
+    ASSERT_EQ(RunCli({"phantom", demo, "--n", "7", "--size", "24"}).status, 0);
+    const CliRun listed = RunCli({"series", demo, "--json"});
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 1) << listed.out;
+    EXPECT_NE(listed.out.find("\"slices\":7"), std::string::npos) << listed.out;
+
+    if (!OnPath("dcm2niix"))
+        GTEST_SKIP() << "dcm2niix is not installed";
+    const std::string out = folder.file("out");
+    std::filesystem::create_directory(out);
+    const std::optional<std::string> printed =
+        RunToEnd({"dcm2niix", "-z", "n", "-o", out, "-f", "p", demo}, {}, std::chrono::minutes(1));
+    ASSERT_TRUE(printed.has_value());
+    std::istringstream lines(*printed);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Warning") != std::string::npos) {
+            EXPECT_EQ(line, "Warning: Unable to determine manufacturer (0008,0070), so conversion is not tuned for vendor.");
+        }
+    }
+    EXPECT_NE(printed->find("Convert 7 DICOM as " + out + "/p (24x24x7x1)"), std::string::npos) << *printed;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"p.json", "p.nii"}));
+    EXPECT_EQ(std::filesystem::file_size(out + "/p.nii"), 352u + 2u * 24 * 24 * 7);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -57,6 +58,43 @@ TEST(SliceTable, HoldsNoMoreThanItsRoomAndMovesWhole)
     EXPECT_TRUE(moved.empty());
     EXPECT_EQ(volume.depth, 2);
     EXPECT_EQ(volume.slices[1][0], 4.0f);
+}
+
+// A table reserved with its slices' size holds them back to back in one block on a 2 MiB
+// boundary; a slice of another size gets memory of its own; both are zero-filled, writable,
+// keep their places through a move and are given back by Reset.
+TEST(SliceTable, ReservedWithTheSlicesSizeHoldsThemInOneHugePageBlock)
+{
+    constexpr int64_t kValues = 300 * 200;
+    SliceTable table;
+    ASSERT_TRUE(table.Reserve(5, kValues));
+    for (int k = 0; k < 4; ++k)
+        ASSERT_TRUE(table.Add(kValues, k % 2 == 0));
+    ASSERT_TRUE(table.Add(7));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(table[0]) % (uintptr_t{2} << 20), 0u);
+    for (int k = 1; k < 4; ++k)
+        EXPECT_EQ(table[k], table[0] + k * kValues) << k;
+    EXPECT_TRUE(table[4] < table[0] || table[4] >= table[0] + 5 * kValues);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(table[k][0], 0.0f);
+        EXPECT_EQ(table[k][kValues - 1], 0.0f);
+        table[k][kValues - 1] = static_cast<float>(k + 1);
+    }
+    EXPECT_EQ(table[4][6], 0.0f);
+    table[4][6] = 9.0f;
+
+    SliceTable moved;
+    ASSERT_TRUE(moved.Reserve(1, 4));
+    ASSERT_TRUE(moved.Add(4));
+    moved = std::move(table);  // gives back what moved held
+    EXPECT_TRUE(table.empty());
+    ASSERT_EQ(moved.size(), 5);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(moved[k][kValues - 1], static_cast<float>(k + 1)) << k;
+    EXPECT_EQ(moved[4][6], 9.0f);
+    moved.Reset();
+    EXPECT_TRUE(moved.empty());
+    EXPECT_FALSE(moved.Add(kValues));
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

@@ -59,6 +59,19 @@ TEST(OrderedWork, StopsTakingItemsWhenConsumeSaysSo)
     }
 }
 
+// Thousands of small items are handed over in runs of consecutive ones, not one by one.
+TEST(OrderedWork, HandsManySmallItemsOverInRuns)
+{
+    constexpr int32_t kCount = 10000;
+    std::vector<int32_t> workerOf(kCount, -1);
+    RunInOrder(
+        kCount, 4, [&](int32_t worker, int32_t item) { workerOf[item] = worker; }, [](int32_t) { return true; });
+    int32_t changes = 0;
+    for (int32_t item = 1; item < kCount; ++item)
+        changes += workerOf[item] != workerOf[item - 1] ? 1 : 0;
+    EXPECT_LE(changes, kCount / 32);
+}
+
 TEST(OrderedWork, CountsWorkers)
 {
     EXPECT_EQ(WorkerCount(10, 3), 3);
