@@ -6,6 +6,7 @@
 namespace {
 const char kHelp[] = "--help";
 const char kVersion[] = "--version";
+const char kEndOfOptions[] = "--";
 
 Status Problem(const std::string& message)
 {
@@ -78,7 +79,13 @@ std::string CommandLine::Help() const
     std::string help = "usage: quarnel-cli " + Synopsis() + "\n" + summary_ + "\noptions, anywhere on the line:\n";
     for (const auto& [left, right] : rows)
         help += "  " + left + std::string(width - left.size() + 2, ' ') + right + "\n";
-    return help;
+    return help + Conventions();
+}
+
+std::string CommandLine::Conventions()
+{
+    return "--OPTION=VALUE is --OPTION VALUE; \"--\" ends the options: every argument after it is a path,"
+           " even one that starts with \"--\"\n";
 }
 
 const CommandLine::Option* CommandLine::Find(const std::string& name) const
@@ -99,13 +106,18 @@ Status CommandLine::Parse(const std::vector<std::string>& arguments, Ask& ask) c
             problem = std::move(status);
     };
     size_t met = 0;
+    bool optionsEnded = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == kHelp || argument == kVersion) {
+        if (!optionsEnded && argument == kEndOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && (argument == kHelp || argument == kVersion)) {
             ask = argument == kHelp ? Ask::Help : Ask::Version;
             return Status::Ok();
         }
-        if (argument.rfind("--", 0) != 0) {
+        if (optionsEnded || argument.rfind("--", 0) != 0) {
             if (met >= positional_.size())
                 note(Problem("unexpected argument " + (argument.empty() ? "\"\"" : argument)));
             else if (argument.empty())
@@ -115,12 +127,28 @@ Status CommandLine::Parse(const std::vector<std::string>& arguments, Ask& ask) c
             ++met;
             continue;
         }
-        const Option* option = Find(argument);
+        // "--name=text" is "--name text"; the name alone decides which option it is.
+        const size_t equals = argument.find('=');
+        const bool joined = equals != std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        if (joined && (name == kHelp || name == kVersion)) {
+            note(Problem(name + " takes no value"));
+            continue;
+        }
+        const Option* option = Find(name);
         if (option == nullptr) {
             note(Problem("unknown option " + argument));
             continue;
         }
         const bool takesValue = !option->valueName.empty();
+        if (joined && !takesValue) {
+            note(Problem(name + " takes no value"));
+            continue;
+        }
+        if (joined) {
+            note(option->read(name, argument.substr(equals + 1)));
+            continue;
+        }
         if (takesValue && i + 1 == arguments.size()) {
             note(Problem(argument + " needs a value"));
             continue;

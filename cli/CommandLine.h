@@ -8,10 +8,12 @@
 
 // The one grammar of every quarnel-cli command: positional arguments and options in any order.
 // An argument that starts with "--" names an option: a flag stands alone, an option that takes
-// a value takes the next argument whatever it looks like (so "--window -50:100" works). An
-// option given twice keeps its last value. A path that starts with "--" reads as an option:
-// write it as "./--name". Every positional argument is a path, so an empty one is refused.
-// Every command also answers --help and --version, which win over any problem on the line.
+// a value takes the next argument whatever it looks like (so "--window -50:100" works), or the
+// text after "=" in the same argument ("--size=64", as GNU long options). An option given twice
+// keeps its last value. "--" ends the options: every argument after it is positional, so a path
+// that starts with "--" comes after it (or is written "./--name"). Every positional argument is
+// a path, so an empty one is refused. Every command also answers --help and --version (before
+// any "--"), which win over any problem on the line.
 // The declarations are also the command's usage and help text: a new option is one call.
 class CommandLine {
 public:
@@ -46,15 +48,17 @@ public:
     // "convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd]".
     std::string Synopsis() const;
     // "usage: quarnel-cli <synopsis>", the summary, then one line per option (--help and
-    // --version too); each line ends in a newline.
+    // --version too), then Conventions(); each line ends in a newline.
     std::string Help() const;
+    // The line, ending in a newline, that tells "--OPTION=VALUE" and "--", as every help says it.
+    static std::string Conventions();
 
     // Reads arguments (those after the command's name) into the targets and sets ask. A
     // --help or --version (as an option, not as a value) asks for that, whatever else the line
     // holds; the first one counts. Otherwise the first problem in line order wins ("--x needs
-    // a value", "unknown option --x", a value read refuses, "unexpected argument x", "OUT is an
-    // empty path"); too few positional arguments are judged last ("convert takes FOLDER and
-    // OUT"). Failures are StatusCode::Refused.
+    // a value", "unknown option --x", "--flip takes no value", a value read refuses,
+    // "unexpected argument x", "OUT is an empty path"); too few positional arguments are judged
+    // last ("convert takes FOLDER and OUT"). Failures are StatusCode::Refused.
     Status Parse(const std::vector<std::string>& arguments, Ask& ask) const;
 
 private:

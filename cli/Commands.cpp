@@ -41,8 +41,8 @@ std::string ProgramHelp()
     std::string help = "usage: quarnel-cli COMMAND ARGUMENTS [OPTIONS], the options anywhere on the line\n";
     for (const auto& command : MakeCommands())
         help += "  " + command->line().Synopsis() + "\n      " + command->line().summary() + "\n";
-    help += "\"quarnel-cli COMMAND --help\" tells a command's options, \"quarnel-cli --version\" the version.\n"
-            "exit status: 0 success, 1 a load or a write failed, 2 a usage error\n";
+    help += "\"quarnel-cli COMMAND --help\" tells a command's options, \"quarnel-cli --version\" the version.\n" +
+            CommandLine::Conventions() + "exit status: 0 success, 1 a load or a write failed, 2 a usage error\n";
     return help;
 }
 
@@ -59,10 +59,13 @@ int Answer(const std::string& text)
     return kExitSuccess;
 }
 
-// The answer of a line that names no command: its first --help or --version, else the problem.
+// The answer of a line that names no command: its first --help or --version before any "--",
+// else the problem.
 int AnswerWithoutCommand(const std::vector<std::string>& arguments, const std::string& problem)
 {
     for (const std::string& argument : arguments) {
+        if (argument == "--")
+            break;
         if (argument == "--help")
             return Answer(ProgramHelp());
         if (argument == "--version")
