@@ -55,6 +55,42 @@ void CommandLine::Adopt(const CommandLine& other, const std::vector<std::string>
     }
 }
 
+std::vector<std::string> CommandLine::PositionalNames() const
+{
+    std::vector<std::string> names;
+    for (const Argument& argument : positional_)
+        names.push_back(argument.name);
+    return names;
+}
+
+std::vector<CommandLine::OptionText> CommandLine::Options() const
+{
+    std::vector<OptionText> options;
+    for (const Option& option : options_)
+        options.push_back({option.name, option.valueName, option.help});
+    options.push_back({kHelp, "", "prints this help"});
+    options.push_back({kVersion, "", "prints the program's name, version and license"});
+    return options;
+}
+
+std::vector<std::string> CommandLine::Choices(const std::string& valueName)
+{
+    std::vector<std::string> choices;
+    size_t start = 0;
+    while (start <= valueName.size()) {
+        const size_t bar = std::min(valueName.find('|', start), valueName.size());
+        const std::string word = valueName.substr(start, bar - start);
+        const bool lowerCase = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        });
+        if (!lowerCase)
+            return {};
+        choices.push_back(word);
+        start = bar + 1;
+    }
+    return choices.size() < 2 ? std::vector<std::string>() : choices;
+}
+
 std::string CommandLine::Synopsis() const
 {
     std::string synopsis = command_;
@@ -68,10 +104,8 @@ std::string CommandLine::Synopsis() const
 std::string CommandLine::Help() const
 {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const Option& option : options_)
+    for (const OptionText& option : Options())
         rows.emplace_back(option.name + (option.valueName.empty() ? "" : " " + option.valueName), option.help);
-    rows.emplace_back(kHelp, "prints this help");
-    rows.emplace_back(kVersion, "prints the program's name and version");
     size_t width = 0;
     for (const auto& row : rows)
         width = std::max(width, row.first.size());

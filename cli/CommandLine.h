@@ -44,6 +44,22 @@ public:
     // line like other. other must outlive this line.
     void Adopt(const CommandLine& other, const std::vector<std::string>& except, std::vector<std::string>& given);
 
+    // An option as declared, for the texts made from the declarations (help, manual page,
+    // completion). valueName is empty for a flag.
+    struct OptionText {
+        std::string name;
+        std::string valueName;
+        std::string help;
+    };
+    // The positional arguments' names, in order; each is a path.
+    std::vector<std::string> PositionalNames() const;
+    // The options in the order declared, then --help and --version.
+    std::vector<OptionText> Options() const;
+    // The values an option takes when its value name lists them: lower-case words joined by
+    // "|" ("stored|rescaled" gives stored and rescaled); empty for a value name that stands for
+    // what the user writes ("NX", "N|UID", "X,Y,Z") and for a flag.
+    static std::vector<std::string> Choices(const std::string& valueName);
+
     // The command, its positional arguments and its options, in the order declared:
     // "convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd]".
     std::string Synopsis() const;

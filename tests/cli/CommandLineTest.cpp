@@ -229,7 +229,7 @@ TEST(CommandLine, DescribesItselfFromItsDeclarations)
                                 "  --window LO:HI            a window\n"
                                 "  --clip X0:X1,Y0:Y1,Z0:Z1  a box\n"
                                 "  --help                    prints this help\n"
-                                "  --version                 prints the program's name and version\n"
+                                "  --version                 prints the program's name, version and license\n"
                                 "--OPTION=VALUE is --OPTION VALUE; \"--\" ends the options: every argument after"
                                 " it is a path, even one that starts with \"--\"\n");
 
@@ -239,4 +239,40 @@ TEST(CommandLine, DescribesItselfFromItsDeclarations)
     CommandLine::Ask ask = CommandLine::Ask::Run;
     EXPECT_EQ(one.Parse({}, ask).message(), "one takes FOLDER");
     EXPECT_EQ(one.Synopsis(), "one FOLDER");
+}
+
+TEST(CommandLine, TellsTheValuesAValueNameLists)
+{
+    struct Case {
+        std::string valueName;
+        std::vector<std::string> choices;
+    };
+    const Case cases[] = {
+        {"stored|rescaled", {"stored", "rescaled"}},
+        {"name|position", {"name", "position"}},
+        {"source|cubic|x-2", {"source", "cubic", "x-2"}},
+        // Names of what the user writes list nothing.
+        {"N|UID", {}},
+        {"NX", {}},
+        {"X,Y,Z", {}},
+        {"LO:HI", {}},
+        {"K/N", {}},
+        {"PATTERN", {}},
+        {"level", {}},  // one word is a name, not a list
+        {"a||b", {}},
+        {"|a", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLine::Choices(c.valueName), c.choices) << c.valueName;
+
+    const Line line;
+    const std::vector<CommandLine::OptionText> options = line.line.Options();
+    ASSERT_EQ(options.size(), 7u);
+    EXPECT_EQ(options[1].name, "--size");
+    EXPECT_EQ(options[1].valueName, "NX");
+    EXPECT_EQ(options[1].help, "a size");
+    EXPECT_EQ(options[5].name, "--help");
+    EXPECT_EQ(options[6].name, "--version");
+    EXPECT_EQ(line.line.PositionalNames(), std::vector<std::string>({"FOLDER", "OUT"}));
 }

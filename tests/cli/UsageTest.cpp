@@ -73,7 +73,9 @@ TEST(CliUsage, NamesEachUsageProblemAndWritesNothing)
 
 TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
 {
-    const std::string version = std::string("quarnel-cli ") + QUARNEL_VERSION + "\n";
+    const std::string version = std::string("quarnel-cli ") + QUARNEL_VERSION +
+                                "\nCopyright (c) The Quarnel developers\nLicense: Expat (MIT), in the file LICENSE:"
+                                " free to use, change and share, with no warranty.\n";
     struct Case {
         std::vector<std::string> arguments;
         std::string outStart;  // the whole output for --version
