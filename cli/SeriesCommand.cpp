@@ -1,9 +1,7 @@
 #include "SeriesCommand.h"
 
-#include "discovery/DiscoverSeries.h"
+#include "discovery/SeriesFields.h"
 #include "SeriesTable.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -17,10 +15,10 @@ SeriesCommand::SeriesCommand()
 
 CommandEnd SeriesCommand::Run()
 {
-    struct stat status {};
-    if (stat(path_.c_str(), &status) != 0)
-        return ExitStatusFor(Status::Failure("cannot read " + path_), Origin::Cli);
-    const SeriesCatalog catalog = DiscoverSeries(path_);
+    SeriesCatalog catalog;
+    const Status found = FindSeries(path_, catalog);
+    if (!found.ok())
+        return ExitStatusFor(found, Origin::Cli);
     if (catalog.series.empty())
         return ExitStatusFor(Status::Failure("no series found in " + path_), Origin::Cli);
     const std::string listing = json_ ? SeriesJsonLines(catalog) : SeriesTable(catalog);

@@ -5,9 +5,10 @@
 #include <new>
 #include <utility>
 
-void SliceTable::SliceDeleter::operator()(float* slice) const
+void SliceRelease::operator()(float* slice) const
 {
-    FreeSlice(slice);
+    if (own)
+        FreeSlice(slice);
 }
 
 SliceTable::SliceTable(SliceTable&& other) noexcept
@@ -19,6 +20,8 @@ SliceTable& SliceTable::operator=(SliceTable&& other) noexcept
 {
     if (this != &other) {
         slices_ = std::move(other.slices_);
+        block_ = std::move(other.block_);
+        blockSliceValues_ = std::exchange(other.blockSliceValues_, 0);
         room_ = std::exchange(other.room_, 0);
         size_ = std::exchange(other.size_, 0);
     }
@@ -35,10 +38,33 @@ bool SliceTable::Reserve(int32_t count)
     return true;
 }
 
+bool SliceTable::ReserveBlock(int32_t count, int64_t values)
+{
+    if (!Reserve(count))
+        return false;
+    const int64_t sliceValues = values > 0 ? values : 1;
+    block_.reset(AllocateSlice(sliceValues * (count > 0 ? count : 1), false));
+    if (!block_) {
+        Reset();
+        return false;
+    }
+    blockSliceValues_ = sliceValues;
+    return true;
+}
+
 bool SliceTable::Add(int64_t values, bool mapNow)
 {
     if (size_ >= room_)
         return false;
+    if (block_) {
+        if ((values > 0 ? values : 1) != blockSliceValues_)
+            return false;
+        float* part = block_.get() + size_ * blockSliceValues_;
+        if (mapNow)
+            MapSlicePages(part, blockSliceValues_);
+        slices_[size_++] = Slice(part, SliceRelease{false});
+        return true;
+    }
     Slice slice(AllocateSlice(values, mapNow));
     if (!slice)
         return false;
@@ -48,7 +74,10 @@ bool SliceTable::Add(int64_t values, bool mapNow)
 
 void SliceTable::Reset()
 {
+    // The parts of the block first, then the block.
     slices_.reset();
+    block_.reset();
+    blockSliceValues_ = 0;
     room_ = 0;
     size_ = 0;
 }
