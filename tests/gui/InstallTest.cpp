@@ -51,6 +51,13 @@ TEST(Install, PutsTheProgramsTheirPagesTheIconTheDesktopEntryAndTheMetainfoInPla
     EXPECT_NE(FileText(metainfo).find("<launchable type=\"desktop-id\">quarnel.desktop</launchable>"),
               std::string::npos);
 
+#ifdef QUARNEL_PYTHON_MODULE
+    // The Python module where Debian's Python looks for modules under the prefix.
+    const std::string module = QUARNEL_PYTHON_MODULE;
+    const std::string moduleName = module.substr(module.rfind('/') + 1);
+    EXPECT_EQ(FileText(prefix.file("lib/python3/dist-packages/" + moduleName)), FileText(module));
+#endif
+
     // Valid by the checkers Debian's packages are held to, where they are installed.
     if (OnPath("desktop-file-validate")) {
         ChildProcess check({"desktop-file-validate", prefix.file("share/applications/quarnel.desktop")}, {});
