@@ -3,9 +3,20 @@
 #include "report/Status.h"
 
 #include <string>
+#include <vector>
 
 // Exit statuses of quarnel-cli.
 enum ExitStatus { kExitSuccess = 0, kExitFailure = 1, kExitUsage = 2 };
+
+// What an exit status means: in a few words for the help ("a usage error"), and at length for
+// the manual page.
+struct ExitStatusMeaning {
+    ExitStatus status;
+    std::string brief;
+    std::string detail;
+};
+// Every exit status, lowest first.
+const std::vector<ExitStatusMeaning>& ExitStatusMeanings();
 
 // How a command's run ended: an exit status, every line of it printed; or a problem with the
 // line that only the loaded series shows (a clip box beyond it), left for the program to print

@@ -6,6 +6,7 @@
 namespace {
 const char kHelp[] = "--help";
 const char kVersion[] = "--version";
+const char kEndOfOptions[] = "--";
 
 Status Problem(const std::string& message)
 {
@@ -54,6 +55,42 @@ void CommandLine::Adopt(const CommandLine& other, const std::vector<std::string>
     }
 }
 
+std::vector<std::string> CommandLine::PositionalNames() const
+{
+    std::vector<std::string> names;
+    for (const Argument& argument : positional_)
+        names.push_back(argument.name);
+    return names;
+}
+
+std::vector<CommandLine::OptionText> CommandLine::Options() const
+{
+    std::vector<OptionText> options;
+    for (const Option& option : options_)
+        options.push_back({option.name, option.valueName, option.help});
+    options.push_back({kHelp, "", "prints this help"});
+    options.push_back({kVersion, "", "prints the program's name, version and license"});
+    return options;
+}
+
+std::vector<std::string> CommandLine::Choices(const std::string& valueName)
+{
+    std::vector<std::string> choices;
+    size_t start = 0;
+    while (start <= valueName.size()) {
+        const size_t bar = std::min(valueName.find('|', start), valueName.size());
+        const std::string word = valueName.substr(start, bar - start);
+        const bool lowerCase = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+        });
+        if (!lowerCase)
+            return {};
+        choices.push_back(word);
+        start = bar + 1;
+    }
+    return choices.size() < 2 ? std::vector<std::string>() : choices;
+}
+
 std::string CommandLine::Synopsis() const
 {
     std::string synopsis = command_;
@@ -67,10 +104,8 @@ std::string CommandLine::Synopsis() const
 std::string CommandLine::Help() const
 {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const Option& option : options_)
+    for (const OptionText& option : Options())
         rows.emplace_back(option.name + (option.valueName.empty() ? "" : " " + option.valueName), option.help);
-    rows.emplace_back(kHelp, "prints this help");
-    rows.emplace_back(kVersion, "prints the program's name and version");
     size_t width = 0;
     for (const auto& row : rows)
         width = std::max(width, row.first.size());
@@ -78,7 +113,13 @@ std::string CommandLine::Help() const
     std::string help = "usage: quarnel-cli " + Synopsis() + "\n" + summary_ + "\noptions, anywhere on the line:\n";
     for (const auto& [left, right] : rows)
         help += "  " + left + std::string(width - left.size() + 2, ' ') + right + "\n";
-    return help;
+    return help + Conventions();
+}
+
+std::string CommandLine::Conventions()
+{
+    return "--OPTION=VALUE is --OPTION VALUE; \"--\" ends the options: every argument after it is a path,"
+           " even one that starts with \"--\"\n";
 }
 
 const CommandLine::Option* CommandLine::Find(const std::string& name) const
@@ -99,13 +140,18 @@ Status CommandLine::Parse(const std::vector<std::string>& arguments, Ask& ask) c
             problem = std::move(status);
     };
     size_t met = 0;
+    bool optionsEnded = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == kHelp || argument == kVersion) {
+        if (!optionsEnded && argument == kEndOfOptions) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && (argument == kHelp || argument == kVersion)) {
             ask = argument == kHelp ? Ask::Help : Ask::Version;
             return Status::Ok();
         }
-        if (argument.rfind("--", 0) != 0) {
+        if (optionsEnded || argument.rfind("--", 0) != 0) {
             if (met >= positional_.size())
                 note(Problem("unexpected argument " + (argument.empty() ? "\"\"" : argument)));
             else if (argument.empty())
@@ -115,12 +161,28 @@ Status CommandLine::Parse(const std::vector<std::string>& arguments, Ask& ask) c
             ++met;
             continue;
         }
-        const Option* option = Find(argument);
+        // "--name=text" is "--name text"; the name alone decides which option it is.
+        const size_t equals = argument.find('=');
+        const bool joined = equals != std::string::npos;
+        const std::string name = argument.substr(0, equals);
+        if (joined && (name == kHelp || name == kVersion)) {
+            note(Problem(name + " takes no value"));
+            continue;
+        }
+        const Option* option = Find(name);
         if (option == nullptr) {
             note(Problem("unknown option " + argument));
             continue;
         }
         const bool takesValue = !option->valueName.empty();
+        if (joined && !takesValue) {
+            note(Problem(name + " takes no value"));
+            continue;
+        }
+        if (joined) {
+            note(option->read(name, argument.substr(equals + 1)));
+            continue;
+        }
         if (takesValue && i + 1 == arguments.size()) {
             note(Problem(argument + " needs a value"));
             continue;

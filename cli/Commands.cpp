@@ -11,10 +11,6 @@
 #include <cstdio>
 #include <memory>
 
-namespace {
-const char kVersionLine[] = "quarnel-cli " QUARNEL_VERSION "\n";
-
-// Every command, in the order the usage names them.
 std::vector<std::unique_ptr<CliCommand>> MakeCommands()
 {
     std::vector<std::unique_ptr<CliCommand>> commands;
@@ -26,6 +22,11 @@ std::vector<std::unique_ptr<CliCommand>> MakeCommands()
     commands.push_back(std::make_unique<PhantomCommand>());
     return commands;
 }
+
+namespace {
+const char kVersionText[] = "quarnel-cli " QUARNEL_VERSION "\nCopyright (c) " QUARNEL_COPYRIGHT
+                            "\nLicense: " QUARNEL_LICENSE ", in the file LICENSE: free to use, change and share, with"
+                            " no warranty.\n";
 
 std::string UsageLine()
 {
@@ -41,9 +42,11 @@ std::string ProgramHelp()
     std::string help = "usage: quarnel-cli COMMAND ARGUMENTS [OPTIONS], the options anywhere on the line\n";
     for (const auto& command : MakeCommands())
         help += "  " + command->line().Synopsis() + "\n      " + command->line().summary() + "\n";
-    help += "\"quarnel-cli COMMAND --help\" tells a command's options, \"quarnel-cli --version\" the version.\n"
-            "exit status: 0 success, 1 a load or a write failed, 2 a usage error\n";
-    return help;
+    help += "\"quarnel-cli COMMAND --help\" tells a command's options, \"quarnel-cli --version\" the version.\n" +
+            CommandLine::Conventions() + "exit status:";
+    for (const ExitStatusMeaning& meaning : ExitStatusMeanings())
+        help += (meaning.status == kExitSuccess ? " " : ", ") + std::to_string(meaning.status) + " " + meaning.brief;
+    return help + "\n";
 }
 
 // Prints "quarnel-cli: <problem>" and the usage line of every command on standard error.
@@ -59,14 +62,17 @@ int Answer(const std::string& text)
     return kExitSuccess;
 }
 
-// The answer of a line that names no command: its first --help or --version, else the problem.
+// The answer of a line that names no command: its first --help or --version before any "--",
+// else the problem.
 int AnswerWithoutCommand(const std::vector<std::string>& arguments, const std::string& problem)
 {
     for (const std::string& argument : arguments) {
+        if (argument == "--")
+            break;
         if (argument == "--help")
             return Answer(ProgramHelp());
         if (argument == "--version")
-            return Answer(kVersionLine);
+            return Answer(kVersionText);
     }
     return PrintUsageError(problem);
 }
@@ -88,7 +94,7 @@ int RunQuarnelCli(const std::vector<std::string>& arguments)
         case CommandLine::Ask::Help:
             return Answer(command->line().Help());
         case CommandLine::Ask::Version:
-            return Answer(kVersionLine);
+            return Answer(kVersionText);
         case CommandLine::Ask::Run:
             break;
         }

@@ -1,10 +1,8 @@
 #include "SeriesCommand.h"
 
 #include "CliOptions.h"
-#include "discovery/DiscoverSeries.h"
+#include "discovery/SeriesFields.h"
 #include "SeriesTable.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 
@@ -19,10 +17,10 @@ SeriesCommand::SeriesCommand()
 
 CommandEnd SeriesCommand::Run()
 {
-    struct stat status {};
-    if (stat(path_.c_str(), &status) != 0)
-        return ExitStatusFor(Status::Failure("cannot read " + path_), Origin::Cli);
-    const SeriesCatalog found = DiscoverSeries(path_);
+    SeriesCatalog found;
+    const Status read = FindSeries(path_, found);
+    if (!read.ok())
+        return ExitStatusFor(read, Origin::Cli);
     if (found.series.empty())
         return ExitStatusFor(Status::Failure("no series found in " + path_), Origin::Cli);
     const SeriesCatalog catalog = WithoutSkipped(found, skip_);

@@ -1,5 +1,6 @@
 #include "SeriesTable.h"
 
+#include "discovery/SeriesFields.h"
 #include "report/JsonString.h"
 
 #include <algorithm>
@@ -52,15 +53,11 @@ std::string SeriesJsonLines(const SeriesCatalog& catalog)
 {
     std::string lines;
     for (const DiscoveredSeries& series : catalog.series) {
-        lines += "{\"index\":" + std::to_string(series.index) + ",\"uid\":" + JsonString(series.uid) +
-                 ",\"number\":" + JsonString(series.number) + ",\"description\":" + JsonString(series.description) +
-                 ",\"modality\":" + JsonString(series.modality) + ",\"image_type\":" +
-                 JsonString(series.imageType) + ",\"orientation\":" +
-                 JsonString(series.orientation) + ",\"patient\":" + JsonString(series.patientName) +
-                 ",\"study_date\":" + JsonString(series.studyDate) + ",\"width\":" + std::to_string(series.columns) +
-                 ",\"height\":" + std::to_string(series.rows) + ",\"slices\":" +
-                 std::to_string(series.sliceCount()) + ",\"volumes\":" + std::to_string(series.volumeCount()) +
-                 ",\"path\":" + JsonString(series.folder) + "}\n";
+        std::string line;
+        for (const SeriesField& field : SeriesFields(series))
+            line += (line.empty() ? "{\"" : ",\"") + field.key + "\":" +
+                    (field.isNumber ? std::to_string(field.number) : JsonString(field.text));
+        lines += line + "}\n";
     }
     return lines;
 }

@@ -1,5 +1,7 @@
 #include "export/NiftiHeader.h"
 
+#include "export/NiftiAffine.h"
+
 #include <nifti1_io.h>
 
 #include <cstring>
@@ -27,23 +29,13 @@ int Datatype(SampleType samples)
     return DT_INT16;
 }
 
-// LPS to RAS: x and y change sign.
-void SetColumn(mat44& m, int column, const PatientVector& v)
-{
-    m.m[0][column] = static_cast<float>(-v.x);
-    m.m[1][column] = static_cast<float>(-v.y);
-    m.m[2][column] = static_cast<float>(v.z);
-}
-
 void Place(nifti_image& image, const ExportPlacement& placement)
 {
     mat44& sform = image.sto_xyz;
-    SetColumn(sform, 0, placement.stepX);
-    SetColumn(sform, 1, placement.stepY);
-    SetColumn(sform, 2, placement.stepZ);
-    SetColumn(sform, 3, placement.origin);
-    sform.m[3][0] = sform.m[3][1] = sform.m[3][2] = 0.0f;
-    sform.m[3][3] = 1.0f;
+    const NiftiMatrix affine = NiftiAffine(placement);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            sform.m[row][column] = static_cast<float>(affine[row][column]);
     image.sform_code = NIFTI_XFORM_SCANNER_ANAT;
     // The qform is the sform's rotation, its voxel sizes the lengths of the steps.
     nifti_mat44_to_quatern(sform, &image.quatern_b, &image.quatern_c, &image.quatern_d, &image.qoffset_x,

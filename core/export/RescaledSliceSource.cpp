@@ -1,5 +1,7 @@
 #include "export/RescaledSliceSource.h"
 
+#include "export/RescaleValues.h"
+
 #include <new>
 
 namespace {
@@ -8,7 +10,7 @@ template <typename Sample>
 void Rescale(const Sample* stored, size_t count, double slope, double intercept, float* values)
 {
     for (size_t i = 0; i < count; ++i)
-        values[i] = static_cast<float>(slope * static_cast<double>(stored[i]) + intercept);
+        values[i] = RescaledValue(stored[i], slope, intercept);
 }
 }  // namespace
 

@@ -9,6 +9,9 @@
 struct LoadOptions {
     SliceOrder order = SliceOrder::Automatic;
     int32_t workers = 0;  // threads reading files; 0: as many as the machine has cores
+    // When set, the slices lie in one block of memory, slice after slice (SliceTable's
+    // ReserveBlock), so that the volume can be handed on whole as one array.
+    bool oneBlock = false;
     // When set, a folder that is not one plain series of single ".dcm" images (OneFlatSeries),
     // that has none of them, or a path that is a file, is left alone: NotOneSeries,
     // nothing printed, the volume untouched, for the caller to find its series.

@@ -617,6 +617,9 @@ Status SeriesLoad::ReadSlices()
     // Every file has passed the size check. The slices are had now, so that a volume that
     // does not fit is told before any file is read; their pages are mapped by the workers,
     // each before it writes one.
+    if (options_.oneBlock && !table.ReserveBlock(count, values))
+        return OutOfMemory(StringPrintf("not enough memory for %d slices of %d x %d values", count, volume_.width,
+                                        volume_.height));
     for (int32_t slice = 0; slice < count; ++slice) {
         if (!table.Add(values, false))
             return OutOfMemory(StringPrintf("not enough memory for slice %d of %d (%d x %d values)", slice, count,

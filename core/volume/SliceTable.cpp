@@ -20,6 +20,7 @@ SliceTable& SliceTable::operator=(SliceTable&& other) noexcept
         block_ = std::exchange(other.block_, nullptr);
         blockBytes_ = std::exchange(other.blockBytes_, 0);
         blockValues_ = std::exchange(other.blockValues_, 0);
+        blockOnly_ = std::exchange(other.blockOnly_, false);
     }
     return *this;
 }
@@ -38,6 +39,18 @@ bool SliceTable::Reserve(int32_t count, int64_t valuesEach)
     return true;
 }
 
+bool SliceTable::ReserveBlock(int32_t count, int64_t values)
+{
+    const int64_t each = values > 0 ? values : 1;
+    if (!Reserve(count > 0 ? count : 1, each) || block_ == nullptr) {
+        Reset();
+        return false;
+    }
+    room_ = count > 0 ? count : 0;
+    blockOnly_ = true;
+    return true;
+}
+
 bool SliceTable::InBlock(const float* slice) const
 {
     return block_ != nullptr && slice >= block_ && slice < block_ + blockValues_ * room_;
@@ -45,7 +58,7 @@ bool SliceTable::InBlock(const float* slice) const
 
 bool SliceTable::Add(int64_t values, bool mapNow)
 {
-    if (size_ >= room_)
+    if (size_ >= room_ || (blockOnly_ && (values > 0 ? values : 1) != blockValues_))
         return false;
     float* slice = nullptr;
     if (block_ != nullptr && values == blockValues_) {
@@ -74,4 +87,5 @@ void SliceTable::Reset()
     block_ = nullptr;
     blockBytes_ = 0;
     blockValues_ = 0;
+    blockOnly_ = false;
 }

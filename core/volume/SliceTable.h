@@ -28,6 +28,12 @@ public:
     // holding nothing, when the memory for the room cannot be had; without the block, the
     // slices are had one by one as they are added.
     bool Reserve(int32_t count, int64_t valuesEach = 0);
+    // The same, the block required: false, holding nothing, when it cannot be had; Add then
+    // refuses slices of another size, so that the volume lies in memory as one array of count
+    // slices, slice k at block() + k * values (what is handed on whole, to numpy).
+    bool ReserveBlock(int32_t count, int64_t values);
+    // The block of a table reserved with ReserveBlock; null otherwise.
+    float* block() const { return blockOnly_ ? block_ : nullptr; }
 
     // Adds the next slice: values floats (at least one), all 0, its pages mapped now or left
     // for MapSlicePages (SliceMemory). False, adding nothing, when the room is full or the
@@ -53,4 +59,5 @@ private:
     float* block_ = nullptr;  // the volume's block, or null
     size_t blockBytes_ = 0;
     int64_t blockValues_ = 0;  // the floats of each slice in it
+    bool blockOnly_ = false;   // reserved with ReserveBlock
 };

@@ -72,6 +72,36 @@ TEST(CommandLine, TakesOptionsBeforeBetweenAndAfterThePositionalArguments)
     }
 }
 
+TEST(CommandLine, TakesAValueAfterAnEqualsSignAndEndsTheOptionsAtADoubleDash)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string folder;
+        std::string out;
+        bool flip;
+        std::optional<int> size;
+        std::optional<std::pair<int, int>> window;
+    };
+    const Case cases[] = {
+        {{"dir", "out", "--size=3"}, "dir", "out", false, 3, std::nullopt},
+        {{"--size=-3", "dir", "out", "--window=-50:100"}, "dir", "out", false, -3, std::make_pair(-50, 100)},
+        {{"dir", "out", "--size=3", "--size", "4"}, "dir", "out", false, 4, std::nullopt},  // the last one counts
+        {{"--flip", "--", "--dir", "--size=3"}, "--dir", "--size=3", true, std::nullopt, std::nullopt},
+        {{"dir", "--", "--"}, "dir", "--", false, std::nullopt, std::nullopt},  // only the first one ends them
+        {{"--", "dir", "out"}, "dir", "out", false, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Line line;
+        const Status status = line.Parse(c.arguments);
+        EXPECT_TRUE(status.ok()) << Joined(c.arguments) << status.message();
+        EXPECT_EQ(line.folder, c.folder) << Joined(c.arguments);
+        EXPECT_EQ(line.out, c.out) << Joined(c.arguments);
+        EXPECT_EQ(line.flip, c.flip) << Joined(c.arguments);
+        EXPECT_EQ(line.size, c.size) << Joined(c.arguments);
+        EXPECT_EQ(line.window, c.window) << Joined(c.arguments);
+    }
+}
+
 TEST(CommandLine, ReadsEachKindOfValue)
 {
     Line line;
@@ -111,7 +141,18 @@ TEST(CommandLine, TellsTheFirstProblemOnTheLine)
         {{"--zoom"}, "unknown option --zoom"},
         {{"dir", "out", "--zoom", "2"}, "unknown option --zoom"},
         {{"dir", "out", "-"}, "unexpected argument -"},
-        {{"dir", "out", "--size=2"}, "unknown option --size=2"},
+        {{"dir", "out", "--zoom=2"}, "unknown option --zoom=2"},
+        {{"dir", "out", "--flip=yes"}, "--flip takes no value"},
+        {{"dir", "out", "--flip="}, "--flip takes no value"},
+        {{"dir", "out", "--size="}, "--size takes a whole number, not "},
+        {{"dir", "out", "--size=2.5"}, "--size takes a whole number, not 2.5"},
+        {{"dir", "out", "--size=2147483648"}, "--size 2147483648 is out of range"},
+        {{"dir", "out", "--=2"}, "unknown option --=2"},
+        {{"dir", "out", "--help=1"}, "--help takes no value"},
+        {{"dir", "out", "--", "--flip"}, "unexpected argument --flip"},
+        {{"dir", "--", "", "--flip"}, "OUT is an empty path"},
+        {{"dir", "--"}, "test takes FOLDER and OUT"},
+        {{"--size", "--", "dir", "out"}, "--size takes a whole number, not --"},  // a value whatever it looks like
         {{"dir", "--clip", "--flip", "out"}, "--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not --flip"},
         {{"dir", "out", "--clip", "0:3,0:2"}, "--clip takes X0:X1,Y0:Y1,Z0:Z1 as whole numbers, not 0:3,0:2"},
         {{"dir", "out", "--clip", "0:1,0:1,0:1,0:1"},
@@ -157,6 +198,7 @@ TEST(CommandLine, AnswersHelpAndVersionWhateverElseTheLineHolds)
         {{"--zoom", "extra", "--size", "x", "", "--version"}, CommandLine::Ask::Version},
         {{"--version", "--help"}, CommandLine::Ask::Version},
         {{"--help", "--version"}, CommandLine::Ask::Help},
+        {{"dir", "--", "--help"}, CommandLine::Ask::Run},  // after "--" they are paths
     };
     for (const Case& c : cases) {
         Line line;
@@ -187,7 +229,9 @@ TEST(CommandLine, DescribesItselfFromItsDeclarations)
                                 "  --window LO:HI            a window\n"
                                 "  --clip X0:X1,Y0:Y1,Z0:Z1  a box\n"
                                 "  --help                    prints this help\n"
-                                "  --version                 prints the program's name and version\n");
+                                "  --version                 prints the program's name, version and license\n"
+                                "--OPTION=VALUE is --OPTION VALUE; \"--\" ends the options: every argument after"
+                                " it is a path, even one that starts with \"--\"\n");
 
     std::string only;
     CommandLine one("one", "Takes one.");
@@ -195,4 +239,40 @@ TEST(CommandLine, DescribesItselfFromItsDeclarations)
     CommandLine::Ask ask = CommandLine::Ask::Run;
     EXPECT_EQ(one.Parse({}, ask).message(), "one takes FOLDER");
     EXPECT_EQ(one.Synopsis(), "one FOLDER");
+}
+
+TEST(CommandLine, TellsTheValuesAValueNameLists)
+{
+    struct Case {
+        std::string valueName;
+        std::vector<std::string> choices;
+    };
+    const Case cases[] = {
+        {"stored|rescaled", {"stored", "rescaled"}},
+        {"name|position", {"name", "position"}},
+        {"source|cubic|x-2", {"source", "cubic", "x-2"}},
+        // Names of what the user writes list nothing.
+        {"N|UID", {}},
+        {"NX", {}},
+        {"X,Y,Z", {}},
+        {"LO:HI", {}},
+        {"K/N", {}},
+        {"PATTERN", {}},
+        {"level", {}},  // one word is a name, not a list
+        {"a||b", {}},
+        {"|a", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandLine::Choices(c.valueName), c.choices) << c.valueName;
+
+    const Line line;
+    const std::vector<CommandLine::OptionText> options = line.line.Options();
+    ASSERT_EQ(options.size(), 7u);
+    EXPECT_EQ(options[1].name, "--size");
+    EXPECT_EQ(options[1].valueName, "NX");
+    EXPECT_EQ(options[1].help, "a size");
+    EXPECT_EQ(options[5].name, "--help");
+    EXPECT_EQ(options[6].name, "--version");
+    EXPECT_EQ(line.line.PositionalNames(), std::vector<std::string>({"FOLDER", "OUT"}));
 }

@@ -92,6 +92,9 @@ TEST_F(ConvertCommandTest, TakesClipSizeAndFlipLikeTheWindow)
         {{"--size", "2"}, {0, 3, 0, 2, 0, 2}, {2, 1, 6}, false, "4 3 12\n"},
         {{"--clip", "1:3,0:1,1:2", "--size", "3", "--flip"}, {1, 3, 0, 1, 1, 2}, {3, 2, 8}, true, "3 2 8\n"},
         {{"--clip", "2:2,1:1,0:0"}, {2, 2, 1, 1, 0, 0}, {1, 1, 4}, false, "1 1 4\n"},
+        // GNU's joined form of a value is the same option.
+        {{"--size=2"}, {0, 3, 0, 2, 0, 2}, {2, 1, 6}, false, "4 3 12\n"},
+        {{"--clip=1:3,0:1,1:2", "--size=3", "--flip"}, {1, 3, 0, 1, 1, 2}, {3, 2, 8}, true, "3 2 8\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"convert", series.path(), out.file("v.traw3D_ss")};
@@ -102,6 +105,18 @@ TEST_F(ConvertCommandTest, TakesClipSizeAndFlipLikeTheWindow)
                   std::string(kLoaderLines) + c.fullResolutionLine);
         EXPECT_EQ(FileText(out.file("v.traw3D_ss")), ExpectedFile(c.box, c.counts, c.flip)) << c.options[0];
     }
+}
+
+TEST_F(ConvertCommandTest, TakesItsPathsAfterADoubleDash)
+{
+    const CliRun run = RunCli({"convert", "--size=2", "--", series.path(), out.file("v")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(FileText(out.file("v.traw3D_ss")), ExpectedFile({0, 3, 0, 2, 0, 2}, {2, 1, 6}, false));
+    // After it, what looks like an option is a path.
+    const CliRun extra = RunCli({"convert", series.path(), "--", out.file("w"), "--flip"});
+    EXPECT_EQ(extra.status, 2);
+    EXPECT_EQ(extra.err.substr(0, extra.err.find('\n')), "quarnel-cli: unexpected argument --flip");
+    EXPECT_FALSE(PathExists(out.file("w.traw3D_ss")));
 }
 
 TEST_F(ConvertCommandTest, AppliesTheSaveDialogsExtensionRule)

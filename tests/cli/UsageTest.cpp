@@ -57,6 +57,11 @@ TEST(CliUsage, NamesEachUsageProblemAndWritesNothing)
         {{"render", folder, ""}, "OUT.png is an empty path"},
         {{"phantom", ""}, "DIR is an empty path"},
         {{"info", ""}, "FOLDER is an empty path"},
+        {{"convert", folder, "out", "--flip=yes"}, "--flip takes no value"},
+        {{"convert", folder, "out", "--size=many"}, "--size takes a whole number, not many"},
+        {{"convert", folder, "out", "--help=1"}, "--help takes no value"},
+        {{"frobnicate", "--", "--help"}, "unknown command frobnicate"},
+        {{"info", "--", folder, "--version"}, "unexpected argument --version"},
     };
     for (const Case& c : cases) {
         const CliRun run = RunCli(c.arguments);
@@ -70,7 +75,9 @@ TEST(CliUsage, NamesEachUsageProblemAndWritesNothing)
 
 TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
 {
-    const std::string version = std::string("quarnel-cli ") + QUARNEL_VERSION + "\n";
+    const std::string version = std::string("quarnel-cli ") + QUARNEL_VERSION +
+                                "\nCopyright (c) The Quarnel developers\nLicense: Expat (MIT), in the file LICENSE:"
+                                " free to use, change and share, with no warranty.\n";
     struct Case {
         std::vector<std::string> arguments;
         std::string outStart;  // the whole output for --version
@@ -106,6 +113,15 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
             EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart) << Joined(c.arguments) << run.out;
     }
     EXPECT_FALSE(PathExists("demo"));
+
+    // Both helps say how an option's value may be joined to it and that "--" ends the options.
+    const std::string conventions = "--OPTION=VALUE is --OPTION VALUE; \"--\" ends the options: every argument"
+                                    " after it is a path, even one that starts with \"--\"\n";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"convert", "--help"}}) {
+        const std::string out = RunCli(arguments).out;
+        EXPECT_NE(out.find("\n" + conventions), std::string::npos) << Joined(arguments) << out;
+    }
 
     // A command's help names each of its options.
     const std::string help = RunCli({"convert", "--help"}).out;

@@ -4,7 +4,7 @@
 #   rooms; every folder of the core is on a floor;
 # - only the rooms that read files with DCMTK include its headers (which lie in the system's
 #   folder, where no include root keeps them out);
-# - the faces (cli/, window/) include nothing of DCMTK nor of the rooms that read DICOM files
+# - the faces (cli/, window/, python/) include nothing of DCMTK nor of the rooms that read DICOM files
 #   themselves, but for the files listed below.
 # Prints every breach and fails when there is one.
 #
@@ -12,7 +12,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(dcmtk_rooms toolkit decoding dicom series discovery)
-set(faces cli window)
+set(faces cli window python)
 set(rooms_kept_from_faces dicom decoding)
 # Faces' files that still read DICOM files themselves.
 set(face_exceptions)

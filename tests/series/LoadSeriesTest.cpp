@@ -61,6 +61,33 @@ TEST_F(LoadSeriesTest, LoadsSlicesInNameOrderWithRangeAndConsoleLines)
     EXPECT_EQ(volume.width, 2);
 }
 
+TEST_F(LoadSeriesTest, LoadsIntoOneBlockWhenAskedWithTheSameValuesAndLines)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 3, 2, {{1, 2, 3, 4, 5, 6}, {-5, 0, 0, 0, 0, 9}, {7, 0, 0, 0, 0, 8}}, "0.6\\0.8", 2.5);
+    LoadOptions options;
+    options.workers = 2;
+    TVolume separate;
+    std::string lines;
+    {
+        StderrCapture console;
+        ASSERT_TRUE(LoadSeries(separate, folder.path(), options).ok());
+        lines = console.text();
+    }
+    EXPECT_EQ(separate.slices.block(), nullptr);
+
+    options.oneBlock = true;
+    StderrCapture console;
+    ASSERT_TRUE(LoadSeries(volume, folder.path(), options).ok());
+    EXPECT_EQ(console.text(), lines);
+    ASSERT_NE(volume.slices.block(), nullptr);
+    for (int32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(volume.slices[k], volume.slices.block() + 6 * k) << k;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(volume.slices[k][i], separate.slices[k][i]) << k << " " << i;
+    }
+}
+
 TEST_F(LoadSeriesTest, TakesPitchZFromTheFirstTwoFilesOnly)
 {
     struct Case {

@@ -119,3 +119,36 @@ TEST(TVolumeMemory, AnAllocationFailureLeavesAnEmptyVolume)
     EXPECT_EXIT(AllocateWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
 #endif
+TEST(SliceTable, HandsOutTheSlicesOfOneBlockInOrder)
+{
+    SliceTable table;
+    ASSERT_TRUE(table.ReserveBlock(3, 4));
+    ASSERT_NE(table.block(), nullptr);
+    EXPECT_FALSE(table.Add(5));  // a block's slices are all of its size
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(table.Add(4, k == 1)) << k;
+        EXPECT_EQ(table[k], table.block() + 4 * k) << k;
+    }
+    EXPECT_FALSE(table.Add(4));  // no room beyond the block
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(table.block()[i], 0.0f) << i;
+    table[2][3] = 7.0f;
+    const float* block = table.block();
+
+    // The block moves with its slices and is freed once, with them (the sanitizers' build
+    // would tell a second free or a leak).
+    TVolume volume;
+    volume.TakeSlices(std::move(table));
+    EXPECT_EQ(table.block(), nullptr);
+    EXPECT_EQ(volume.slices.block(), block);
+    EXPECT_EQ(volume.slices.block()[11], 7.0f);
+    volume.ReleaseSlices();
+    EXPECT_EQ(volume.slices.block(), nullptr);
+
+    // Reserving again, of either kind, gives up the block held.
+    SliceTable again;
+    ASSERT_TRUE(again.ReserveBlock(2, 1));
+    ASSERT_TRUE(again.Reserve(1));
+    EXPECT_EQ(again.block(), nullptr);
+    EXPECT_TRUE(again.Add(9));
+}

@@ -1,0 +1,43 @@
+#include "export/NiftiAffine.h"
+
+#include "export/ExportPitches.h"
+#include "volume/ClipBox.h"
+#include "volume/TVolume.h"
+#include "volume/VolumeGeometry.h"
+
+namespace {
+// LPS to RAS: x and y change sign.
+void SetColumn(NiftiMatrix& m, int column, const PatientVector& v)
+{
+    m[0][column] = -v.x;
+    m[1][column] = -v.y;
+    m[2][column] = v.z;
+}
+}  // namespace
+
+NiftiMatrix NiftiAffine(const ExportPlacement& placement)
+{
+    NiftiMatrix m{};
+    SetColumn(m, 0, placement.stepX);
+    SetColumn(m, 1, placement.stepY);
+    SetColumn(m, 2, placement.stepZ);
+    SetColumn(m, 3, placement.origin);
+    m[3][3] = 1.0;
+    return m;
+}
+
+NiftiMatrix SourceGridAffine(const TVolume& volume)
+{
+    const VolumeGeometry geometry = GeometryOf(volume);
+    const AxisValues pitches = ChooseExportPitches(geometry.pitches, std::nullopt).pitches;
+    const std::optional<ExportPlacement> placement =
+        PlaceExport(volume.attributes, pitches, WholeClipBox(geometry.counts), geometry.counts, {1.0, 1.0, 1.0}, false);
+    if (placement)
+        return NiftiAffine(*placement);
+    NiftiMatrix m{};
+    m[0][0] = pitches.x;
+    m[1][1] = pitches.y;
+    m[2][2] = pitches.z;
+    m[3][3] = 1.0;
+    return m;
+}
