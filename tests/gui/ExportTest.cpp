@@ -2,6 +2,7 @@
 // convert on the same series; cancels, the extension rule, and failures told in a box.
 #include "resources/ExportDataSizeControls.h"
 #include "tests/gui/DialogFixture.h"
+#include "tests/gui/ModalAnswers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/FileSizeLimit.h"
@@ -10,12 +11,16 @@
 #include "tests/support/TempFolder.h"
 #include "TExportDataSizeDlg.h"
 #include "toolkit/BackgroundTask.h"
+#include "toolkit/QtModalPrompts.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTest>
-
 
 #include <algorithm>
 #include <cstdio>
@@ -402,4 +407,54 @@ TEST_F(ExportTest, CancelInTheProgressDialogStopsTheExportAndLeavesTheOldFile)
         ClickExport();
     }
     EXPECT_EQ(FileText(out.file("volume.traw3D_ss")).size(), kFullSizeBytes);
+}
+
+// The window's own prompts, the real save dialog: NIfTI-1 picked in its file-type box writes
+// the NIfTI file of the name typed, as convert writes it.
+TEST_F(ExportTest, TheRealSaveDialogsNiftiFilterWritesANiftiFile)
+{
+    QtModalPrompts real;
+    dialog = std::make_unique<CQuarnelDlg>(real);
+    Show();
+    LoadAndClipQuietly();
+    const QString typed = QString::fromStdString(out.file("volume"));
+    ModalAnswers answers({[&](QWidget* modal) {
+                              auto* save = qobject_cast<QFileDialog*>(modal);
+                              auto* types = modal->findChild<QComboBox*>("fileTypeCombo");
+                              if (save == nullptr || types == nullptr)
+                                  return false;
+                              types->setFocus();
+                              QTest::keyClick(types, Qt::Key_Down);
+                              EXPECT_EQ(types->currentText(), "NIfTI-1 (*.nii *.nii.gz)");
+                              save->selectFile(typed);
+                              static_cast<QDialog*>(save)->accept();
+                              return true;
+                          },
+                          [&](QWidget* modal) {
+                              auto* box = qobject_cast<QMessageBox*>(modal);
+                              if (box == nullptr)
+                                  return false;
+                              EXPECT_EQ(box->text(), typed + ".nii\nThis file does not exist.\nDo you want to create it?");
+                              box->button(QMessageBox::Yes)->click();
+                              return true;
+                          },
+                          [&](QWidget* modal) {
+                              auto* size = qobject_cast<TExportDataSizeDlg*>(modal);
+                              if (size == nullptr)
+                                  return false;
+                              QTest::mouseClick(size->control(ExportSizeOkButtonId), Qt::LeftButton);
+                              return true;
+                          }});
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    EXPECT_EQ(answers.answered(), 3u);
+    EXPECT_EQ(Names(out), std::set<std::string>{"volume.nii"});
+    ChildProcess cli({QUARNEL_CLI, "convert", series.path(), out.file("cli.nii"), "--clip", "2:16,3:14,1:6"}, {});
+    ASSERT_EQ(cli.Wait(kPatience), 0) << cli.err();
+    const std::string written = FileText(out.file("volume.nii"));
+    ASSERT_GT(written.size(), 348u);
+    EXPECT_EQ(written.substr(344, 4), std::string("n+1\0", 4));
+    EXPECT_TRUE(written == FileText(out.file("cli.nii")));
 }

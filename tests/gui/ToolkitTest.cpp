@@ -410,12 +410,55 @@ TEST(QtModalPrompts, SaveDialogAsksBeforeReplacingTheFileTheRuleMakes)
         EXPECT_EQ(answers.answered(), 3u);
     }
     {
-        // A name whose file is new is asked about as it was typed.
+        // A name whose file is new is asked about as the file that will be written.
         ModalAnswers answers({ChooseFile(fresh), answer(QMessageBox::Yes)});
         EXPECT_EQ(ask(), fresh.toStdString());
-        EXPECT_EQ(asked, fresh + "\nThis file does not exist.\nDo you want to create it?");
+        EXPECT_EQ(asked, fresh + ".traw3D_ss\nThis file does not exist.\nDo you want to create it?");
     }
     EXPECT_EQ(FileText(existing), "old");
+}
+
+// The filter the user picks in the dialog's file-type box is the one answered, though the box
+// shows the labels alone; the question names the file its rule makes.
+TEST(QtModalPrompts, SaveDialogAnswersTheFilterPickedInItsTypeBox)
+{
+    TempFolder folder;
+    const std::vector<SaveFilter> filters = {
+        {"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss", [](const std::string& c) { return c + ".traw3D_ss"; }},
+        {"NIfTI-1 (*.nii *.nii.gz)", "*.nii *.nii.gz", [](const std::string& c) { return c + ".nii"; }}};
+    const QString typed = QString::fromStdString(folder.file("x"));
+    for (int picked : {1, 0}) {
+        SCOPED_TRACE(picked);
+        QString asked;
+        ModalAnswers answers({[&](QWidget* modal) {
+                                  auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                  auto* types = modal->findChild<QComboBox*>("fileTypeCombo");
+                                  if (dialog == nullptr || types == nullptr)
+                                      return false;
+                                  // As the user picks it: the box's arrow keys, from the first.
+                                  EXPECT_EQ(types->currentIndex(), 0);
+                                  types->setFocus();
+                                  for (int k = 0; k < picked; ++k)
+                                      QTest::keyClick(types, Qt::Key_Down);
+                                  dialog->selectFile(typed);
+                                  static_cast<QDialog*>(dialog)->accept();
+                                  return true;
+                              },
+                              [&](QWidget* modal) {
+                                  auto* box = qobject_cast<QMessageBox*>(modal);
+                                  if (box == nullptr)
+                                      return false;
+                                  asked = box->text();
+                                  box->button(QMessageBox::Yes)->click();
+                                  return true;
+                              }});
+        const std::optional<ChosenSavePath> chosen = QtModalPrompts().AskSavePath(nullptr, filters);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->filter, static_cast<size_t>(picked));
+        EXPECT_EQ(chosen->path, typed.toStdString());
+        EXPECT_EQ(asked, typed + (picked == 1 ? ".nii" : ".traw3D_ss") +
+                             "\nThis file does not exist.\nDo you want to create it?");
+    }
 }
 
 TEST(QtModalPrompts, FolderChooserGivesTheFolderChosenOrNothing)

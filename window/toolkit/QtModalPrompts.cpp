@@ -16,6 +16,19 @@ bool AskYesNo(QWidget* parent, const QString& question)
 {
     return QMessageBox::question(parent, QString::fromLatin1(kProgramName), question) == QMessageBox::Yes;
 }
+
+// The filter the dialog has selected. With the details hidden Qt gives the text as its box shows
+// it, the label alone; a native dialog may give the whole filter. The first when it is neither.
+size_t SelectedFilter(const QFileDialog& dialog, const QStringList& nameFilters, const std::vector<SaveFilter>& filters)
+{
+    const QString selected = dialog.selectedNameFilter().trimmed();
+    for (size_t k = 0; k < filters.size(); ++k) {
+        if (selected == nameFilters[static_cast<qsizetype>(k)] ||
+            selected == QString::fromLocal8Bit(filters[k].label.c_str()).trimmed())
+            return k;
+    }
+    return 0;
+}
 }  // namespace
 
 void QtModalPrompts::ShowMessageBox(QWidget* parent, const std::string& text)
@@ -40,8 +53,7 @@ std::optional<ChosenSavePath> QtModalPrompts::AskSavePath(QWidget* parent, const
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString path = dialog.selectedFiles().constFirst();
-        const qsizetype filter = nameFilters.indexOf(dialog.selectedNameFilter());
-        const ChosenSavePath chosen{QFile::encodeName(path).toStdString(), static_cast<size_t>(filter < 0 ? 0 : filter)};
+        const ChosenSavePath chosen{QFile::encodeName(path).toStdString(), SelectedFilter(dialog, nameFilters, filters)};
         // The user must not hear that a file does not exist right before it is replaced.
         const WrittenPath& written = filters[chosen.filter].written;
         const std::string target = written ? written(chosen.path) : chosen.path;
@@ -51,9 +63,10 @@ std::optional<ChosenSavePath> QtModalPrompts::AskSavePath(QWidget* parent, const
                 return chosen;
             continue;
         }
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(targetPath))
             return chosen;
-        if (AskYesNo(parent, path + QStringLiteral("\nThis file does not exist.\nDo you want to create it?")))
+        // Named as it will be written, its extension and all.
+        if (AskYesNo(parent, targetPath + QStringLiteral("\nThis file does not exist.\nDo you want to create it?")))
             return chosen;
     }
     return std::nullopt;
