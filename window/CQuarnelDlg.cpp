@@ -11,6 +11,7 @@
 #include "toolkit/DroppedItems.h"
 #include "toolkit/FramedView.h"
 #include "toolkit/InputBlock.h"
+#include "toolkit/ModalKeyGuard.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 #include "view/RenderSlice.h"
@@ -66,7 +67,10 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
 }
 
 CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
-    : TemplateDialog(MainDialogTemplate(), nullptr), m_prompts(prompts), m_loader(std::move(loader))
+    : TemplateDialog(MainDialogTemplate(), nullptr),
+      m_prompts(prompts),
+      m_loader(std::move(loader)),
+      m_modalKeys(std::make_unique<ModalKeyGuard>(*this))
 {
     auto* open = qobject_cast<QPushButton*>(AddControl(kOpenButton));
     open->setText(QStringLiteral("Open\u2026"));

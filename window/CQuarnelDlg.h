@@ -20,6 +20,7 @@
 #include <vector>
 
 class InputBlock;
+class ModalKeyGuard;
 class QPainter;
 class QSlider;
 class SliderControl;
@@ -62,7 +63,9 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
 // close box and the quit button then end the process at once, the load abandoned.
 // The export button asks for a file name and the export's size, then writes the clipping
 // box as a traw3D_ss file on a worker thread behind a progress dialog that can cancel it;
-// what stops an export is told in a message box.
+// what stops an export is told in a message box. Meanwhile the window takes no input at all
+// (nor keeps it for later). A key pressed within half a second after any of the window's modal
+// dialogs closed was meant for that dialog: the window drops it.
 class CQuarnelDlg : public TemplateDialog {
     Q_OBJECT
 public:
@@ -151,6 +154,7 @@ private:
     std::string m_loadFolder;                 // the folder the running load's files lie in
     bool m_choosingSeries = false;
     std::unique_ptr<InputBlock> m_loadInputBlock;
+    std::unique_ptr<ModalKeyGuard> m_modalKeys;
     std::optional<QPoint> m_pointer;  // where the pointer is over the view, in its pixels
     bool m_exporting = false;
     QSize m_templateSize;

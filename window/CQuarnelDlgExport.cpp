@@ -9,6 +9,7 @@
 #include "export/NiftiFileName.h"
 #include "export/Traw3DFileName.h"
 #include "report/StringPrintf.h"
+#include "toolkit/InputBlock.h"
 #include "volume/TVolume.h"
 
 #include <QScopedValueRollback>
@@ -53,6 +54,9 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     choices.format = chosen->filter == kNiftiFilter ? ExportFormat::Nifti : ExportFormat::Traw3D;
     const PlannedExport planned = PlanExport(grid.grid, volume.attributes, choices);
     BackgroundTask exportTask;
+    // The window takes nothing while the export runs, the ways out included: its progress
+    // dialog is where it is cancelled.
+    const InputBlock ignored(*this, {}, [](const QKeyEvent&) { return false; });
     exportTask.Start([&volume, &planned](const Progress& progress) {
         ExportRun run;
         run.progress = progress;

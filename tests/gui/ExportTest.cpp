@@ -450,6 +450,9 @@ TEST_F(ExportTest, TheRealSaveDialogsNiftiFilterWritesANiftiFile)
         ClickExport();
     }
     EXPECT_EQ(answers.answered(), 3u);
+    // An Escape meant for the progress dialog, which closed a moment ago, ends nothing.
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(Names(out), std::set<std::string>{"volume.nii"});
     ChildProcess cli({QUARNEL_CLI, "convert", series.path(), out.file("cli.nii"), "--clip", "2:16,3:14,1:6"}, {});
     ASSERT_EQ(cli.Wait(kPatience), 0) << cli.err();
@@ -457,4 +460,30 @@ TEST_F(ExportTest, TheRealSaveDialogsNiftiFilterWritesANiftiFile)
     ASSERT_GT(written.size(), 348u);
     EXPECT_EQ(written.substr(344, 4), std::string("n+1\0", 4));
     EXPECT_TRUE(written == FileText(out.file("cli.nii")));
+}
+
+// While the export runs the window takes nothing: the ways out, keys into the edits and clicks
+// are dropped, not kept for later; once it has ended, Escape ends the program as ever.
+TEST_F(ExportTest, InputWhileTheExportRunsIsDropped)
+{
+    LoadAndClipQuietly();
+    prompts.savePath = out.file("volume");
+    prompts.modalScript = SizeChoice({}, false, true);
+    prompts.progressScript = [this](BackgroundTask&) {
+        spin(ClipXMinEditId)->setFocus();
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Escape, Qt::Key_Return})
+            QTest::keyClick(dialog->windowHandle(), key);
+        QTest::mouseClick(dialog->control(QuitButtonId), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(spin(ClipXMinEditId)->Position(), 2);
+    EXPECT_EQ(FileText(out.file("volume.traw3D_ss")).size(), kFullSizeBytes);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
 }

@@ -6,6 +6,7 @@
 #include "tests/support/TempFolder.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DialogUnits.h"
+#include "toolkit/ModalKeyGuard.h"
 #include "toolkit/QtModalPrompts.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -512,4 +514,56 @@ TEST(QtModalPrompts, RunModalTellsOkFromCancel)
         EXPECT_EQ(QtModalPrompts().RunModal(dialog), c.accepted);
         EXPECT_EQ(answers.answered(), 1u);
     }
+}
+
+// Keys that reach a window within half a second after a modal dialog closed are dropped;
+// before any modal dialog, and after the half second, they take their usual way.
+TEST(ModalKeyGuard, DropsTheKeysOfHalfASecondAfterAModalDialogClosed)
+{
+    using namespace std::chrono_literals;
+    auto now = std::chrono::steady_clock::time_point() + 1h;
+    QDialog window;
+    auto* edit = new QLineEdit(&window);
+    const ModalKeyGuard guard(window, [&now] { return now; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    QSignalSpy rejected(&window, &QDialog::rejected);
+    const auto press = [&](Qt::Key key) {
+        window.setVisible(true);
+        QTest::keyClick(window.windowHandle(), key);
+    };
+
+    QTest::keyClicks(edit, "ab");
+    EXPECT_EQ(edit->text(), "ab");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+
+    QDialog modal(&window);
+    modal.setModal(true);
+    modal.show();
+    modal.hide();
+    struct Step {
+        std::chrono::milliseconds after;
+        bool passes;
+    };
+    const Step steps[] = {{0ms, false}, {200ms, false}, {500ms, false}, {501ms, true}, {10000ms, true}};
+    const auto closed = now;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.after.count());
+        now = closed + step.after;
+        const int before = rejected.count();
+        QTest::keyClicks(edit, "c");
+        press(Qt::Key_Escape);
+        EXPECT_EQ(rejected.count() - before, step.passes ? 1 : 0);
+        EXPECT_EQ(edit->text().endsWith("c"), step.passes);
+        edit->setText("ab");
+    }
+    // A dialog that is not modal is no reason to drop a key.
+    QDialog modeless(&window);
+    modeless.show();
+    modeless.hide();
+    const int before = rejected.count();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(rejected.count() - before, 1);
 }

@@ -353,12 +353,15 @@ TEST(XServerSmoke, ThePointersLineAndTheOpenButtonAndCtrlO)
     ASSERT_TRUE(screen.Press("ctrl+o"));
     EXPECT_FALSE(screen.Window("^Open a folder$").empty()) << "no folder chooser";
     ASSERT_TRUE(screen.Press("Escape", "^Open a folder$"));
+    // A key within half a second after a modal dialog closed is taken as meant for it.
+    const auto chooserClosed = std::chrono::steady_clock::now();
     difference = "no screenshot";
     while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
         const QImage view = screen.View();
         difference = view.isNull() ? "no view frame on screen" : CompareWithRenderSlice(view, settings);
     }
     EXPECT_EQ(difference, "");
+    std::this_thread::sleep_until(chooserClosed + 600ms);
     ASSERT_TRUE(screen.Press("Escape"));
     EXPECT_EQ(quarnel.Wait(kPatience), 0);
     GetVolume()->ReleaseSlices();
