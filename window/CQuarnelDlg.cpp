@@ -1,11 +1,9 @@
 #include "CQuarnelDlg.h"
 
-#include "discovery/PathSeries.h"
 #include "report/StringPrintf.h"
 #include "resources/ApplicationIcon.h"
 #include "resources/MainDialogControls.h"
 #include "resources/MainDialogTemplate.h"
-#include "series/LoadSeries.h"
 #include "SeriesChooser.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DroppedItems.h"
@@ -57,14 +55,6 @@ bool IsWayOut(const QKeyEvent& event)
     return IsEnter(event) || event.matches(QKeySequence::Cancel);
 }
 }  // namespace
-
-Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progress, std::vector<std::string>& warnings,
-                             SeriesCatalog& catalog)
-{
-    if (request.series)
-        return LoadSeries(*GetVolume(), *request.series, LoadOptions{}, progress, &warnings);
-    return LoadPath(*GetVolume(), request.path, std::string(), LoadOptions{}, catalog, progress, &warnings);
-}
 
 CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
     : TemplateDialog(MainDialogTemplate(), nullptr),
@@ -297,8 +287,14 @@ void CQuarnelDlg::OnLoadFinished()
         m_prompts.ShowMessageBox(this, loaded.message());
         std::exit(0);
     }
-    UpdateViewControls();
-    UpdateTitle();
+    // A failed load that left a series in the volume left the one before: its view stays.
+    if (loaded.ok() || GetVolume()->depth == 0) {
+        UpdateViewControls();
+        UpdateTitle();
+    } else {
+        UpdatePointerText();
+        control(SliceViewId)->update();
+    }
     if (loaded.code() == StatusCode::OutOfMemory)
         m_prompts.ShowMessageBox(this, kOutOfMemory);
     else if (loaded.code() == StatusCode::Unreadable)

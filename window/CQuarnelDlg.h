@@ -37,7 +37,9 @@ struct LoadRequest {
 // How a load is read into the program's volume (GetVolume()): a path through LoadPath with no
 // choice, a series through LoadSeries, on a worker thread, adding what it warns of (the slice
 // order, uneven gaps, unreadable slices) to warnings and the series found to catalog (read on
-// SeveralSeries). Tests hand the dialog one of their own.
+// SeveralSeries). The series loaded before stays in the volume until the new one has passed
+// its header pass: a load that stops sooner (nothing found, too few files, files that cannot
+// be read) leaves it as it was. Tests hand the dialog one of their own.
 using SeriesLoader = std::function<Status(const LoadRequest& request, const Progress& progress,
                                           std::vector<std::string>& warnings, SeriesCatalog& catalog)>;
 Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progress, std::vector<std::string>& warnings,
@@ -52,7 +54,8 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
 // go to the first and the last, as the slice slider would. The view's context menu sets the
 // grey window: the series' own, the full range, and the usual CT windows for CT. A folder holding several series asks the user
 // which one to load, in a table of them (ModalPrompts::ChooseRow), and loads the one picked
-// as it loads a folder, or nothing on cancel, the volume and the view kept. The view's state
+// as it loads a folder, or nothing on cancel, the volume and the view kept. A load that fails
+// and leaves the series before in the volume leaves the view and the title as they were too. The view's state
 // (slice, window, clipping box) lives only in the controls' positions: every repaint reads it
 // from them anew.
 // Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter

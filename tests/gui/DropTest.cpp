@@ -119,19 +119,64 @@ TEST_F(DropTest, ASecondFolderReplacesTheVolumeAndResetsTheView)
     ExpectFreshView({"pitch:1.0000 1.0000 3.0000 (mm)\nreso :6 5 4", 6, 5, 4, -43, 2986});
 }
 
-TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolumeAndSaysSoInABox)
+// A folder that holds no series, or one of too few files, or files that cannot be read as
+// DICOM: the box tells why, and the series loaded before stays with its view, its title and
+// the controls as the user left them.
+TEST_F(DropTest, AFailedLoadKeepsTheSeriesLoadedBefore)
 {
     TempFolder loaded;
     WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
+    TempFolder empty;
+    TempFolder single;
+    WriteSeries(single.path(), 4, 4, Ramp(4, 4, 1));
+    TempFolder junk;
+    std::ofstream(junk.file("notes.txt")) << "not DICOM";
+    std::ofstream(junk.file("a.bin")) << "neither";
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const Case cases[] = {{empty.path(), "no file exist\n" + empty.path()},
+                          {single.path(), "no file exist\n" + single.path()},
+                          {junk.path(), "no file exist\n" + junk.path()}};
+    Show();
+    {
+        StderrCapture quiet;
+        Drop({loaded.path()});
+    }
+    const QString title = dialog->windowTitle();
+    spin(ClipXMinEditId)->SetPosition(1);
+    slider(SliceSliderId)->setValue(-2);
+    const QImage before = ViewPixels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        prompts.messages.clear();
+        StderrCapture console;
+        Drop({c.folder});
+        // Told on the console and, for a window started without one, in a box naming the folder.
+        EXPECT_EQ(console.text().substr(console.text().size() - 14), "no file exist\n");
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(GetVolume()->depth, 3);
+        EXPECT_EQ(GetVolume()->slices[1][0], 950.0f);
+        EXPECT_EQ(dialog->windowTitle(), title);
+        EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3");
+        EXPECT_EQ(spin(ClipXMinEditId)->Position(), 1);
+        EXPECT_EQ(text(SliceIndexEditId), "2");
+        EXPECT_EQ(ViewPixels(), before);
+    }
+}
+
+// With nothing loaded before, a folder with too few files leaves the volume empty and the
+// controls set from it.
+TEST_F(DropTest, AFolderWithTooFewFilesLeavesNoVolumeAndSaysSoInABox)
+{
     TempFolder single;
     WriteSeries(single.path(), 4, 4, Ramp(4, 4, 1));
     Show();
     StderrCapture console;
-    Drop({loaded.path()});
     Drop({single.path()});
     EXPECT_EQ(GetVolume()->depth, 0);
-    EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
-    // Told on the console and, for a window started without one, in a box naming the folder.
+    EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 0");
     EXPECT_EQ(console.text().substr(console.text().size() - 14), "no file exist\n");
     EXPECT_EQ(prompts.messages, std::vector<std::string>{"no file exist\n" + single.path()});
     EXPECT_EQ(dialog->windowTitle(), "Drop A Folder Containing DCMs");
@@ -141,7 +186,25 @@ TEST_F(DropTest, AFolderWithTooFewFilesEmptiesTheVolumeAndSaysSoInABox)
     EXPECT_EQ(text(SliceIndexEditId), "0");
     EXPECT_EQ(spin(ClipZMinEditId)->text(), "0");
     EXPECT_EQ(spin(ClipZMaxEditId)->text(), "-1");
-    EXPECT_EQ(spin(ClipXMaxEditId)->text(), "3");
+    EXPECT_EQ(spin(ClipXMaxEditId)->text(), "-1");
+}
+
+// Past its header pass a load replaces the series before even when it then fails: files
+// without pixels leave the volume empty.
+TEST_F(DropTest, AFailureAfterTheHeaderPassEmptiesTheVolume)
+{
+    TempFolder loaded;
+    WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
+    TempFolder folder;
+    std::ofstream(folder.file("1.dcm")) << "not DICOM";
+    std::ofstream(folder.file("2.dcm")) << "not DICOM either";
+    Show();
+    StderrCapture console;
+    Drop({loaded.path()});
+    Drop({folder.path()});
+    EXPECT_EQ(GetVolume()->depth, 0);
+    EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 1.0000 (mm)\nreso :0 0 0");
+    EXPECT_EQ(dialog->windowTitle(), "Drop A Folder Containing DCMs");
 }
 
 // No file holds pixels: the load fails (StatusCode::Unreadable) and leaves the volume empty.

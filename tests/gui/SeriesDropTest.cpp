@@ -166,9 +166,9 @@ TEST_F(SeriesDropTest, OneSeriesInFilesOfAnyNameLoadsWithoutAsking)
     ExpectFreshView({"pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3", 4, 4, 3, 0, 215});
 }
 
-// A folder with nothing to load empties the volume as it always has, whatever its names, and
-// says so in a box; no series is asked for.
-TEST_F(SeriesDropTest, AFolderWithoutSlicesEmptiesTheVolumeWithoutAsking)
+// A folder with nothing to load, whatever its names, says so in a box and keeps the series
+// loaded before; no series is asked for.
+TEST_F(SeriesDropTest, AFolderWithoutSlicesKeepsTheVolumeWithoutAsking)
 {
     struct Case {
         const char* name;
@@ -197,10 +197,40 @@ TEST_F(SeriesDropTest, AFolderWithoutSlicesEmptiesTheVolumeWithoutAsking)
         StderrCapture console;
         Drop({folder.path()});
         EXPECT_EQ(console.text(), "no file exist\n");
-        EXPECT_EQ(GetVolume()->depth, 0);
-        EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
+        EXPECT_EQ(GetVolume()->depth, 3);
+        EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3");
         EXPECT_EQ(prompts.messages, std::vector<std::string>{"no file exist\n" + folder.path()});
         prompts.messages.clear();
         EXPECT_TRUE(prompts.choiceTables.empty());
     }
+}
+
+// A row of the chooser that cannot load (a series of one image) is told in a box; the series
+// loaded before stays, with its view and title.
+TEST_F(SeriesDropTest, ARowThatCannotLoadKeepsTheSeriesLoadedBefore)
+{
+    TempFolder loaded;
+    WriteSeries(loaded.path(), 4, 4, ScatteredSlices(4, 4, 3));
+    const TaggedSeries lone = {"m", ".dcm", "1.2.5", "3", "lone", 4, 4, {0}, 0};
+    WriteTaggedSeries(twoSeries.path(), lone);
+    {
+        StderrCapture quiet;
+        Drop({loaded.path()});
+    }
+    const std::vector<float> before(GetVolume()->slices[1], GetVolume()->slices[1] + 16);
+    const QString title = dialog->windowTitle();
+    spin(ClipYMinEditId)->SetPosition(2);
+    StderrCapture console;
+    prompts.chooseScript = [this](const ChoiceTable& table) {
+        for (size_t row = 0; row < table.rows.size(); ++row)
+            if (table.rows[row].cells[0] == "lone")
+                prompts.chosenRow = row;
+    };
+    Drop({twoSeries.path()});
+    ASSERT_EQ(prompts.choiceTables.size(), 1u);
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"no file exist\n" + twoSeries.path()});
+    EXPECT_EQ(GetVolume()->depth, 3);
+    EXPECT_EQ(std::vector<float>(GetVolume()->slices[1], GetVolume()->slices[1] + 16), before);
+    EXPECT_EQ(dialog->windowTitle(), title);
+    EXPECT_EQ(spin(ClipYMinEditId)->Position(), 2);
 }
