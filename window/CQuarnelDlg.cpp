@@ -32,6 +32,7 @@
 namespace {
 const char kDropOneFolder[] = "drop only one folder\n";
 const char kDropAFolder[] = "please drop a folder (not a file)\n";
+const char kDropNothing[] = "nothing to open was dropped: drop a folder or a DICOM file\n";
 const char kNoSuchFolder[] = "the folder does not exist: %s\n";
 const char kOutOfMemory[] = "not enough memory to load this folder\n";
 const char kProgramName[] = "quarnel";
@@ -39,6 +40,8 @@ const char kProgramName[] = "quarnel";
 // the view once the view has its size.
 const ControlTemplate kOpenButton = {OpenButtonId, ControlKind::PushButton, "Open...", 295, 30, 45, 18};
 const ControlTemplate kPointerText = {PointerTextId, ControlKind::StaticText, "", 28, 368, 361, 8};
+// Under the export and Open buttons, above the view: one line of what the last export did.
+const ControlTemplate kExportStatusText = {ExportStatusTextId, ControlKind::StaticText, "", 216, 48, 178, 8};
 // Room between the view and the pointer's line, and below the line.
 constexpr int kPointerTextGap = 2;
 // How long a way out waits for a load to stop before the process ends without it.
@@ -67,6 +70,7 @@ CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
     // Ctrl+O is its keyboard way; the template's tab order stays as it is.
     open->setFocusPolicy(Qt::NoFocus);
     AddControl(kPointerText);
+    AddControl(kExportStatusText);
     // Enter on a focused button is handled here, and no button becomes the default.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -230,17 +234,14 @@ void CQuarnelDlg::OnDropFiles(const std::vector<std::string>& items)
         return;
     }
     if (items.empty() || items[0].empty()) {
-        m_prompts.ShowMessageBox(this, kDropAFolder);
+        m_prompts.ShowMessageBox(this, kDropNothing);
         return;
     }
     if (!ItemExists(items[0])) {
         m_prompts.ShowMessageBox(this, StringPrintf(kNoSuchFolder, items[0].c_str()));
         return;
     }
-    if (!IsFolder(items[0])) {
-        m_prompts.ShowMessageBox(this, kDropAFolder);
-        return;
-    }
+    // A file is searched as quarnel-cli searches it: a DICOMDIR, or one DICOM file's series.
     StartLoad(LoadRequest{items[0], std::nullopt});
 }
 
@@ -248,8 +249,15 @@ void CQuarnelDlg::OnBnClickedOpen()
 {
     if (LoadRunning() || m_exporting || m_choosingSeries)
         return;
-    if (const std::optional<std::string> folder = m_prompts.AskFolder(this))
-        OnDropFiles({*folder});
+    const std::optional<std::string> folder = m_prompts.AskFolder(this);
+    if (!folder)
+        return;
+    // The chooser asks for a folder: anything else it gives is not one.
+    if (ItemExists(*folder) && !IsFolder(*folder)) {
+        m_prompts.ShowMessageBox(this, kDropAFolder);
+        return;
+    }
+    OnDropFiles({*folder});
 }
 
 void CQuarnelDlg::StartLoad(const LoadRequest& request)
@@ -291,6 +299,9 @@ void CQuarnelDlg::OnLoadFinished()
     if (loaded.ok() || GetVolume()->depth == 0) {
         UpdateViewControls();
         UpdateTitle();
+        // The view's keys step the slices at once, with no click first.
+        if (GetVolume()->depth > 0)
+            control(SliceViewId)->setFocus(Qt::OtherFocusReason);
     } else {
         UpdatePointerText();
         control(SliceViewId)->update();

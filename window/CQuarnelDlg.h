@@ -45,29 +45,31 @@ using SeriesLoader = std::function<Status(const LoadRequest& request, const Prog
 Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progress, std::vector<std::string>& warnings,
                              SeriesCatalog& catalog);
 
-// The program's only window, built from template 102: the slice view, the controls that
-// steer it, the export and quit buttons; beyond the template an Open button and, under the
-// view, a line telling what the pointer is over. It takes one folder dropped from the file
-// manager, or chosen with Open (or Ctrl+O), and loads it into the volume (GetVolume()); a
-// failed load is told in a message box. The title names the series loaded and its folder.
-// With the view focused (a click), Up/Down step one slice, Page Up/Page Down ten, Home/End
-// go to the first and the last, as the slice slider would. The view's context menu sets the
-// grey window: the series' own, the full range, and the usual CT windows for CT. A folder holding several series asks the user
-// which one to load, in a table of them (ModalPrompts::ChooseRow), and loads the one picked
-// as it loads a folder, or nothing on cancel, the volume and the view kept. A load that fails
-// and leaves the series before in the volume leaves the view and the title as they were too. The view's state
-// (slice, window, clipping box) lives only in the controls' positions: every repaint reads it
-// from them anew.
-// Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter
-// on a focused push button clicks that button. The quit button, and a series the loader
-// refuses (after its message box), end the process with status 0.
-// A load runs on a worker thread: meanwhile the view shows its progress, the pointer is
-// busy, and no input but the ways out is taken (nor kept for later); Enter, Escape, the
-// close box and the quit button then end the process at once, the load abandoned.
-// The export button asks for a file name and the export's size, then writes the clipping
-// box as a traw3D_ss file on a worker thread behind a progress dialog that can cancel it;
-// what stops an export is told in a message box. Meanwhile the window takes no input at all
-// (nor keeps it for later). A key pressed within half a second after any of the window's modal
+// The program's only window, built from template 102: the slice view, the controls that steer it,
+// the export and quit buttons; beyond the template an Open button and, under the view, a line
+// telling what the pointer is over. It takes one folder or file (a DICOMDIR, a DICOM file) dropped
+// from the file manager or named on the command line, or a folder chosen with Open (or Ctrl+O),
+// and loads it into the volume (GetVolume()); a failed load is told in a message box. The title
+// names the series loaded and its folder. With the view focused (a click, or a load that has just
+// brought a series in), Up/Down step one slice, Page Up/Page Down ten, Home/End go to the first
+// and the last, as the slice slider would. The view's context menu sets the grey window: the
+// series' own, the full range, and the usual CT windows for CT. A folder holding several series
+// asks the user which one to load, in a table of them (ModalPrompts::ChooseRow), and loads the one
+// picked as it loads a folder, or nothing on cancel, the volume and the view kept. A load that
+// fails and leaves the series before in the volume leaves the view and the title as they were too.
+// The view's state (slice, window, clipping box) lives only in the controls' positions: every
+// repaint reads it from them anew.
+// Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter on a
+// focused push button clicks that button. The quit button, and a series the loader refuses (after
+// its message box), end the process with status 0.
+// A load runs on a worker thread: meanwhile the view shows its progress, the pointer is busy, and
+// no input but the ways out is taken (nor kept for later); Enter, Escape, the close box and the
+// quit button then end the process at once, the load abandoned.
+// The export button asks for a file name and the export's size, then writes the clipping box as a
+// traw3D_ss file on a worker thread behind a progress dialog that can cancel it; what stops an
+// export is told in a message box; the line under the export button then says what was written
+// (the file, its size, its voxels) or why nothing was. While it runs the window takes no input
+// at all (nor keeps it for later). A key pressed within half a second after any of the window's modal
 // dialogs closed was meant for that dialog: the window drops it.
 class CQuarnelDlg : public TemplateDialog {
     Q_OBJECT
@@ -75,7 +77,7 @@ public:
     explicit CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader = LoadIntoProgramVolume);
     ~CQuarnelDlg() override;
 
-    // Dropped items (8-bit paths): exactly one folder is loaded, anything else refused with a
+    // Dropped items (8-bit paths): exactly one folder or file is loaded, anything else refused with a
     // message box. Drops and the command line's folder arrive here; nothing happens while a
     // load or an export runs, or while the user picks a series.
     void OnDropFiles(const std::vector<std::string>& items);
@@ -129,6 +131,9 @@ private:
     void ApplySizingRule();
     void OnPaint(QPainter& view);
     void DrawLoadProgress(QPainter& view);
+    // The line under the export button: the file written (path), its size and its voxels
+    // (counts), or why nothing was.
+    void ShowExportStatus(const Status& exported, const std::string& path, const AxisCounts& counts);
     void OnViewWheel(int notches);
     void OnViewKey(int key);
     void UpdateTitle();

@@ -9,9 +9,13 @@
 #include "export/NiftiFileName.h"
 #include "export/Traw3DFileName.h"
 #include "report/StringPrintf.h"
+#include "resources/MainDialogControls.h"
 #include "toolkit/InputBlock.h"
 #include "volume/TVolume.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -36,6 +40,7 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     const VolumeGeometry geometry = GeometryOf(volume);
     const PlannedGrid grid = PlanExportGrid(geometry, LimitClipBox(ClipPositions(), geometry.counts));
     if (!grid.status.ok()) {
+        ShowExportStatus(grid.status, std::string(), AxisCounts{});
         m_prompts.ShowMessageBox(this, grid.status.message());
         return;
     }
@@ -70,6 +75,27 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     });
     // A cancel was the user's own doing: the console line says it, no box.
     const Status exported = exportTask.status();
+    ShowExportStatus(exported, planned.plan.path, planned.plan.counts);
     if (!exported.ok() && exported.code() != StatusCode::Cancelled)
         m_prompts.ShowMessageBox(this, exported.message());
+}
+
+void CQuarnelDlg::ShowExportStatus(const Status& exported, const std::string& path, const AxisCounts& counts)
+{
+    auto* line = control<QLabel>(ExportStatusTextId);
+    const QString file = QFile::decodeName(path.c_str());
+    QString text;
+    if (exported.ok())
+        text = QStringLiteral("wrote %1: %2 bytes, %3 x %4 x %5 voxels")
+                   .arg(QFileInfo(file).fileName(), QString::number(QFileInfo(file).size()))
+                   .arg(counts.x)
+                   .arg(counts.y)
+                   .arg(counts.z);
+    else if (exported.code() == StatusCode::Cancelled)
+        text = QStringLiteral("export cancelled: nothing written");
+    else
+        text = QStringLiteral("nothing written: ") + QString::fromLocal8Bit(exported.message().c_str());
+    // The line is narrow: the whole path and the whole reason show when the pointer rests on it.
+    line->setText(text);
+    line->setToolTip(exported.ok() ? file : text);
 }

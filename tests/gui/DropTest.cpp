@@ -1,5 +1,6 @@
 // Dropping items on the dialog: one folder loads, anything else is refused with a box.
 #include "tests/gui/DialogFixture.h"
+#include "tests/support/DiscoveryFixture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
@@ -7,6 +8,9 @@
 #include "toolkit/SpinEditControl.h"
 #include "volume/TVolume.h"
 
+
+#include <QApplication>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,7 +69,7 @@ TEST_F(DropTest, ADropAnywhereOnTheDialogLoadsTheFolder)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
+TEST_F(DropTest, AnythingButOneFolderOrFileIsRefusedAndChangesNothing)
 {
     TempFolder loaded;
     WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
@@ -79,7 +83,6 @@ TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
     const Case cases[] = {
         {{loaded.path(), other.path()}, "drop only one folder\n"},
         {{other.path(), file}, "drop only one folder\n"},
-        {{file}, "please drop a folder (not a file)\n"},
         {{other.file("absent")}, "the folder does not exist: " + other.file("absent") + "\n"},
     };
     Show();
@@ -278,3 +281,60 @@ TEST_F(DropTest, AnAllocationFailureIsToldInABoxAndTheWindowGoesOn)
                 "message box: not enough memory to load this folder\n");
 }
 #endif
+
+// A file dropped, or named on the command line, is searched as quarnel-cli searches it: a
+// DICOMDIR loads the series it lists; a file that holds no series is told in a box and keeps
+// what was loaded. A drop of nothing that can be opened says so.
+TEST_F(DropTest, ADicomdirOrAFileOpensAsQuarnelCliOpensIt)
+{
+    TempFolder loaded;
+    WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
+    TempFolder tree;
+    WriteDiscoverySeries(tree.path(), SeriesToWrite{"1.2.3.4", "listed", 5, 6},
+                         [](int k) { return "IMAGES/IM" + std::to_string(k + 1); });
+    WriteDicomDir(tree.file("DICOMDIR"), {{"IMAGES", "IM1"}, {"IMAGES", "IM2"}, {"IMAGES", "IM3"}, {"IMAGES", "IM4"},
+                                         {"IMAGES", "IM5"}});
+    std::ofstream(tree.file("notes.txt")) << "not DICOM";
+    Show();
+    {
+        StderrCapture quiet;
+        Drop({loaded.path()});
+        Drop({tree.file("DICOMDIR")});
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(GetVolume()->depth, 5);
+    EXPECT_EQ(GetVolume()->width, 6);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "listed \u2014 " + tree.file("DICOMDIR") + " \u2014 quarnel");
+
+    StderrCapture console;
+    Drop({tree.file("notes.txt")});
+    EXPECT_EQ(console.text(), "no file exist\n");
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"no file exist\n" + tree.file("notes.txt")});
+    EXPECT_EQ(GetVolume()->depth, 5);
+
+    prompts.messages.clear();
+    Drop({});
+    Drop({""});
+    EXPECT_EQ(prompts.messages, std::vector<std::string>(2, "nothing to open was dropped: drop a folder or a DICOM file\n"));
+}
+
+// Once a load has brought a series in, the view has the focus: its keys step the slices with
+// no click first. A load that brings nothing leaves the focus where it was.
+TEST_F(DropTest, TheViewHasTheFocusAfterALoad)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 8, 8, Ramp(8, 8, 6));
+    TempFolder empty;
+    Show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    spin(ClipXMinEditId)->setFocus();
+    StderrCapture quiet;
+    Drop({empty.path()});
+    EXPECT_EQ(QApplication::focusWidget(), spin(ClipXMinEditId));
+    Drop({folder.path()});
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control(SliceViewId));
+    EXPECT_EQ(text(SliceIndexEditId), "3");
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(text(SliceIndexEditId), "4");
+}

@@ -487,3 +487,54 @@ TEST_F(ExportTest, InputWhileTheExportRunsIsDropped)
     QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible());
 }
+
+// The line under the export button says what the last export did: the file written with its
+// size and voxels, a cancel, or the reason nothing was written.
+TEST_F(ExportTest, TheStatusLineSaysWhatWasWrittenOrWhyNot)
+{
+    const auto line = [this] { return text(ExportStatusTextId).toStdString(); };
+    EXPECT_EQ(line(), "");
+    ClickExport();
+    EXPECT_EQ(line(), "nothing written: cannot export: no volume is loaded");
+
+    LoadAndClipQuietly();
+    prompts.modalScript = SizeChoice({}, false, true);
+    prompts.savePath = out.file("volume");
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    EXPECT_EQ(line(), "wrote volume.traw3D_ss: 8676 bytes, 24 x 12 x 15 voxels");
+    EXPECT_EQ(dialog->control(ExportStatusTextId)->toolTip().toStdString(), out.file("volume.traw3D_ss"));
+
+    prompts.savePath = out.file("missing/volume");
+    prompts.messages.clear();
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    EXPECT_EQ(line(), "nothing written: cannot open " + out.file("missing/volume.traw3D_ss") +
+                          " for writing: No such file or directory");
+
+    // Held before its first line by the console's lock, so that the cancel comes first.
+    prompts.savePath = out.file("volume");
+    prompts.modalScript = [](QDialog& modal) {
+        SizeChoice({}, false, true)(modal);
+        flockfile(stderr);
+    };
+    prompts.progressScript = [](BackgroundTask& task) {
+        task.Cancel();
+        funlockfile(stderr);
+    };
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    EXPECT_EQ(line(), "export cancelled: nothing written");
+
+    // A cancel in the save dialog asks nothing and leaves the line as it was.
+    const std::string before = line();
+    prompts.savePath = std::nullopt;
+    ClickExport();
+    EXPECT_EQ(line(), before);
+}

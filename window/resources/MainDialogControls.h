@@ -2,7 +2,7 @@
 
 // The control ids of template 102, the main window: the template, the handlers and the tests
 // name a control by these. They run from 1000 to 1029 with 1010 left out; the window adds
-// 1031 and 1032 beyond the template. An up-down shares the spin box of the edit its template
+// 1031 to 1033 beyond the template. An up-down shares the spin box of the edit its template
 // row names as buddy: either id finds that spin box.
 enum MainDialogControl : int {
     InformationTextId = 1000,           // the volume's pitches and resolution, two lines
@@ -36,4 +36,5 @@ enum MainDialogControl : int {
     ExportUnsignedShortButtonId = 1029,  // hidden, never used
     OpenButtonId = 1031,                // beyond the template: chooses a folder to load
     PointerTextId = 1032,               // beyond the template, under the view: what the pointer is over
+    ExportStatusTextId = 1033,          // beyond the template, under the export button: what the last export wrote
 };
