@@ -98,6 +98,8 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
     // frames have a rescale each.
     volume.attributes = ReadSeriesAttributes(file);
     volume.attributes.first = first;
+    for (const int32_t image : ordering.order)
+        volume.attributes.placements.push_back(placements[static_cast<size_t>(image)]);
     volume.attributes.second = second;
     if (layout.kind == ImageLayoutKind::EnhancedFrames)
         NoteFrameRescales(layout, files.images, ordering.order, volume.attributes);

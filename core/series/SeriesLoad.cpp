@@ -333,6 +333,7 @@ void SeriesLoad::NoteAttributes(int32_t slice, const SeriesAttributes& attribute
         series.rescaleUniform = series.rescaleUniform && SameRescale(series, attributes);
     if (slice == 1)
         series.second = attributes.first;
+    series.placements.push_back(attributes.first);
 }
 
 // Reads slices [0, count) of the load order on the workers and, on this thread and in slice

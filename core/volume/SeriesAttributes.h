@@ -3,6 +3,7 @@
 #include "volume/SlicePlacement.h"
 
 #include <string>
+#include <vector>
 
 // What a load learned of the series besides its voxels: where the slices lie and what
 // their stored values mean. Read from the files in the order used.
@@ -18,6 +19,9 @@ struct SeriesAttributes {
     double windowWidth = 0.0;
     SlicePlacement first;   // the first slice's Image Position / Orientation (Patient)
     SlicePlacement second;  // the second slice's: which way the slices run along the normal
+    // Every slice's, slice k's at k, as its file says: under uneven gaps the first two do not
+    // tell where the others lie. Empty where a load did not note them.
+    std::vector<SlicePlacement> placements;
 };
 
 // Whether two slices store their values alike: both without a rescale, or both with the same
