@@ -19,6 +19,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -98,6 +99,14 @@ void CQuarnelDlg::RouteEvents()
     connect(m_sliderSlice, &QSlider::valueChanged, this, [this] { OnVScroll(m_sliderSlice); });
     connect(m_sliderWindowMin, &QSlider::valueChanged, this, [this] { OnHScroll(m_sliderWindowMin); });
     connect(m_sliderWindowMax, &QSlider::valueChanged, this, [this] { OnHScroll(m_sliderWindowMax); });
+    // A number typed into an edit counts once the edit is finished (Enter, or the focus leaving
+    // it): 200 can be typed after 40 without its "2" meeting the order rule on the way. The
+    // up-downs' arrows count at each step.
+    for (SpinEditControl* spin :
+         {m_spinClipXMin, m_spinClipXMax, m_spinClipYMin, m_spinClipYMax, m_spinClipZMin, m_spinClipZMax})
+        spin->setKeyboardTracking(false);
+    for (const MainDialogControl id : {SliceIndexEditId, WindowMinEditId, WindowMaxEditId})
+        connect(control<QLineEdit>(id), &QLineEdit::editingFinished, this, [this, id] { OnNumberTyped(id); });
     connect(m_spinClipXMin, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipXMin);
     connect(m_spinClipXMax, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipXMax);
     connect(m_spinClipYMin, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipYMin);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discovery/SeriesCatalog.h"
+#include "resources/MainDialogControls.h"
 #include "report/Progress.h"
 #include "report/Status.h"
 #include "series/SliceFiles.h"
@@ -99,6 +100,9 @@ public:
     void OnChangeClipYMax();
     void OnChangeClipZMin();
     void OnChangeClipZMax();
+    // A number typed into the slice edit or a window edit, once the edit is finished: the slice
+    // or the slider goes there, held within its range; anything else puts the number back.
+    void OnNumberTyped(MainDialogControl edit);
     // Draws the current slice into the view's inside; nothing when there is no picture.
     // Not while a load runs: the volume is the worker's then.
     void DrawSliceView(QPainter& view);

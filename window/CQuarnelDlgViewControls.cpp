@@ -13,6 +13,7 @@
 #include "volume/TVolume.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 
 #include <algorithm>
@@ -91,6 +92,25 @@ void CQuarnelDlg::OnHScroll(QSlider* source)
         SetControlText(WindowMinEditId, QString::number(m_sliderWindowMin->Position()));
         RepaintNow(*this);
     }
+}
+
+void CQuarnelDlg::OnNumberTyped(MainDialogControl edit)
+{
+    auto* line = control<QLineEdit>(edit);
+    bool number = false;
+    const int64_t typed = line->text().trimmed().toLongLong(&number);
+    if (edit == SliceIndexEditId) {
+        const int64_t last = -int64_t{m_sliderSlice->minimum()};
+        if (number && GetVolume()->depth > 0)
+            m_sliderSlice->setValue(static_cast<int>(-std::clamp<int64_t>(typed, 0, last)));
+        SetControlText(SliceIndexEditId, QString::number(SliceIndex(*m_sliderSlice)));
+        return;
+    }
+    SliderControl* slider = edit == WindowMinEditId ? m_sliderWindowMin : m_sliderWindowMax;
+    if (number)
+        slider->setValue(static_cast<int>(std::clamp<int64_t>(typed, slider->minimum(), slider->maximum())));
+    // A slider already at the number typed tells nothing: the edit shows its number again.
+    SetControlText(edit, QString::number(slider->Position()));
 }
 
 void CQuarnelDlg::OnChangeClipXMin()

@@ -7,13 +7,13 @@
 enum MainDialogControl : int {
     InformationTextId = 1000,           // the volume's pitches and resolution, two lines
     SliceSliderId = 1001,               // vertical; the last slice at the top
-    SliceIndexEditId = 1002,            // read-only: the index of the slice shown
+    SliceIndexEditId = 1002,            // the index of the slice shown; a number typed there goes to it
     WindowMinSliderId = 1003,
-    WindowMinEditId = 1004,             // shows the slider's position; never read
+    WindowMinEditId = 1004,             // shows the slider's position; a number typed there moves it
     WindowLevelLabelId = 1005,
     WindowMinLabelId = 1006,
     WindowMaxSliderId = 1007,
-    WindowMaxEditId = 1008,             // shows the slider's position; never read
+    WindowMaxEditId = 1008,             // shows the slider's position; a number typed there moves it
     WindowMaxLabelId = 1009,
     ExportSignedShortButtonId = 1011,
     ClipXLabelId = 1012,
