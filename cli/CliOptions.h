@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "series/SliceOrder.h"
+#include "view/PlaneView.h"
 #include "volume/ClipBox.h"
 
 #include <optional>
@@ -26,3 +27,6 @@ CommandLine::ValueReader ClipBoxNumbers(std::optional<ClipBox>& target);
 // Declares --order name|position on a command that loads a series, read into order: "name" or
 // "position", else "--order takes name or position, not <text>".
 void SliceOrderOption(CommandLine& line, SliceOrder& order);
+
+// "axial", "coronal" or "sagittal": "<option> takes axial, coronal or sagittal, not <text>".
+CommandLine::ValueReader PlaneName(ViewPlane& target);

@@ -1,5 +1,7 @@
 #include "view/RenderSlice.h"
 
+#include "view/PlaneView.h"
+
 #include "cpu/VectorClones.h"
 
 #include <algorithm>
@@ -97,6 +99,43 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
                 std::fill(colours, colours + kPictureSide, kClipColour);
             }
         }
+        WriteColours(colours, picture + static_cast<size_t>(r) * kPictureSide * 4);
+    }
+    return true;
+}
+
+bool RenderPlane(const TVolume& volume, int32_t windowMin, int32_t windowMax, const ClipBox& clip,
+                 const PlaneView& view, uint8_t* picture)
+{
+    const int32_t width = volume.width;
+    const int32_t height = volume.height;
+    const int32_t depth = volume.depth;
+    if (depth == 0 || width <= 0 || height <= 0)
+        return false;
+    const int32_t cut = view.plane == ViewPlane::Axial ? depth : view.plane == ViewPlane::Coronal ? height : width;
+    if (view.at < 0 || view.at > cut - 1)
+        return false;
+    const ClipBox box = {std::clamp(clip.xmin, 0, width - 1), clip.xmax, std::clamp(clip.ymin, 0, height - 1),
+                         clip.ymax, std::clamp(clip.zmin, 0, depth - 1), clip.zmax};
+    const auto inside = [&box](const PlaneVoxel& v) {
+        return !(box.xmin > v.x) && !(v.x > box.xmax) && !(box.ymin > v.y) && !(v.y > box.ymax) &&
+               !(box.zmin > v.z) && !(v.z > box.zmax);
+    };
+    const float lo = static_cast<float>(windowMin);
+    const float hi = static_cast<float>(windowMax);
+    float samples[kPictureSide];
+    uint32_t colours[kPictureSide];
+    bool pixelInside[kPictureSide];
+    for (int r = 0; r < kPictureSide; ++r) {
+        for (int c = 0; c < kPictureSide; ++c) {
+            const PlaneVoxel v = VoxelAt(volume, view, c, r);
+            const bool within = v.x >= 0 && v.x < width && v.y >= 0 && v.y < height && v.z >= 0 && v.z < depth;
+            pixelInside[c] = within && inside(v);
+            samples[c] = within ? volume.slices[v.z][static_cast<int64_t>(v.y) * width + v.x] : 0.0f;
+        }
+        GreyLevels(samples, kPictureSide, lo, hi, colours);
+        for (int c = 0; c < kPictureSide; ++c)
+            colours[c] = pixelInside[c] ? colours[c] * kGreyStep : kClipColour;
         WriteColours(colours, picture + static_cast<size_t>(r) * kPictureSide * 4);
     }
     return true;
