@@ -12,7 +12,7 @@ const char kUsageLine[] =
     " [--values stored|rescaled] [--pitch X,Y,Z] [--order name|position] [--series N|UID]"
     " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled]"
     " [--pitch X,Y,Z] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N] [--force] [--verbose]"
-    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
+    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--plane axial|coronal|sagittal] [--at I] [--order name|position]"
     " [--series N|UID]"
     " | series PATH [--json]"
     " | phantom DIR [--n N] [--size S]\n";
