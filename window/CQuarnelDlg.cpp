@@ -123,6 +123,12 @@ void CQuarnelDlg::RouteEvents()
     view->SetPaintHandler([this](QPainter& painter) { OnPaint(painter); });
     connect(view, &FramedView::wheelTurned, this, &CQuarnelDlg::OnViewWheel);
     connect(view, &FramedView::navigationKey, this, &CQuarnelDlg::OnViewKey);
+    connect(view, &FramedView::viewKey, this, &CQuarnelDlg::OnViewOwnKey);
+    connect(view, &FramedView::zoomTurned, this, &CQuarnelDlg::OnViewZoom);
+    connect(view, &FramedView::buttonPressed, this,
+            [this](QPoint place, Qt::MouseButton button) { OnViewButton(place, button, true); });
+    connect(view, &FramedView::buttonReleased, this,
+            [this](QPoint place, Qt::MouseButton button) { OnViewButton(place, button, false); });
     connect(view, &FramedView::pointerMoved, this, [this](QPoint place) { OnViewPointer(place); });
     connect(view, &FramedView::pointerLeft, this, [this] { OnViewPointer(std::nullopt); });
     connect(view, &FramedView::menuRequested, this, &CQuarnelDlg::OnViewMenu);

@@ -9,6 +9,7 @@
 #include "toolkit/ModalPrompts.h"
 #include "toolkit/TemplateDialog.h"
 #include "view/ClipOrder.h"
+#include "view/PlaneView.h"
 #include "view/RenderSlice.h"
 #include "volume/ClipBox.h"
 
@@ -59,7 +60,11 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
 // picked as it loads a folder, or nothing on cancel, the volume and the view kept. A load that
 // fails and leaves the series before in the volume leaves the view and the title as they were too.
 // The view's state (slice, window, clipping box) lives only in the controls' positions: every
-// repaint reads it from them anew.
+// repaint reads it from them anew. On the focused view, [ and ] set the slice shown as the box's
+// Z minimum and maximum; an edge or a corner of the box dragged with the left button moves its
+// bounds (the order rule once released); Ctrl+wheel, + and - zoom about the pointer, the middle
+// button pans, 0 gives back the whole slice; C and S show the coronal and sagittal reformats at
+// the row and column last pointed at, with a crosshair at the pointer, and A the slice again.
 // Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter on a
 // focused push button clicks that button. The quit button, and a series the loader refuses (after
 // its message box), end the process with status 0.
@@ -140,6 +145,29 @@ private:
     void ShowExportStatus(const Status& exported, const std::string& path, const AxisCounts& counts);
     void OnViewWheel(int notches);
     void OnViewKey(int key);
+    // The view's planes, zoom and pan, in CQuarnelDlgPlanes.cpp. What the view shows now: the
+    // plane (axial at the slider's slice, coronal and sagittal at the row and column last
+    // pointed at in the axial plane) and the part of it the zoom leaves in sight.
+    PlaneView CurrentPlaneView() const;
+    bool Zoomed() const { return m_zoom > 1.0; }
+    void OnViewOwnKey(int key);
+    void OnViewZoom(int notches, QPoint place);
+    // Zooms by factor about the view pixel place (its middle when absent), which keeps showing
+    // the voxel it showed; back to the whole plane at a zoom of 1.
+    void ZoomAbout(double factor, std::optional<QPoint> place);
+    void PanBy(QPoint moved);
+    void ShowPlane(ViewPlane plane);
+    void DrawPlaneMarks(QPainter& view);
+    // Dragging the clipping box's edges on the view, in CQuarnelDlgBoxDrag.cpp.
+    void OnViewButton(QPoint place, Qt::MouseButton button, bool pressed);
+    // The box's edges near view pixel place: the bounds a press there takes hold of.
+    struct BoxHold {
+        SpinEditControl* across = nullptr;  // a bound of the axis along the picture's columns
+        SpinEditControl* down = nullptr;    // a bound of the axis along its rows
+    };
+    BoxHold BoxEdgesAt(QPoint place) const;
+    void DragBoxTo(QPoint place);
+    void EndBoxDrag();
     void UpdateTitle();
     // The pointer's line and the view's menu of windows, in CQuarnelDlgPointer.cpp.
     void OnViewPointer(std::optional<QPoint> place);
@@ -168,6 +196,13 @@ private:
     std::unique_ptr<InputBlock> m_loadInputBlock;
     std::unique_ptr<ModalKeyGuard> m_modalKeys;
     std::optional<QPoint> m_pointer;  // where the pointer is over the view, in its pixels
+    ViewPlane m_plane = ViewPlane::Axial;
+    double m_zoom = 1.0;
+    double m_startAcross = 0.0;  // the first voxels in sight while zoomed, along columns and rows
+    double m_startDown = 0.0;
+    PlaneVoxel m_pointed;  // the voxel last pointed at in the axial plane: where the others cut it
+    std::optional<QPoint> m_panFrom;  // while the middle button drags the zoomed view
+    std::optional<BoxHold> m_boxDrag;  // while an edge of the box is dragged
     bool m_exporting = false;
     QSize m_templateSize;
     QSize m_frameSizedFor;
