@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -566,4 +567,97 @@ TEST(ModalKeyGuard, DropsTheKeysOfHalfASecondAfterAModalDialogClosed)
     const int before = rejected.count();
     press(Qt::Key_Escape);
     EXPECT_EQ(rejected.count() - before, 1);
+}
+
+// The folder chooser and the save dialog start where the user last chose, for their kind, and
+// offer the recent folders, newest first, from the settings file between runs.
+TEST(QtModalPrompts, FileDialogsStartInTheLastFolderAndOfferTheRecentOnes)
+{
+    TempFolder settings;
+    TempFolder first;
+    TempFolder second;
+    TempFolder saved;
+    const QString file = QString::fromStdString(settings.file("quarnel/folders.conf"));
+    const QString firstPath = QString::fromStdString(first.path());
+    const QString secondPath = QString::fromStdString(second.path());
+    const QString savedPath = QString::fromStdString(saved.path());
+    QString startedIn;
+    QStringList offered;
+    const auto chooseFolder = [&](const QString& folder) {
+        return [&, folder](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return false;
+            startedIn = dialog->directory().absolutePath();
+            offered = dialog->history();
+            dialog->selectFile(folder);
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        };
+    };
+    {
+        QtModalPrompts prompts{FolderMemory(file)};
+        const ModalAnswers answers({chooseFolder(firstPath)});
+        EXPECT_EQ(prompts.AskFolder(nullptr), first.path());
+    }
+    {
+        QtModalPrompts prompts{FolderMemory(file)};
+        const ModalAnswers answers({chooseFolder(secondPath)});
+        EXPECT_EQ(prompts.AskFolder(nullptr), second.path());
+        EXPECT_EQ(startedIn, firstPath);
+        EXPECT_EQ(offered, QStringList{firstPath});
+    }
+    // The first save starts where a folder was last opened; a later one where the last file went.
+    QtModalPrompts prompts{FolderMemory(file)};
+    const std::vector<SaveFilter> filter = {{"label", "*.traw3D_ss", {}}};
+    std::ofstream(saved.file("x.traw3D_ss")) << "old";
+    for (const QString& expected : {secondPath, savedPath}) {
+        const ModalAnswers answers({[&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return false;
+            startedIn = dialog->directory().absolutePath();
+            offered = dialog->history();
+            dialog->selectFile(QString::fromStdString(saved.file("x.traw3D_ss")));
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        }});
+        ASSERT_TRUE(prompts.AskSavePath(nullptr, filter));
+        EXPECT_EQ(startedIn, expected);
+    }
+    EXPECT_EQ(offered, (QStringList{savedPath, secondPath, firstPath}));
+    {
+        const ModalAnswers answers({chooseFolder(firstPath)});
+        EXPECT_EQ(prompts.AskFolder(nullptr), first.path());
+        EXPECT_EQ(startedIn, secondPath);
+    }
+    EXPECT_EQ(FolderMemory(file).Recent(), (QStringList{firstPath, savedPath, secondPath}));
+    // A folder that has gone is neither started in nor offered; without a file nothing is kept.
+    QDir(secondPath).removeRecursively();
+    {
+        QtModalPrompts again{FolderMemory(file)};
+        const ModalAnswers answers({chooseFolder(firstPath)});
+        again.AskFolder(nullptr);
+        EXPECT_EQ(offered, (QStringList{firstPath, savedPath}));
+    }
+    FolderMemory none;
+    none.NoteOpened(firstPath);
+    EXPECT_TRUE(none.Recent().isEmpty());
+    EXPECT_TRUE(none.LastOpened().isEmpty());
+}
+
+TEST(FolderMemory, KeepsTheNewestFoldersOnly)
+{
+    TempFolder settings;
+    FolderMemory memory(QString::fromStdString(settings.file("folders.conf")));
+    for (int k = 0; k < 12; ++k)
+        memory.NoteOpened(QStringLiteral("/f%1").arg(k));
+    memory.NoteSaved(QStringLiteral("/f5"));
+    const QStringList recent = memory.Recent();
+    ASSERT_EQ(recent.size(), FolderMemory::kRecentCount);
+    EXPECT_EQ(recent.front(), "/f5");
+    EXPECT_EQ(recent[1], "/f11");
+    EXPECT_EQ(recent.count("/f5"), 1);
+    EXPECT_EQ(memory.LastOpened(), "/f11");
+    EXPECT_EQ(memory.LastSaved(), "/f5");
 }
