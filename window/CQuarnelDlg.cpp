@@ -355,7 +355,7 @@ bool CQuarnelDlg::ChooseSeries(const std::string& found)
 {
     // The view shows the volume again instead of the finished load's progress.
     control(SliceViewId)->update();
-    const SeriesCatalog catalog = m_loadCatalog;
+    const SeriesCatalog catalog = ChoiceOrder(m_loadCatalog);
     m_choosingSeries = true;
     const std::optional<size_t> row =
         m_prompts.ChooseRow(this, SeriesChoiceTable(catalog, found + "\nWhich one is to be loaded?"));

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -83,8 +84,8 @@ TEST_F(SeriesDropTest, SeveralSeriesAskWhichOneInCatalogOrderAndTheOnePickedLoad
     const ChoiceTable& asked = prompts.choiceTables[0];
     EXPECT_EQ(asked.question, "2 series found in " + twoSeries.path() + "\nWhich one is to be loaded?");
     ASSERT_EQ(asked.rows.size(), 2u);
-    EXPECT_EQ(asked.rows[0].cells, (std::vector<std::string>{"first", "MR", "axial", "4 x 4", "3"}));
-    EXPECT_EQ(asked.rows[1].cells, (std::vector<std::string>{"second", "MR", "axial", "6 x 5", "2"}));
+    EXPECT_EQ(asked.rows[0].cells, (std::vector<std::string>{"", "", "1", "first", "MR", "axial", "4 x 4", "3"}));
+    EXPECT_EQ(asked.rows[1].cells, (std::vector<std::string>{"", "", "2", "second", "MR", "axial", "6 x 5", "2"}));
     EXPECT_EQ(asked.rows[0].picture.size(), QSize(64, 64));
     EXPECT_EQ(asked.rows[1].picture.size(), QSize(64, 53));
 
@@ -223,7 +224,7 @@ TEST_F(SeriesDropTest, ARowThatCannotLoadKeepsTheSeriesLoadedBefore)
     StderrCapture console;
     prompts.chooseScript = [this](const ChoiceTable& table) {
         for (size_t row = 0; row < table.rows.size(); ++row)
-            if (table.rows[row].cells[0] == "lone")
+            if (table.rows[row].cells[3] == "lone")
                 prompts.chosenRow = row;
     };
     Drop({twoSeries.path()});
@@ -233,4 +234,49 @@ TEST_F(SeriesDropTest, ARowThatCannotLoadKeepsTheSeriesLoadedBefore)
     EXPECT_EQ(std::vector<float>(GetVolume()->slices[1], GetVolume()->slices[1] + 16), before);
     EXPECT_EQ(dialog->windowTitle(), title);
     EXPECT_EQ(spin(ClipYMinEditId)->Position(), 2);
+}
+
+// A tree of three patients: the chooser lists them by patient, study and series, and the row
+// picked loads that very series.
+TEST_F(SeriesDropTest, ATreeOfThreePatientsIsListedByPatientStudyAndSeries)
+{
+    TempFolder tree;
+    const struct {
+        const char* folder;
+        const char* patient;
+        const char* date;
+        const char* uid;
+        const char* number;
+        int columns;
+    } series[] = {{"p3/s1", "Carter^C", "20200202", "1.3.1", "1", 5},  {"p1/s2", "Adams^A", "20190101", "1.1.2", "2", 6},
+                  {"p1/s1", "Adams^A", "20190101", "1.1.1", "1", 7},  {"p2/s1", "Baker^B", "20180303", "1.2.1", "4", 8},
+                  {"p1/late", "Adams^A", "20200101", "1.1.9", "1", 9}};
+    for (const auto& one : series) {
+        for (int k = 0; k < 2; ++k) {
+            DicomSliceFields fields;
+            fields.columns = one.columns;
+            fields.imagePosition = "0\\0\\" + std::to_string(k);
+            fields.extra = {{0x0020, 0x000E, one.uid},
+                            {0x0020, 0x0011, one.number},
+                            {0x0010, 0x0010, one.patient},
+                            {0x0008, 0x0020, one.date}};
+            std::filesystem::create_directories(tree.file(one.folder));
+            WriteSlice(tree.file(one.folder), "IM" + std::to_string(k), fields);
+        }
+    }
+    prompts.chosenRow = 3;
+    StderrCapture console;
+    Drop({tree.path()});
+    ASSERT_EQ(prompts.choiceTables.size(), 1u);
+    std::vector<std::vector<std::string>> listed;
+    for (const ChoiceRow& row : prompts.choiceTables[0].rows)
+        listed.push_back({row.cells[0], row.cells[1], row.cells[2]});
+    EXPECT_EQ(listed, (std::vector<std::vector<std::string>>{{"Adams^A", "2019-01-01", "1"},
+                                                             {"Adams^A", "2019-01-01", "2"},
+                                                             {"Adams^A", "2020-01-01", "1"},
+                                                             {"Baker^B", "2018-03-03", "4"},
+                                                             {"Carter^C", "2020-02-02", "1"}}));
+    // Row 3 is Baker's series, 8 columns wide.
+    EXPECT_EQ(GetVolume()->depth, 2);
+    EXPECT_EQ(GetVolume()->width, 8);
 }
