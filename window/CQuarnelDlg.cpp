@@ -279,6 +279,10 @@ void CQuarnelDlg::StartLoad(const LoadRequest& request)
 {
     // Until the load ends only the ways out act: Enter, Escape, the quit button, the close box.
     m_loadInputBlock = std::make_unique<InputBlock>(*this, std::vector<QWidget*>{control(QuitButtonId)}, IsWayOut);
+    // A drag of the box or a pan under way ends here, its release being dropped; the box is
+    // left in order.
+    EndBoxDrag();
+    m_panFrom.reset();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_loadWarnings.clear();
     m_loadCatalog = SeriesCatalog();
