@@ -89,6 +89,10 @@ CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
 
 CQuarnelDlg::~CQuarnelDlg()
 {
+    // The controls outlive this part of the dialog: an edit that loses the focus as they go
+    // finishes its editing, which must reach no handler of a dialog already half gone.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     // Only a test ends the dialog during a load; the task's end waits for the worker.
     if (LoadRunning())
         QApplication::restoreOverrideCursor();
