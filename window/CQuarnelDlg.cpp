@@ -42,7 +42,7 @@ const char kProgramName[] = "quarnel";
 const ControlTemplate kOpenButton = {OpenButtonId, ControlKind::PushButton, "Open...", 295, 30, 45, 18};
 const ControlTemplate kPointerText = {PointerTextId, ControlKind::StaticText, "", 28, 368, 361, 8};
 // Under the export and Open buttons, above the view: one line of what the last export did.
-const ControlTemplate kExportStatusText = {ExportStatusTextId, ControlKind::StaticText, "", 216, 48, 178, 8};
+const ControlTemplate kExportStatusText = {ExportStatusTextId, ControlKind::StaticText, "", 196, 48, 200, 8};
 // Room between the view and the pointer's line, and below the line.
 constexpr int kPointerTextGap = 2;
 // How long a way out waits for a load to stop before the process ends without it.

@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScopedValueRollback>
 
@@ -25,6 +27,7 @@ namespace {
 const std::vector<SaveFilter> kFilters = {{"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss", WithTraw3DExtension},
                                           {"NIfTI-1 (*.nii *.nii.gz)", "*.nii *.nii.gz", WithNiftiExtension}};
 const size_t kNiftiFilter = 1;
+constexpr int kSmallestStatusPixels = 8;
 }  // namespace
 
 void CQuarnelDlg::OnBnClickedExportSignedShort()
@@ -95,7 +98,13 @@ void CQuarnelDlg::ShowExportStatus(const Status& exported, const std::string& pa
         text = QStringLiteral("export cancelled: nothing written");
     else
         text = QStringLiteral("nothing written: ") + QString::fromLocal8Bit(exported.message().c_str());
-    // The line is narrow: the whole path and the whole reason show when the pointer rests on it.
-    line->setText(text);
+    // The line is narrow: its text is drawn smaller where it would not fit, down to a size still
+    // read, then cut in the middle; the whole path and reason show when the pointer rests on it.
+    QFont shown = QWidget::font();
+    int pixels = QFontInfo(shown).pixelSize();
+    while (pixels > kSmallestStatusPixels && QFontMetrics(shown).horizontalAdvance(text) > line->width())
+        shown.setPixelSize(--pixels);
+    line->setFont(shown);
+    line->setText(QFontMetrics(shown).elidedText(text, Qt::ElideMiddle, line->width()));
     line->setToolTip(exported.ok() ? file : text);
 }

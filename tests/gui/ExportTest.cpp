@@ -513,8 +513,13 @@ TEST_F(ExportTest, TheStatusLineSaysWhatWasWrittenOrWhyNot)
         StderrCapture quiet;
         ClickExport();
     }
-    EXPECT_EQ(line(), "nothing written: cannot open " + out.file("missing/volume.traw3D_ss") +
-                          " for writing: No such file or directory");
+    // Too long for the line: cut in the middle there, whole in its tip.
+    const std::string why =
+        "nothing written: cannot open " + out.file("missing/volume.traw3D_ss") + " for writing: No such file or directory";
+    EXPECT_EQ(dialog->control(ExportStatusTextId)->toolTip().toStdString(), why);
+    EXPECT_EQ(line().substr(0, 29), why.substr(0, 29));
+    EXPECT_NE(line().find("\u2026"), std::string::npos);
+    EXPECT_EQ(line().substr(line().size() - 20), why.substr(why.size() - 20));
 
     // Held before its first line by the console's lock, so that the cancel comes first.
     prompts.savePath = out.file("volume");
