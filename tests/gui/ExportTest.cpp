@@ -507,15 +507,16 @@ TEST_F(ExportTest, TheStatusLineSaysWhatWasWrittenOrWhyNot)
     EXPECT_EQ(line(), "wrote volume.traw3D_ss: 8676 bytes, 24 x 12 x 15 voxels");
     EXPECT_EQ(dialog->control(ExportStatusTextId)->toolTip().toStdString(), out.file("volume.traw3D_ss"));
 
-    prompts.savePath = out.file("missing/volume");
+    const std::string missing = std::string(120, 'm');
+    prompts.savePath = out.file(missing + "/volume");
     prompts.messages.clear();
     {
         StderrCapture quiet;
         ClickExport();
     }
     // Too long for the line: cut in the middle there, whole in its tip.
-    const std::string why =
-        "nothing written: cannot open " + out.file("missing/volume.traw3D_ss") + " for writing: No such file or directory";
+    const std::string why = "nothing written: cannot open " + out.file(missing + "/volume.traw3D_ss") +
+                            " for writing: No such file or directory";
     EXPECT_EQ(dialog->control(ExportStatusTextId)->toolTip().toStdString(), why);
     EXPECT_EQ(line().substr(0, 29), why.substr(0, 29));
     EXPECT_NE(line().find("\u2026"), std::string::npos);
