@@ -70,7 +70,7 @@ void CQuarnelDlg::UpdateViewControls()
     m_startAcross = 0.0;
     m_startDown = 0.0;
     m_pointed = {width / 2, height / 2, depth / 2};
-        m_sliderSlice->SetRange(1 - depth, 0);
+    m_sliderSlice->SetRange(1 - depth, 0);
     m_sliderSlice->SetPosition(-(depth / 2));
     SetControlText(SliceIndexEditId, QString::number(SliceIndex(*m_sliderSlice)));
     UpdatePointerText();
