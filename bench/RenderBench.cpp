@@ -1,5 +1,7 @@
 // RenderSlice of a 512 x 512 slice into the 700 x 700 picture, against a plain
-// nearest-sample window loop over the same slice in the same run.
+// nearest-sample window loop over the same slice in the same run; RenderPlane of the same slice
+// zoomed, and of a coronal reformat of 512 x 512 x 64 voxels.
+#include "view/PlaneView.h"
 #include "view/RenderSlice.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +45,41 @@ void BM_RenderSlice(benchmark::State& state)
     }
 }
 
+// The slice at a zoom of 4, as the window draws a zoomed view.
+void BM_RenderPlaneZoomed(benchmark::State& state)
+{
+    BenchVolume bench;
+    const ViewSettings settings = Settings();
+    PlaneView view = WholePlane(bench.volume, ViewPlane::Axial, 0);
+    view.columns = {kSide, 100.0, kSide / 4.0};
+    view.rows = {kSide, 200.0, kSide / 4.0};
+    std::vector<uint8_t> picture(kPictureBytes);
+    for (auto _ : state) {
+        RenderPlane(bench.volume, settings.windowMin, settings.windowMax, settings.clip, view, picture.data());
+        benchmark::DoNotOptimize(picture.data());
+    }
+}
+
+// A coronal reformat across 64 slices of 512 x 512.
+void BM_RenderPlaneCoronal(benchmark::State& state)
+{
+    constexpr int kDepth = 64;
+    TVolume volume;
+    if (!volume.Allocate(kSide, kSide, kDepth).ok())
+        std::abort();
+    for (int k = 0; k < kDepth; ++k)
+        for (int i = 0; i < kSide * kSide; ++i)
+            volume.slices[k][i] = static_cast<float>((i * 37 + k * 11) % 4096 - 1024);
+    ViewSettings settings = Settings();
+    settings.clip.zmax = kDepth - 1;
+    const PlaneView view = WholePlane(volume, ViewPlane::Coronal, kSide / 2);
+    std::vector<uint8_t> picture(kPictureBytes);
+    for (auto _ : state) {
+        RenderPlane(volume, settings.windowMin, settings.windowMax, settings.clip, view, picture.data());
+        benchmark::DoNotOptimize(picture.data());
+    }
+}
+
 // The least a renderer can do: one nearest sample, one window division and one grey byte
 // written three times per pixel.
 void BM_PlainWindowLoop(benchmark::State& state)
@@ -72,5 +109,7 @@ void BM_PlainWindowLoop(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_RenderSlice)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderPlaneZoomed)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RenderPlaneCoronal)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PlainWindowLoop)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -143,3 +143,18 @@ void SkipOption(CommandLine& line, SeriesSkip& skip)
                    return Status::Ok();
                });
 }
+
+CommandLine::ValueReader PlaneName(ViewPlane& target)
+{
+    return [&target](const std::string& option, const std::string& text) {
+        if (text == "axial")
+            target = ViewPlane::Axial;
+        else if (text == "coronal")
+            target = ViewPlane::Coronal;
+        else if (text == "sagittal")
+            target = ViewPlane::Sagittal;
+        else
+            return Refusal(option, "axial, coronal or sagittal, not " + text);
+        return Status::Ok();
+    };
+}

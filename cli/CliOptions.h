@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "discovery/SeriesSkip.h"
 #include "series/SliceOrder.h"
+#include "view/PlaneView.h"
 #include "volume/ClipBox.h"
 
 #include <optional>
@@ -32,3 +33,6 @@ void SliceOrderOption(CommandLine& line, SliceOrder& order);
 // skip: one or both words, comma-separated, else "--skip takes localizer, derived or both
 // (localizer,derived), not <text>".
 void SkipOption(CommandLine& line, SeriesSkip& skip);
+
+// "axial", "coronal" or "sagittal": "<option> takes axial, coronal or sagittal, not <text>".
+CommandLine::ValueReader PlaneName(ViewPlane& target);

@@ -23,6 +23,12 @@ RenderCommand::RenderCommand()
     line_.Value("--clip", "X0:X1,Y0:Y1,Z0:Z1",
                 "the clipping box in inclusive voxel indices, outside dark blue (default: the whole volume)",
                 ClipBoxNumbers(clip_));
+    line_.Value("--plane", "axial|coronal|sagittal",
+                "axial: a slice; coronal: the slices at one row (--at); sagittal: the slices at one column (--at), the "
+                "last slice at the top (default: axial)",
+                PlaneName(plane_));
+    line_.Value("--at", "I", "the row (coronal) or column (sagittal) shown, from 0 (default: the middle one)",
+                WholeNumber(at_));
     SliceOrderOption(line_, series_.order);
     SeriesOption(line_, series_);
 }
@@ -44,6 +50,16 @@ CommandEnd RenderCommand::Run()
                                 window_ ? window_->second : SaturatingTruncate(volume.maxValue), box};
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
+    if (plane_ != ViewPlane::Axial) {
+        const bool coronal = plane_ == ViewPlane::Coronal;
+        const int32_t count = coronal ? volume.height : volume.width;
+        const int at = at_.value_or(count / 2);
+        if (at < 0 || at >= count)
+            return UsageError("--at must lie in [0, " + std::to_string(count - 1) + "]");
+        RenderPlane(volume, settings.windowMin, settings.windowMax, box, WholePlane(volume, plane_, at),
+                    picture.data());
+        return ExitStatusFor(WritePictureAsPng(output_, picture.data(), kPictureSide), Origin::Cli);
+    }
     if (!RenderSlice(volume, settings, picture.data())) {
         const std::string why = "the volume has no picture to render (" + std::to_string(volume.width) + " x " +
                                 std::to_string(volume.height) + " slices)";

@@ -2,12 +2,14 @@
 
 #include "CliCommand.h"
 #include "CliLoad.h"
+#include "view/PlaneView.h"
 #include "volume/ClipBox.h"
 
 #include <optional>
 #include <utility>
 
-// render FOLDER OUT.png: writes the 700 x 700 picture the view would show as a PNG.
+// render FOLDER OUT.png: writes the 700 x 700 picture the view would show as a PNG: a slice, or
+// with --plane coronal or sagittal the reformat at a row or a column (--at).
 class RenderCommand : public CliCommand {
 public:
     RenderCommand();
@@ -19,4 +21,6 @@ private:
     std::optional<int> slice_;
     std::optional<std::pair<int, int>> window_;
     std::optional<ClipBox> clip_;
+    ViewPlane plane_ = ViewPlane::Axial;
+    std::optional<int> at_;
 };

@@ -36,7 +36,7 @@ std::unique_ptr<QApplication> CQuarnelApp::CreateApplication(int& argc, char** a
 int CQuarnelApp::InitInstance(int& argc, char** argv)
 {
     const std::unique_ptr<QApplication> application = CreateApplication(argc, argv);
-    QtModalPrompts prompts;
+    QtModalPrompts prompts{FolderMemory(FolderMemory::UserFile())};
     CQuarnelDlg dialog(prompts);
 
     std::vector<std::string> items;

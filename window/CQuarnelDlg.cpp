@@ -1,16 +1,15 @@
 #include "CQuarnelDlg.h"
 
-#include "discovery/PathSeries.h"
 #include "report/StringPrintf.h"
 #include "resources/ApplicationIcon.h"
 #include "resources/MainDialogControls.h"
 #include "resources/MainDialogTemplate.h"
-#include "series/LoadSeries.h"
 #include "SeriesChooser.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DroppedItems.h"
 #include "toolkit/FramedView.h"
 #include "toolkit/InputBlock.h"
+#include "toolkit/ModalKeyGuard.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 #include "view/RenderSlice.h"
@@ -20,6 +19,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -33,6 +33,7 @@
 namespace {
 const char kDropOneFolder[] = "drop only one folder\n";
 const char kDropAFolder[] = "please drop a folder (not a file)\n";
+const char kDropNothing[] = "nothing to open was dropped: drop a folder or a DICOM file\n";
 const char kNoSuchFolder[] = "the folder does not exist: %s\n";
 const char kOutOfMemory[] = "not enough memory to load this folder\n";
 const char kProgramName[] = "quarnel";
@@ -40,6 +41,8 @@ const char kProgramName[] = "quarnel";
 // the view once the view has its size.
 const ControlTemplate kOpenButton = {OpenButtonId, ControlKind::PushButton, "Open...", 295, 30, 45, 18};
 const ControlTemplate kPointerText = {PointerTextId, ControlKind::StaticText, "", 28, 368, 361, 8};
+// Under the export and Open buttons, above the view: one line of what the last export did.
+const ControlTemplate kExportStatusText = {ExportStatusTextId, ControlKind::StaticText, "", 196, 48, 200, 8};
 // Room between the view and the pointer's line, and below the line.
 constexpr int kPointerTextGap = 2;
 // How long a way out waits for a load to stop before the process ends without it.
@@ -57,25 +60,18 @@ bool IsWayOut(const QKeyEvent& event)
 }
 }  // namespace
 
-Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progress, std::vector<std::string>& warnings,
-                             SeriesCatalog& catalog)
-{
-    if (request.series)
-        return LoadSeries(*GetVolume(), *request.series, LoadOptions{}, progress, &warnings);
-    // Of a run of several volumes, the window shows the first.
-    LoadOptions options;
-    options.volume = 1;
-    return LoadPath(*GetVolume(), request.path, std::string(), options, catalog, progress, &warnings);
-}
-
 CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
-    : TemplateDialog(MainDialogTemplate(), nullptr), m_prompts(prompts), m_loader(std::move(loader))
+    : TemplateDialog(MainDialogTemplate(), nullptr),
+      m_prompts(prompts),
+      m_loader(std::move(loader)),
+      m_modalKeys(std::make_unique<ModalKeyGuard>(*this))
 {
     auto* open = qobject_cast<QPushButton*>(AddControl(kOpenButton));
     open->setText(QStringLiteral("Open\u2026"));
     // Ctrl+O is its keyboard way; the template's tab order stays as it is.
     open->setFocusPolicy(Qt::NoFocus);
     AddControl(kPointerText);
+    AddControl(kExportStatusText);
     // Enter on a focused button is handled here, and no button becomes the default.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -93,6 +89,10 @@ CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
 
 CQuarnelDlg::~CQuarnelDlg()
 {
+    // The controls outlive this part of the dialog: an edit that loses the focus as they go
+    // finishes its editing, which must reach no handler of a dialog already half gone.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     // Only a test ends the dialog during a load; the task's end waits for the worker.
     if (LoadRunning())
         QApplication::restoreOverrideCursor();
@@ -103,6 +103,14 @@ void CQuarnelDlg::RouteEvents()
     connect(m_sliderSlice, &QSlider::valueChanged, this, [this] { OnVScroll(m_sliderSlice); });
     connect(m_sliderWindowMin, &QSlider::valueChanged, this, [this] { OnHScroll(m_sliderWindowMin); });
     connect(m_sliderWindowMax, &QSlider::valueChanged, this, [this] { OnHScroll(m_sliderWindowMax); });
+    // A number typed into an edit counts once the edit is finished (Enter, or the focus leaving
+    // it): 200 can be typed after 40 without its "2" meeting the order rule on the way. The
+    // up-downs' arrows count at each step.
+    for (SpinEditControl* spin :
+         {m_spinClipXMin, m_spinClipXMax, m_spinClipYMin, m_spinClipYMax, m_spinClipZMin, m_spinClipZMax})
+        spin->setKeyboardTracking(false);
+    for (const MainDialogControl id : {SliceIndexEditId, WindowMinEditId, WindowMaxEditId})
+        connect(control<QLineEdit>(id), &QLineEdit::editingFinished, this, [this, id] { OnNumberTyped(id); });
     connect(m_spinClipXMin, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipXMin);
     connect(m_spinClipXMax, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipXMax);
     connect(m_spinClipYMin, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipYMin);
@@ -119,6 +127,12 @@ void CQuarnelDlg::RouteEvents()
     view->SetPaintHandler([this](QPainter& painter) { OnPaint(painter); });
     connect(view, &FramedView::wheelTurned, this, &CQuarnelDlg::OnViewWheel);
     connect(view, &FramedView::navigationKey, this, &CQuarnelDlg::OnViewKey);
+    connect(view, &FramedView::viewKey, this, &CQuarnelDlg::OnViewOwnKey);
+    connect(view, &FramedView::zoomTurned, this, &CQuarnelDlg::OnViewZoom);
+    connect(view, &FramedView::buttonPressed, this,
+            [this](QPoint place, Qt::MouseButton button) { OnViewButton(place, button, true); });
+    connect(view, &FramedView::buttonReleased, this,
+            [this](QPoint place, Qt::MouseButton button) { OnViewButton(place, button, false); });
     connect(view, &FramedView::pointerMoved, this, [this](QPoint place) { OnViewPointer(place); });
     connect(view, &FramedView::pointerLeft, this, [this] { OnViewPointer(std::nullopt); });
     connect(view, &FramedView::menuRequested, this, &CQuarnelDlg::OnViewMenu);
@@ -239,17 +253,14 @@ void CQuarnelDlg::OnDropFiles(const std::vector<std::string>& items)
         return;
     }
     if (items.empty() || items[0].empty()) {
-        m_prompts.ShowMessageBox(this, kDropAFolder);
+        m_prompts.ShowMessageBox(this, kDropNothing);
         return;
     }
     if (!ItemExists(items[0])) {
         m_prompts.ShowMessageBox(this, StringPrintf(kNoSuchFolder, items[0].c_str()));
         return;
     }
-    if (!IsFolder(items[0])) {
-        m_prompts.ShowMessageBox(this, kDropAFolder);
-        return;
-    }
+    // A file is searched as quarnel-cli searches it: a DICOMDIR, or one DICOM file's series.
     StartLoad(LoadRequest{items[0], std::nullopt});
 }
 
@@ -257,14 +268,25 @@ void CQuarnelDlg::OnBnClickedOpen()
 {
     if (LoadRunning() || m_exporting || m_choosingSeries)
         return;
-    if (const std::optional<std::string> folder = m_prompts.AskFolder(this))
-        OnDropFiles({*folder});
+    const std::optional<std::string> folder = m_prompts.AskFolder(this);
+    if (!folder)
+        return;
+    // The chooser asks for a folder: anything else it gives is not one.
+    if (ItemExists(*folder) && !IsFolder(*folder)) {
+        m_prompts.ShowMessageBox(this, kDropAFolder);
+        return;
+    }
+    OnDropFiles({*folder});
 }
 
 void CQuarnelDlg::StartLoad(const LoadRequest& request)
 {
     // Until the load ends only the ways out act: Enter, Escape, the quit button, the close box.
     m_loadInputBlock = std::make_unique<InputBlock>(*this, std::vector<QWidget*>{control(QuitButtonId)}, IsWayOut);
+    // A drag of the box or a pan under way ends here, its release being dropped; the box is
+    // left in order.
+    EndBoxDrag();
+    m_panFrom.reset();
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_loadWarnings.clear();
     m_loadCatalog = SeriesCatalog();
@@ -296,8 +318,17 @@ void CQuarnelDlg::OnLoadFinished()
         m_prompts.ShowMessageBox(this, loaded.message());
         std::exit(0);
     }
-    UpdateViewControls();
-    UpdateTitle();
+    // A failed load that left a series in the volume left the one before: its view stays.
+    if (loaded.ok() || GetVolume()->depth == 0) {
+        UpdateViewControls();
+        UpdateTitle();
+        // The view's keys step the slices at once, with no click first.
+        if (GetVolume()->depth > 0)
+            control(SliceViewId)->setFocus(Qt::OtherFocusReason);
+    } else {
+        UpdatePointerText();
+        control(SliceViewId)->update();
+    }
     if (loaded.code() == StatusCode::OutOfMemory)
         m_prompts.ShowMessageBox(this, kOutOfMemory);
     else if (loaded.code() == StatusCode::Unreadable)
@@ -332,7 +363,7 @@ bool CQuarnelDlg::ChooseSeries(const std::string& found)
 {
     // The view shows the volume again instead of the finished load's progress.
     control(SliceViewId)->update();
-    const SeriesCatalog catalog = m_loadCatalog;
+    const SeriesCatalog catalog = ChoiceOrder(m_loadCatalog);
     m_choosingSeries = true;
     const std::optional<size_t> row =
         m_prompts.ChooseRow(this, SeriesChoiceTable(catalog, found + "\nWhich one is to be loaded?"));

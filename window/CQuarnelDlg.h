@@ -1,6 +1,7 @@
 #pragma once
 
 #include "discovery/SeriesCatalog.h"
+#include "resources/MainDialogControls.h"
 #include "report/Progress.h"
 #include "report/Status.h"
 #include "series/SliceFiles.h"
@@ -8,6 +9,7 @@
 #include "toolkit/ModalPrompts.h"
 #include "toolkit/TemplateDialog.h"
 #include "view/ClipOrder.h"
+#include "view/PlaneView.h"
 #include "view/RenderSlice.h"
 #include "volume/ClipBox.h"
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 class InputBlock;
+class ModalKeyGuard;
 class QPainter;
 class QSlider;
 class SliderControl;
@@ -36,40 +39,51 @@ struct LoadRequest {
 // How a load is read into the program's volume (GetVolume()): a path through LoadPath with no
 // choice, a series through LoadSeries, on a worker thread, adding what it warns of (the slice
 // order, uneven gaps, unreadable slices) to warnings and the series found to catalog (read on
-// SeveralSeries). Tests hand the dialog one of their own.
+// SeveralSeries). The series loaded before stays in the volume until the new one has passed
+// its header pass: a load that stops sooner (nothing found, too few files, files that cannot
+// be read) leaves it as it was. Tests hand the dialog one of their own.
 using SeriesLoader = std::function<Status(const LoadRequest& request, const Progress& progress,
                                           std::vector<std::string>& warnings, SeriesCatalog& catalog)>;
 Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progress, std::vector<std::string>& warnings,
                              SeriesCatalog& catalog);
 
-// The program's only window, built from template 102: the slice view, the controls that
-// steer it, the export and quit buttons; beyond the template an Open button and, under the
-// view, a line telling what the pointer is over. It takes one folder dropped from the file
-// manager, or chosen with Open (or Ctrl+O), and loads it into the volume (GetVolume()); a
-// failed load is told in a message box. The title names the series loaded and its folder.
-// With the view focused (a click), Up/Down step one slice, Page Up/Page Down ten, Home/End
-// go to the first and the last, as the slice slider would. The view's context menu sets the
-// grey window: the series' own, the full range, and the usual CT windows for CT. A folder holding several series asks the user
-// which one to load, in a table of them (ModalPrompts::ChooseRow), and loads the one picked
-// as it loads a folder, or nothing on cancel, the volume and the view kept. The view's state
-// (slice, window, clipping box) lives only in the controls' positions: every repaint reads it
-// from them anew.
-// Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter
-// on a focused push button clicks that button. The quit button, and a series the loader
-// refuses (after its message box), end the process with status 0.
-// A load runs on a worker thread: meanwhile the view shows its progress, the pointer is
-// busy, and no input but the ways out is taken (nor kept for later); Enter, Escape, the
-// close box and the quit button then end the process at once, the load abandoned.
-// The export button asks for a file name and the export's size, then writes the clipping
-// box as a traw3D_ss file on a worker thread behind a progress dialog that can cancel it;
-// what stops an export is told in a message box.
+// The program's only window, built from template 102: the slice view, the controls that steer it,
+// the export and quit buttons; beyond the template an Open button and, under the view, a line
+// telling what the pointer is over. It takes one folder or file (a DICOMDIR, a DICOM file) dropped
+// from the file manager or named on the command line, or a folder chosen with Open (or Ctrl+O),
+// and loads it into the volume (GetVolume()); a failed load is told in a message box. The title
+// names the series loaded and its folder. With the view focused (a click, or a load that has just
+// brought a series in), Up/Down step one slice, Page Up/Page Down ten, Home/End go to the first
+// and the last, as the slice slider would. The view's context menu sets the grey window: the
+// series' own, the full range, and the usual CT windows for CT. A folder holding several series
+// asks the user which one to load, in a table of them (ModalPrompts::ChooseRow), and loads the one
+// picked as it loads a folder, or nothing on cancel, the volume and the view kept. A load that
+// fails and leaves the series before in the volume leaves the view and the title as they were too.
+// The view's state (slice, window, clipping box) lives only in the controls' positions: every
+// repaint reads it from them anew. On the focused view, [ and ] set the slice shown as the box's
+// Z minimum and maximum; an edge or a corner of the box dragged with the left button moves its
+// bounds (the order rule once released); Ctrl+wheel, + and - zoom about the pointer, the middle
+// button pans, 0 gives back the whole slice; C and S show the coronal and sagittal reformats at
+// the row and column last pointed at, with a crosshair at the pointer, and A the slice again.
+// Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter on a
+// focused push button clicks that button. The quit button, and a series the loader refuses (after
+// its message box), end the process with status 0.
+// A load runs on a worker thread: meanwhile the view shows its progress, the pointer is busy, and
+// no input but the ways out is taken (nor kept for later); Enter, Escape, the close box and the
+// quit button then end the process at once, the load abandoned.
+// The export button asks for a file name and the export's size, then writes the clipping box as a
+// traw3D_ss file on a worker thread behind a progress dialog that can cancel it; what stops an
+// export is told in a message box; the line under the export button then says what was written
+// (the file, its size, its voxels) or why nothing was. While it runs the window takes no input
+// at all (nor keeps it for later). A key pressed within half a second after any of the window's modal
+// dialogs closed was meant for that dialog: the window drops it.
 class CQuarnelDlg : public TemplateDialog {
     Q_OBJECT
 public:
     explicit CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader = LoadIntoProgramVolume);
     ~CQuarnelDlg() override;
 
-    // Dropped items (8-bit paths): exactly one folder is loaded, anything else refused with a
+    // Dropped items (8-bit paths): exactly one folder or file is loaded, anything else refused with a
     // message box. Drops and the command line's folder arrive here; nothing happens while a
     // load or an export runs, or while the user picks a series.
     void OnDropFiles(const std::vector<std::string>& items);
@@ -91,6 +105,9 @@ public:
     void OnChangeClipYMax();
     void OnChangeClipZMin();
     void OnChangeClipZMax();
+    // A number typed into the slice edit or a window edit, once the edit is finished: the slice
+    // or the slider goes there, held within its range; anything else puts the number back.
+    void OnNumberTyped(MainDialogControl edit);
     // Draws the current slice into the view's inside; nothing when there is no picture.
     // Not while a load runs: the volume is the worker's then.
     void DrawSliceView(QPainter& view);
@@ -123,8 +140,34 @@ private:
     void ApplySizingRule();
     void OnPaint(QPainter& view);
     void DrawLoadProgress(QPainter& view);
+    // The line under the export button: the file written (path), its size and its voxels
+    // (counts), or why nothing was.
+    void ShowExportStatus(const Status& exported, const std::string& path, const AxisCounts& counts);
     void OnViewWheel(int notches);
     void OnViewKey(int key);
+    // The view's planes, zoom and pan, in CQuarnelDlgPlanes.cpp. What the view shows now: the
+    // plane (axial at the slider's slice, coronal and sagittal at the row and column last
+    // pointed at in the axial plane) and the part of it the zoom leaves in sight.
+    PlaneView CurrentPlaneView() const;
+    bool Zoomed() const { return m_zoom > 1.0; }
+    void OnViewOwnKey(int key);
+    void OnViewZoom(int notches, QPoint place);
+    // Zooms by factor about the view pixel place (its middle when absent), which keeps showing
+    // the voxel it showed; back to the whole plane at a zoom of 1.
+    void ZoomAbout(double factor, std::optional<QPoint> place);
+    void PanBy(QPoint moved);
+    void ShowPlane(ViewPlane plane);
+    void DrawPlaneMarks(QPainter& view);
+    // Dragging the clipping box's edges on the view, in CQuarnelDlgBoxDrag.cpp.
+    void OnViewButton(QPoint place, Qt::MouseButton button, bool pressed);
+    // The box's edges near view pixel place: the bounds a press there takes hold of.
+    struct BoxHold {
+        SpinEditControl* across = nullptr;  // a bound of the axis along the picture's columns
+        SpinEditControl* down = nullptr;    // a bound of the axis along its rows
+    };
+    BoxHold BoxEdgesAt(QPoint place) const;
+    void DragBoxTo(QPoint place);
+    void EndBoxDrag();
     void UpdateTitle();
     // The pointer's line and the view's menu of windows, in CQuarnelDlgPointer.cpp.
     void OnViewPointer(std::optional<QPoint> place);
@@ -151,7 +194,15 @@ private:
     std::string m_loadFolder;                 // the folder the running load's files lie in
     bool m_choosingSeries = false;
     std::unique_ptr<InputBlock> m_loadInputBlock;
+    std::unique_ptr<ModalKeyGuard> m_modalKeys;
     std::optional<QPoint> m_pointer;  // where the pointer is over the view, in its pixels
+    ViewPlane m_plane = ViewPlane::Axial;
+    double m_zoom = 1.0;
+    double m_startAcross = 0.0;  // the first voxels in sight while zoomed, along columns and rows
+    double m_startDown = 0.0;
+    PlaneVoxel m_pointed;  // the voxel last pointed at in the axial plane: where the others cut it
+    std::optional<QPoint> m_panFrom;  // while the middle button drags the zoomed view
+    std::optional<BoxHold> m_boxDrag;  // while an edge of the box is dragged
     bool m_exporting = false;
     QSize m_templateSize;
     QSize m_frameSizedFor;

@@ -9,8 +9,15 @@
 #include "export/NiftiFileName.h"
 #include "export/Traw3DFileName.h"
 #include "report/StringPrintf.h"
+#include "resources/MainDialogControls.h"
+#include "toolkit/InputBlock.h"
 #include "volume/TVolume.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -20,6 +27,7 @@ namespace {
 const std::vector<SaveFilter> kFilters = {{"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss", WithTraw3DExtension},
                                           {"NIfTI-1 (*.nii *.nii.gz)", "*.nii *.nii.gz", WithNiftiExtension}};
 const size_t kNiftiFilter = 1;
+constexpr int kSmallestStatusPixels = 8;
 }  // namespace
 
 void CQuarnelDlg::OnBnClickedExportSignedShort()
@@ -36,6 +44,7 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     const PlannedGrid grid =
         PlanExportGrid(geometry, LimitClipBox(ClipPositions(), geometry.counts), volume.attributes);
     if (!grid.status.ok()) {
+        ShowExportStatus(grid.status, std::string(), AxisCounts{});
         m_prompts.ShowMessageBox(this, grid.status.message());
         return;
     }
@@ -54,6 +63,9 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     choices.format = chosen->filter == kNiftiFilter ? ExportFormat::Nifti : ExportFormat::Traw3D;
     const PlannedExport planned = PlanExport(grid.grid, volume.attributes, choices);
     BackgroundTask exportTask;
+    // The window takes nothing while the export runs, the ways out included: its progress
+    // dialog is where it is cancelled.
+    const InputBlock ignored(*this, {}, [](const QKeyEvent&) { return false; });
     exportTask.Start([&volume, &planned](const Progress& progress) {
         ExportRun run;
         run.progress = progress;
@@ -67,6 +79,33 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     });
     // A cancel was the user's own doing: the console line says it, no box.
     const Status exported = exportTask.status();
+    ShowExportStatus(exported, planned.plan.path, planned.plan.counts);
     if (!exported.ok() && exported.code() != StatusCode::Cancelled)
         m_prompts.ShowMessageBox(this, exported.message());
+}
+
+void CQuarnelDlg::ShowExportStatus(const Status& exported, const std::string& path, const AxisCounts& counts)
+{
+    auto* line = control<QLabel>(ExportStatusTextId);
+    const QString file = QFile::decodeName(path.c_str());
+    QString text;
+    if (exported.ok())
+        text = QStringLiteral("wrote %1: %2 bytes, %3 x %4 x %5 voxels")
+                   .arg(QFileInfo(file).fileName(), QString::number(QFileInfo(file).size()))
+                   .arg(counts.x)
+                   .arg(counts.y)
+                   .arg(counts.z);
+    else if (exported.code() == StatusCode::Cancelled)
+        text = QStringLiteral("export cancelled: nothing written");
+    else
+        text = QStringLiteral("nothing written: ") + QString::fromLocal8Bit(exported.message().c_str());
+    // The line is narrow: its text is drawn smaller where it would not fit, down to a size still
+    // read, then cut in the middle; the whole path and reason show when the pointer rests on it.
+    QFont shown = QWidget::font();
+    int pixels = QFontInfo(shown).pixelSize();
+    while (pixels > kSmallestStatusPixels && QFontMetrics(shown).horizontalAdvance(text) > line->width())
+        shown.setPixelSize(--pixels);
+    line->setFont(shown);
+    line->setText(QFontMetrics(shown).elidedText(text, Qt::ElideMiddle, line->width()));
+    line->setToolTip(exported.ok() ? file : text);
 }

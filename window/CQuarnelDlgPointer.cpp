@@ -15,8 +15,28 @@
 
 void CQuarnelDlg::OnViewPointer(std::optional<QPoint> place)
 {
+    const std::optional<QPoint> before = m_pointer;
     m_pointer = place;
+    QWidget* view = control(SliceViewId);
+    if (place && m_boxDrag) {
+        DragBoxTo(*place);
+    } else if (place && m_panFrom) {
+        const QPoint moved = *place - *m_panFrom;
+        m_panFrom = place;
+        PanBy(moved);
+    } else if (place) {
+        // Near an edge of the box the pointer tells that a press takes hold of it.
+        const BoxHold hold = BoxEdgesAt(*place);
+        const Qt::CursorShape shape = hold.across != nullptr && hold.down != nullptr ? Qt::SizeAllCursor
+                                      : hold.across != nullptr                       ? Qt::SizeHorCursor
+                                      : hold.down != nullptr                         ? Qt::SizeVerCursor
+                                                                                     : Qt::ArrowCursor;
+        view->setCursor(shape);
+    }
     UpdatePointerText();
+    // A reformat's crosshair follows the pointer.
+    if (m_plane != ViewPlane::Axial && before != m_pointer)
+        view->update();
 }
 
 void CQuarnelDlg::UpdatePointerText()
@@ -27,9 +47,18 @@ void CQuarnelDlg::UpdatePointerText()
     if (picture && m_pointer) {
         const int column = m_pointer->x() - 1;
         const int row = m_pointer->y() - 1;
-        const int32_t z = -m_sliderSlice->Position();
-        if (column >= 0 && column < kShownSide && row >= 0 && row < kShownSide && z >= 0 && z < volume.depth)
-            text = PointerText(volume, SampledIndex(column, volume.width), SampledIndex(row, volume.height), z);
+        const PlaneView view = CurrentPlaneView();
+        const PlaneVoxel voxel = VoxelAt(volume, view, column, row);
+        const bool inside = voxel.x >= 0 && voxel.x < volume.width && voxel.y >= 0 && voxel.y < volume.height &&
+                            voxel.z >= 0 && voxel.z < volume.depth;
+        if (column >= 0 && column < kShownSide && row >= 0 && row < kShownSide && inside) {
+            text = PointerText(volume, voxel.x, voxel.y, voxel.z);
+            if (view.plane != ViewPlane::Axial)
+                text = (view.plane == ViewPlane::Coronal ? "coronal   " : "sagittal   ") + text;
+            // Where the reformats cut the volume: the row and column last pointed at in a slice.
+            if (view.plane == ViewPlane::Axial)
+                m_pointed = voxel;
+        }
     }
     SetControlText(PointerTextId, QString::fromLocal8Bit(text.c_str()));
 }

@@ -13,6 +13,7 @@
 #include "volume/TVolume.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 
 #include <algorithm>
@@ -64,6 +65,11 @@ void CQuarnelDlg::UpdateViewControls()
     SetControlText(WindowMaxEditId, QString::number(m_sliderWindowMax->Position()));
     SetControlText(WindowMinEditId, QString::number(m_sliderWindowMin->Position()));
 
+    // A new volume is seen whole, as the view shows it first.
+    m_zoom = 1.0;
+    m_startAcross = 0.0;
+    m_startDown = 0.0;
+    m_pointed = {width / 2, height / 2, depth / 2};
     m_sliderSlice->SetRange(1 - depth, 0);
     m_sliderSlice->SetPosition(-(depth / 2));
     SetControlText(SliceIndexEditId, QString::number(SliceIndex(*m_sliderSlice)));
@@ -91,6 +97,25 @@ void CQuarnelDlg::OnHScroll(QSlider* source)
         SetControlText(WindowMinEditId, QString::number(m_sliderWindowMin->Position()));
         RepaintNow(*this);
     }
+}
+
+void CQuarnelDlg::OnNumberTyped(MainDialogControl edit)
+{
+    auto* line = control<QLineEdit>(edit);
+    bool number = false;
+    const int64_t typed = line->text().trimmed().toLongLong(&number);
+    if (edit == SliceIndexEditId) {
+        const int64_t last = -int64_t{m_sliderSlice->minimum()};
+        if (number && GetVolume()->depth > 0)
+            m_sliderSlice->setValue(static_cast<int>(-std::clamp<int64_t>(typed, 0, last)));
+        SetControlText(SliceIndexEditId, QString::number(SliceIndex(*m_sliderSlice)));
+        return;
+    }
+    SliderControl* slider = edit == WindowMinEditId ? m_sliderWindowMin : m_sliderWindowMax;
+    if (number)
+        slider->setValue(static_cast<int>(std::clamp<int64_t>(typed, slider->minimum(), slider->maximum())));
+    // A slider already at the number typed tells nothing: the edit shows its number again.
+    SetControlText(edit, QString::number(slider->Position()));
 }
 
 void CQuarnelDlg::OnChangeClipXMin()
@@ -128,6 +153,11 @@ void CQuarnelDlg::KeepClipOrder(ClipBound changed, SpinEditControl* minimum, Spi
     // The edits change while the dialog is being built; nothing is corrected or drawn then.
     if (!initialized())
         return;
+    // While an edge of the box is dragged it may pass the other; the rule waits for the release.
+    if (m_boxDrag) {
+        RepaintNow(*this);
+        return;
+    }
     if (const auto target = ClipOrderTarget(changed, minimum->Position(), maximum->Position()))
         (changed == ClipBound::Minimum ? minimum : maximum)->SetPositionFromLow16Bits(*target);
     RepaintNow(*this);
@@ -196,10 +226,15 @@ void CQuarnelDlg::DrawSliceView(QPainter& view)
     const ViewSettings settings = {slicePosition, windowMin, windowMax, ClipPositions()};
 
     std::vector<uint8_t> picture(kPictureBytes, 0);
-    if (!RenderSlice(volume, settings, picture.data()))
+    // The whole axial slice is RenderSlice's picture; a zoomed one and the reformats RenderPlane's.
+    const bool drawn = m_plane == ViewPlane::Axial && !Zoomed()
+                           ? RenderSlice(volume, settings, picture.data())
+                           : RenderPlane(volume, windowMin, windowMax, settings.clip, CurrentPlaneView(), picture.data());
+    if (!drawn)
         return;
     const QImage image(picture.data(), kPictureSide, kPictureSide, kPictureSide * 4, QImage::Format_RGB32);
     view.drawImage(QPoint(1, 1), image, QRect(0, 0, kShownSide, kShownSide));
+    DrawPlaneMarks(view);
 }
 
 void CQuarnelDlg::DrawLoadProgress(QPainter& view)

@@ -9,7 +9,7 @@ std::string PointerText(const TVolume& volume, int32_t x, int32_t y, int32_t z)
 {
     const SeriesAttributes& attributes = volume.attributes;
     std::string text = StringPrintf("voxel (%d, %d, %d)   ", x, y, z);
-    if (const std::optional<PatientVector> patient = VoxelToPatient(volume, x, y, z))
+    if (const std::optional<PatientVector> patient = SliceVoxelToPatient(volume, x, y, z))
         text += StringPrintf("LPS (%.2f, %.2f, %.2f) mm", patient->x, patient->y, patient->z);
     else
         text += StringPrintf("(%.2f, %.2f, %.2f) mm", x * volume.pitchX, y * volume.pitchY, z * volume.pitchZ);

@@ -2,6 +2,7 @@
 
 #include "discovery/MiddleImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -21,7 +22,26 @@ QImage Windowed(const SeriesImage& image)
     }
     return grey;
 }
+
+// A DICOM date (YYYYMMDD) as YYYY-MM-DD; any other text as it is.
+std::string ShownDate(const std::string& date)
+{
+    const bool digits = date.size() == 8 && std::all_of(date.begin(), date.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits ? date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) : date;
+}
 }  // namespace
+
+SeriesCatalog ChoiceOrder(const SeriesCatalog& catalog)
+{
+    // The catalog runs by Series Number already: kept within each patient's study.
+    SeriesCatalog sorted = catalog;
+    std::stable_sort(sorted.series.begin(), sorted.series.end(), [](const DiscoveredSeries& a, const DiscoveredSeries& b) {
+        if (a.patientName != b.patientName)
+            return a.patientName < b.patientName;
+        return a.studyDate < b.studyDate;
+    });
+    return sorted;
+}
 
 QImage MiddleSlicePicture(const DiscoveredSeries& series, int side)
 {
@@ -35,11 +55,13 @@ ChoiceTable SeriesChoiceTable(const SeriesCatalog& catalog, const std::string& q
 {
     ChoiceTable choices;
     choices.question = question;
-    choices.headings = {"Middle slice", "Description", "Modality", "Orientation", "Size", "Slices"};
+    choices.headings = {"Middle slice", "Patient", "Study date", "Series", "Description", "Modality", "Orientation",
+                        "Size", "Slices"};
     choices.pictureSide = kSeriesPictureSide;
     for (const DiscoveredSeries& series : catalog.series) {
         choices.rows.push_back({MiddleSlicePicture(series),
-                                {series.description, series.modality, series.orientation,
+                                {series.patientName, ShownDate(series.studyDate), series.number, series.description,
+                                 series.modality, series.orientation,
                                  std::to_string(series.columns) + " x " + std::to_string(series.rows),
                                  std::to_string(series.sliceCount())}});
     }

@@ -11,9 +11,14 @@
 constexpr int kSeriesPictureSide = 64;
 
 // The chooser's table of the series found under a dropped path, one row per series in the
-// catalog's order: the picture of its middle slice (MiddleSlicePicture), its description,
-// modality, orientation, size ("columns x rows") and slice count. question is shown above it.
+// catalog's order: the picture of its middle slice (MiddleSlicePicture), its patient, study
+// date (YYYY-MM-DD), Series Number, description, modality, orientation, size ("columns x
+// rows") and slice count. question is shown above it.
 ChoiceTable SeriesChoiceTable(const SeriesCatalog& catalog, const std::string& question);
+
+// The catalog in the chooser's order: by patient, then study date, then as the catalog runs
+// (by Series Number).
+SeriesCatalog ChoiceOrder(const SeriesCatalog& catalog);
 
 // The middle file of series (of its names, the one at half their count) as a grey picture
 // scaled to fit side x side, its proportions kept: each value windowed to the slice's own

@@ -1,4 +1,5 @@
-// quarnel: the window. "quarnel [FOLDER]" opens it, loading FOLDER as if it were dropped.
+// quarnel: the window. "quarnel [FOLDER or FILE]" opens it, loading FOLDER (or a DICOMDIR or
+// DICOM FILE) as if it were dropped.
 #include "CQuarnelApp.h"
 #include "toolkit/LoadDataDictionary.h"
 #include "toolkit/RegisterDecoders.h"

@@ -1,5 +1,7 @@
 #include "view/RenderSlice.h"
 
+#include "view/PlaneView.h"
+
 #include "cpu/VectorClones.h"
 
 #include <algorithm>
@@ -90,6 +92,74 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
                 const float* const sourceRow = slice + static_cast<int64_t>(sy) * width;
                 for (int c = 0; c < kPictureSide; ++c)
                     samples[c] = sourceRow[sourceColumn[c]];
+                GreyLevels(samples, kPictureSide, lo, hi, colours);
+                for (int c = 0; c < kPictureSide; ++c)
+                    colours[c] = columnInside[c] ? colours[c] * kGreyStep : kClipColour;
+            } else {
+                std::fill(colours, colours + kPictureSide, kClipColour);
+            }
+        }
+        WriteColours(colours, picture + static_cast<size_t>(r) * kPictureSide * 4);
+    }
+    return true;
+}
+
+bool RenderPlane(const TVolume& volume, int32_t windowMin, int32_t windowMax, const ClipBox& clip,
+                 const PlaneView& view, uint8_t* picture)
+{
+    const int32_t width = volume.width;
+    const int32_t height = volume.height;
+    const int32_t depth = volume.depth;
+    if (depth == 0 || width <= 0 || height <= 0)
+        return false;
+    const bool axial = view.plane == ViewPlane::Axial;
+    const bool coronal = view.plane == ViewPlane::Coronal;
+    const int32_t cut = axial ? depth : coronal ? height : width;
+    if (view.at < 0 || view.at > cut - 1)
+        return false;
+    // Each axis's bounds, minimums clamped into it as RenderSlice clamps them.
+    const auto within = [](int32_t index, int32_t minimum, int32_t maximum, int32_t count) {
+        return !(std::clamp(minimum, 0, count - 1) > index) && !(index > maximum);
+    };
+    const int32_t acrossCount = coronal || axial ? width : height;
+    const int32_t downCount = axial ? height : depth;
+    const int32_t acrossMin = coronal || axial ? clip.xmin : clip.ymin;
+    const int32_t acrossMax = coronal || axial ? clip.xmax : clip.ymax;
+    const int32_t downMin = axial ? clip.ymin : clip.zmin;
+    const int32_t downMax = axial ? clip.ymax : clip.zmax;
+    const bool cutInside = axial     ? within(view.at, clip.zmin, clip.zmax, depth)
+                           : coronal ? within(view.at, clip.ymin, clip.ymax, height)
+                                     : within(view.at, clip.xmin, clip.xmax, width);
+
+    // Columns repeat in every row: their voxel and their test are worked out once.
+    int64_t columnOffset[kPictureSide];
+    bool columnInside[kPictureSide];
+    bool columnShown[kPictureSide];
+    for (int c = 0; c < kPictureSide; ++c) {
+        const int32_t across = PictureIndex(c, view.columns);
+        columnShown[c] = across >= 0 && across < acrossCount;
+        columnInside[c] = columnShown[c] && within(across, acrossMin, acrossMax, acrossCount);
+        const int32_t held = columnShown[c] ? across : 0;
+        columnOffset[c] = coronal || axial ? held : static_cast<int64_t>(held) * width;
+    }
+    const float lo = static_cast<float>(windowMin);
+    const float hi = static_cast<float>(windowMax);
+    float samples[kPictureSide];
+    uint32_t colours[kPictureSide];
+    int32_t coloursRow = -1;
+    for (int r = 0; r < kPictureSide; ++r) {
+        const int32_t down = PictureIndex(r, view.rows);
+        if (down != coloursRow) {
+            coloursRow = down;
+            const bool rowShown = down >= 0 && down < downCount;
+            // The reformats' rows run down from the last slice.
+            const int32_t index = axial ? down : depth - 1 - down;
+            if (rowShown && cutInside && within(index, downMin, downMax, downCount)) {
+                const float* line = axial     ? volume.slices[view.at] + static_cast<int64_t>(index) * width
+                                    : coronal ? volume.slices[index] + static_cast<int64_t>(view.at) * width
+                                              : volume.slices[index] + view.at;
+                for (int c = 0; c < kPictureSide; ++c)
+                    samples[c] = line[columnOffset[c]];
                 GreyLevels(samples, kPictureSide, lo, hi, colours);
                 for (int c = 0; c < kPictureSide; ++c)
                     colours[c] = columnInside[c] ? colours[c] * kGreyStep : kClipColour;

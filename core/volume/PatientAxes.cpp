@@ -5,6 +5,7 @@
 #include "volume/VolumeGeometry.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 PatientVector Scaled(const PatientVector& v, double factor)
@@ -74,4 +75,16 @@ std::optional<PatientVector> VoxelToPatient(const SeriesAttributes& attributes, 
 std::optional<PatientVector> VoxelToPatient(const TVolume& volume, double x, double y, double z)
 {
     return VoxelToPatient(volume.attributes, GeometryOf(volume).pitches, x, y, z);
+}
+
+std::optional<PatientVector> SliceVoxelToPatient(const TVolume& volume, double x, double y, int32_t k)
+{
+    const std::vector<SlicePlacement>& placements = volume.attributes.placements;
+    const std::optional<PatientAxes> axes = PatientAxesOf(volume.attributes);
+    if (!axes || k < 0 || static_cast<size_t>(k) >= placements.size() || !placements[static_cast<size_t>(k)].hasPosition)
+        return VoxelToPatient(volume, x, y, k);
+    const double* own = placements[static_cast<size_t>(k)].position;
+    const AxisValues pitches = GeometryOf(volume).pitches;
+    const PatientVector point = Sum({own[0], own[1], own[2]}, Scaled(axes->row, x * pitches.x));
+    return Sum(point, Scaled(axes->column, y * pitches.y));
 }

@@ -3,6 +3,7 @@
 #include "volume/AxisTriple.h"
 #include "volume/SlicePlacement.h"
 
+#include <cstdint>
 #include <optional>
 
 struct SeriesAttributes;
@@ -49,3 +50,7 @@ std::optional<PatientVector> VoxelToPatient(const SeriesAttributes& attributes, 
                                             double y, double z);
 // The same for a loaded volume, with its own attributes and pitches.
 std::optional<PatientVector> VoxelToPatient(const TVolume& volume, double x, double y, double z);
+// The centre of voxel (x, y) of slice k of a loaded volume, from where the slice's own file puts
+// it (attributes.placements), its rows and columns along the first slice's; as VoxelToPatient
+// where the slice's position is not known.
+std::optional<PatientVector> SliceVoxelToPatient(const TVolume& volume, double x, double y, int32_t k);

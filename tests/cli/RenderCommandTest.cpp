@@ -6,6 +6,7 @@
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
+#include "view/PlaneView.h"
 #include "view/RenderSlice.h"
 #include "volume/TVolume.h"
 
@@ -103,6 +104,55 @@ TEST_F(RenderCommand, WritesThePictureTheViewWouldShow)
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "resolution 30 20 5\n[0/5]done...-1000.000000 1999.000000\n");
         EXPECT_EQ(ReadPngAsPicture(png), Expected(series.path(), c.settings));
+    }
+}
+
+// --plane coronal and sagittal write the reformat the view shows, at the row or column --at
+// names (the middle one by default), clipped and windowed as a slice.
+TEST_F(RenderCommand, WritesEachPlanesPicture)
+{
+    TVolume volume;
+    {
+        StderrCapture quiet;
+        ASSERT_TRUE(LoadSeries(volume, series.path()).ok());
+    }
+    const ClipBox whole = {0, 29, 0, 19, 0, 4};
+    const ClipBox clipped = {3, 20, 0, 10, 1, 4};
+    struct Case {
+        std::vector<std::string> options;
+        ViewPlane plane;
+        int32_t at;
+        int windowMin, windowMax;
+        ClipBox box;
+    };
+    const Case cases[] = {
+        {{"--plane", "coronal"}, ViewPlane::Coronal, 10, -1000, 1999, whole},
+        {{"--plane", "sagittal"}, ViewPlane::Sagittal, 15, -1000, 1999, whole},
+        {{"--plane", "coronal", "--at", "3", "--window", "100:-50", "--clip", "3:20,0:10,1:4"},
+         ViewPlane::Coronal, 3, 100, -50, clipped},
+        {{"--plane", "sagittal", "--at", "29"}, ViewPlane::Sagittal, 29, -1000, 1999, whole},
+        {{"--plane", "axial", "--slice", "1"}, ViewPlane::Axial, 1, -1000, 1999, whole},
+    };
+    const std::string png = out.file("plane.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options[1]);
+        std::vector<std::string> arguments = {"render", series.path(), png};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun run = RunCli(arguments);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<uint8_t> expected(kPictureBytes, 0);
+        ASSERT_TRUE(RenderPlane(volume, c.windowMin, c.windowMax, c.box, WholePlane(volume, c.plane, c.at),
+                                expected.data()));
+        EXPECT_EQ(ReadPngAsPicture(png), expected);
+    }
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{"--plane", "oblique"}, {"--plane", "coronal", "--at", "20"},
+          {"--plane", "sagittal", "--at", "-1"}}) {
+        std::vector<std::string> arguments = {"render", series.path(), png};
+        arguments.insert(arguments.end(), refused.begin(), refused.end());
+        const CliRun run = RunCli(arguments);
+        EXPECT_EQ(run.status, 2) << refused[1];
+        EXPECT_NE(run.err.find("usage: quarnel-cli"), std::string::npos) << run.err;
     }
 }
 

@@ -14,7 +14,7 @@ const char kUsageLine[] =
     " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--gzip-level N]"
     " [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic] [--order name|position] [--name PATTERN]"
     " [--jobs N] [--shard K/N] [--force] [--verbose] [--skip localizer,derived]"
-    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
+    " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--plane axial|coronal|sagittal] [--at I] [--order name|position]"
     " [--series N|UID] [--volume K]"
     " | series PATH [--json] [--skip localizer,derived]"
     " | phantom DIR [--n N] [--size S]\n";

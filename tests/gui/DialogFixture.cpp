@@ -88,10 +88,16 @@ void DialogFixture::WaitForLoad()
 void DialogFixture::Type(MainDialogControl id, const QString& text)
 {
     SpinEditControl* edit = spin(id);
+    // The focus moves, and leaves the edit, in the active window only (a modal dialog may
+    // have had the activation).
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
     QTest::keyClicks(edit, text);
+    // The user then leaves the edit, which finishes it.
+    QTest::keyClick(edit, Qt::Key_Tab);
 }
 
 SpinEditControl* DialogFixture::spin(MainDialogControl id) const

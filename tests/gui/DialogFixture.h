@@ -41,7 +41,8 @@ protected:
     bool DropOnly(const std::vector<std::string>& items, QPoint point);
     // Waits until the running load, if any, has ended and the dialog is done with it.
     void WaitForLoad();
-    // Replaces the text of a spin box's edit with text, key by key, as a user types it.
+    // Replaces the text of a spin box's edit with text, key by key, as a user types it, then
+    // leaves the edit with Tab.
     void Type(MainDialogControl id, const QString& text);
 
     SpinEditControl* spin(MainDialogControl id) const;

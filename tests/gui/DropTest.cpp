@@ -1,5 +1,6 @@
 // Dropping items on the dialog: one folder loads, anything else is refused with a box.
 #include "tests/gui/DialogFixture.h"
+#include "tests/support/DiscoveryFixture.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/support/TempFolder.h"
@@ -7,6 +8,9 @@
 #include "toolkit/SpinEditControl.h"
 #include "volume/TVolume.h"
 
+
+#include <QApplication>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,7 +69,7 @@ TEST_F(DropTest, ADropAnywhereOnTheDialogLoadsTheFolder)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
+TEST_F(DropTest, AnythingButOneFolderOrFileIsRefusedAndChangesNothing)
 {
     TempFolder loaded;
     WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
@@ -79,7 +83,6 @@ TEST_F(DropTest, AnythingButOneFolderIsRefusedAndChangesNothing)
     const Case cases[] = {
         {{loaded.path(), other.path()}, "drop only one folder\n"},
         {{other.path(), file}, "drop only one folder\n"},
-        {{file}, "please drop a folder (not a file)\n"},
         {{other.file("absent")}, "the folder does not exist: " + other.file("absent") + "\n"},
     };
     Show();
@@ -119,18 +122,59 @@ TEST_F(DropTest, ASecondFolderReplacesTheVolumeAndResetsTheView)
     ExpectFreshView({"pitch:1.0000 1.0000 3.0000 (mm)\nreso :6 5 4", 6, 5, 4, -43, 2986});
 }
 
-TEST_F(DropTest, AFolderWithoutFilesEmptiesTheVolumeAndSaysSoInABox)
+// A folder that holds no series, or files that cannot be read as DICOM: the box tells why, and the series loaded before stays with its view, its title and
+// the controls as the user left them.
+TEST_F(DropTest, AFailedLoadKeepsTheSeriesLoadedBefore)
 {
     TempFolder loaded;
     WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
+    TempFolder empty;
+    TempFolder junk;
+    std::ofstream(junk.file("notes.txt")) << "not DICOM";
+    std::ofstream(junk.file("a.bin")) << "neither";
+    struct Case {
+        std::string folder;
+        std::string message;
+    };
+    const Case cases[] = {{empty.path(), "no file exist\n" + empty.path()},
+                          {junk.path(), "no file exist\n" + junk.path()}};
+    Show();
+    {
+        StderrCapture quiet;
+        Drop({loaded.path()});
+    }
+    const QString title = dialog->windowTitle();
+    spin(ClipXMinEditId)->SetPosition(1);
+    slider(SliceSliderId)->setValue(-2);
+    const QImage before = ViewPixels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        prompts.messages.clear();
+        StderrCapture console;
+        Drop({c.folder});
+        // Told on the console and, for a window started without one, in a box naming the folder.
+        EXPECT_EQ(console.text().substr(console.text().size() - 14), "no file exist\n");
+        EXPECT_EQ(prompts.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(GetVolume()->depth, 3);
+        EXPECT_EQ(GetVolume()->slices[1][0], 950.0f);
+        EXPECT_EQ(dialog->windowTitle(), title);
+        EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3");
+        EXPECT_EQ(spin(ClipXMinEditId)->Position(), 1);
+        EXPECT_EQ(text(SliceIndexEditId), "2");
+        EXPECT_EQ(ViewPixels(), before);
+    }
+}
+
+// With nothing loaded before, a folder with too few files leaves the volume empty and the
+// controls set from it.
+TEST_F(DropTest, AFolderWithTooFewFilesLeavesNoVolumeAndSaysSoInABox)
+{
     TempFolder single;
     Show();
     StderrCapture console;
-    Drop({loaded.path()});
     Drop({single.path()});
     EXPECT_EQ(GetVolume()->depth, 0);
-    EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
-    // Told on the console and, for a window started without one, in a box naming the folder.
+    EXPECT_EQ(text(InformationTextId), "pitch:0.0000 0.0000 0.0000 (mm)\nreso :0 0 0");
     EXPECT_EQ(console.text().substr(console.text().size() - 14), "no file exist\n");
     EXPECT_EQ(prompts.messages, std::vector<std::string>{"no file exist\n" + single.path()});
     EXPECT_EQ(dialog->windowTitle(), "Drop A Folder Containing DCMs");
@@ -140,7 +184,27 @@ TEST_F(DropTest, AFolderWithoutFilesEmptiesTheVolumeAndSaysSoInABox)
     EXPECT_EQ(text(SliceIndexEditId), "0");
     EXPECT_EQ(spin(ClipZMinEditId)->text(), "0");
     EXPECT_EQ(spin(ClipZMaxEditId)->text(), "-1");
-    EXPECT_EQ(spin(ClipXMaxEditId)->text(), "3");
+    EXPECT_EQ(spin(ClipXMaxEditId)->text(), "-1");
+}
+
+// Files without pixels fail past the header pass, before any slice is read: the series
+// before stays, as nothing of the new one was read (FilesWithoutPixelsLeaveTheVolumeEmpty
+// drops them on an empty window).
+TEST_F(DropTest, AFailureBeforeAnySliceIsReadKeepsTheSeriesBefore)
+{
+    TempFolder loaded;
+    WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
+    TempFolder folder;
+    std::ofstream(folder.file("1.dcm")) << "not DICOM";
+    std::ofstream(folder.file("2.dcm")) << "not DICOM either";
+    Show();
+    StderrCapture console;
+    Drop({loaded.path()});
+    const QString title = dialog->windowTitle();
+    Drop({folder.path()});
+    EXPECT_EQ(GetVolume()->depth, 3);
+    EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3");
+    EXPECT_EQ(dialog->windowTitle(), title);
 }
 
 // One slice is a series of depth 1: shown, its slice selector and Z bounds at 0.
@@ -232,3 +296,60 @@ TEST_F(DropTest, AnAllocationFailureIsToldInABoxAndTheWindowGoesOn)
                 "message box: not enough memory to load this folder\n");
 }
 #endif
+
+// A file dropped, or named on the command line, is searched as quarnel-cli searches it: a
+// DICOMDIR loads the series it lists; a file that holds no series is told in a box and keeps
+// what was loaded. A drop of nothing that can be opened says so.
+TEST_F(DropTest, ADicomdirOrAFileOpensAsQuarnelCliOpensIt)
+{
+    TempFolder loaded;
+    WriteSeries(loaded.path(), 4, 4, Ramp(4, 4, 3));
+    TempFolder tree;
+    WriteDiscoverySeries(tree.path(), SeriesToWrite{"1.2.3.4", "listed", 5, 6},
+                         [](int k) { return "IMAGES/IM" + std::to_string(k + 1); });
+    WriteDicomDir(tree.file("DICOMDIR"), {{"IMAGES", "IM1"}, {"IMAGES", "IM2"}, {"IMAGES", "IM3"}, {"IMAGES", "IM4"},
+                                         {"IMAGES", "IM5"}});
+    std::ofstream(tree.file("notes.txt")) << "not DICOM";
+    Show();
+    {
+        StderrCapture quiet;
+        Drop({loaded.path()});
+        Drop({tree.file("DICOMDIR")});
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(GetVolume()->depth, 5);
+    EXPECT_EQ(GetVolume()->width, 6);
+    EXPECT_EQ(dialog->windowTitle().toStdString(), "listed \u2014 " + tree.file("DICOMDIR") + " \u2014 quarnel");
+
+    StderrCapture console;
+    Drop({tree.file("notes.txt")});
+    EXPECT_EQ(console.text(), "no file exist\n");
+    EXPECT_EQ(prompts.messages, std::vector<std::string>{"no file exist\n" + tree.file("notes.txt")});
+    EXPECT_EQ(GetVolume()->depth, 5);
+
+    prompts.messages.clear();
+    Drop({});
+    Drop({""});
+    EXPECT_EQ(prompts.messages, std::vector<std::string>(2, "nothing to open was dropped: drop a folder or a DICOM file\n"));
+}
+
+// Once a load has brought a series in, the view has the focus: its keys step the slices with
+// no click first. A load that brings nothing leaves the focus where it was.
+TEST_F(DropTest, TheViewHasTheFocusAfterALoad)
+{
+    TempFolder folder;
+    WriteSeries(folder.path(), 8, 8, Ramp(8, 8, 6));
+    TempFolder empty;
+    Show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    spin(ClipXMinEditId)->setFocus();
+    StderrCapture quiet;
+    Drop({empty.path()});
+    EXPECT_EQ(QApplication::focusWidget(), spin(ClipXMinEditId));
+    Drop({folder.path()});
+    EXPECT_EQ(QApplication::focusWidget(), dialog->control(SliceViewId));
+    EXPECT_EQ(text(SliceIndexEditId), "3");
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Up);
+    EXPECT_EQ(text(SliceIndexEditId), "4");
+}

@@ -2,6 +2,7 @@
 // convert on the same series; cancels, the extension rule, and failures told in a box.
 #include "resources/ExportDataSizeControls.h"
 #include "tests/gui/DialogFixture.h"
+#include "tests/gui/ModalAnswers.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Files.h"
 #include "tests/support/FileSizeLimit.h"
@@ -10,12 +11,16 @@
 #include "tests/support/TempFolder.h"
 #include "TExportDataSizeDlg.h"
 #include "toolkit/BackgroundTask.h"
+#include "toolkit/QtModalPrompts.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTest>
-
 
 #include <algorithm>
 #include <cstdio>
@@ -402,4 +407,142 @@ TEST_F(ExportTest, CancelInTheProgressDialogStopsTheExportAndLeavesTheOldFile)
         ClickExport();
     }
     EXPECT_EQ(FileText(out.file("volume.traw3D_ss")).size(), kFullSizeBytes);
+}
+
+// The window's own prompts, the real save dialog: NIfTI-1 picked in its file-type box writes
+// the NIfTI file of the name typed, as convert writes it.
+TEST_F(ExportTest, TheRealSaveDialogsNiftiFilterWritesANiftiFile)
+{
+    QtModalPrompts real;
+    dialog = std::make_unique<CQuarnelDlg>(real);
+    Show();
+    LoadAndClipQuietly();
+    const QString typed = QString::fromStdString(out.file("volume"));
+    ModalAnswers answers({[&](QWidget* modal) {
+                              auto* save = qobject_cast<QFileDialog*>(modal);
+                              auto* types = modal->findChild<QComboBox*>("fileTypeCombo");
+                              if (save == nullptr || types == nullptr)
+                                  return false;
+                              types->setFocus();
+                              QTest::keyClick(types, Qt::Key_Down);
+                              EXPECT_EQ(types->currentText(), "NIfTI-1 (*.nii *.nii.gz)");
+                              save->selectFile(typed);
+                              static_cast<QDialog*>(save)->accept();
+                              return true;
+                          },
+                          [&](QWidget* modal) {
+                              auto* box = qobject_cast<QMessageBox*>(modal);
+                              if (box == nullptr)
+                                  return false;
+                              EXPECT_EQ(box->text(), typed + ".nii\nThis file does not exist.\nDo you want to create it?");
+                              box->button(QMessageBox::Yes)->click();
+                              return true;
+                          },
+                          [&](QWidget* modal) {
+                              auto* size = qobject_cast<TExportDataSizeDlg*>(modal);
+                              if (size == nullptr)
+                                  return false;
+                              QTest::mouseClick(size->control(ExportSizeOkButtonId), Qt::LeftButton);
+                              return true;
+                          }});
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    EXPECT_EQ(answers.answered(), 3u);
+    // An Escape meant for the progress dialog, which closed a moment ago, ends nothing.
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Names(out), std::set<std::string>{"volume.nii"});
+    // The window's export takes its counts from the size dialog: the cubic grid.
+    ChildProcess cli(
+        {QUARNEL_CLI, "convert", series.path(), out.file("cli.nii"), "--clip", "2:16,3:14,1:6", "--grid", "cubic"}, {});
+    ASSERT_EQ(cli.Wait(kPatience), 0) << cli.err();
+    const std::string written = FileText(out.file("volume.nii"));
+    ASSERT_GT(written.size(), 348u);
+    EXPECT_EQ(written.substr(344, 4), std::string("n+1\0", 4));
+    EXPECT_TRUE(written == FileText(out.file("cli.nii")));
+}
+
+// While the export runs the window takes nothing: the ways out, keys into the edits and clicks
+// are dropped, not kept for later; once it has ended, Escape ends the program as ever.
+TEST_F(ExportTest, InputWhileTheExportRunsIsDropped)
+{
+    LoadAndClipQuietly();
+    prompts.savePath = out.file("volume");
+    prompts.modalScript = SizeChoice({}, false, true);
+    prompts.progressScript = [this](BackgroundTask&) {
+        spin(ClipXMinEditId)->setFocus();
+        for (Qt::Key key : {Qt::Key_Up, Qt::Key_Escape, Qt::Key_Return})
+            QTest::keyClick(dialog->windowHandle(), key);
+        QTest::mouseClick(dialog->control(QuitButtonId), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    };
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(spin(ClipXMinEditId)->Position(), 2);
+    EXPECT_EQ(FileText(out.file("volume.traw3D_ss")).size(), kFullSizeBytes);
+    QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// The line under the export button says what the last export did: the file written with its
+// size and voxels, a cancel, or the reason nothing was written.
+TEST_F(ExportTest, TheStatusLineSaysWhatWasWrittenOrWhyNot)
+{
+    const auto line = [this] { return text(ExportStatusTextId).toStdString(); };
+    EXPECT_EQ(line(), "");
+    ClickExport();
+    EXPECT_EQ(line(), "nothing written: cannot export: no volume is loaded");
+
+    LoadAndClipQuietly();
+    prompts.modalScript = SizeChoice({}, false, true);
+    prompts.savePath = out.file("volume");
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    EXPECT_EQ(line(), "wrote volume.traw3D_ss: 8676 bytes, 24 x 12 x 15 voxels");
+    EXPECT_EQ(dialog->control(ExportStatusTextId)->toolTip().toStdString(), out.file("volume.traw3D_ss"));
+
+    const std::string missing = std::string(120, 'm');
+    prompts.savePath = out.file(missing + "/volume");
+    prompts.messages.clear();
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    // Too long for the line: cut in the middle there, whole in its tip.
+    const std::string why = "nothing written: cannot open " + out.file(missing + "/volume.traw3D_ss") +
+                            " for writing: No such file or directory";
+    EXPECT_EQ(dialog->control(ExportStatusTextId)->toolTip().toStdString(), why);
+    EXPECT_EQ(line().substr(0, 29), why.substr(0, 29));
+    EXPECT_NE(line().find("\u2026"), std::string::npos);
+    EXPECT_EQ(line().substr(line().size() - 20), why.substr(why.size() - 20));
+
+    // Held before its first line by the console's lock, so that the cancel comes first.
+    prompts.savePath = out.file("volume");
+    prompts.modalScript = [](QDialog& modal) {
+        SizeChoice({}, false, true)(modal);
+        flockfile(stderr);
+    };
+    prompts.progressScript = [](BackgroundTask& task) {
+        task.Cancel();
+        funlockfile(stderr);
+    };
+    {
+        StderrCapture quiet;
+        ClickExport();
+    }
+    EXPECT_EQ(line(), "export cancelled: nothing written");
+
+    // A cancel in the save dialog asks nothing and leaves the line as it was.
+    const std::string before = line();
+    prompts.savePath = std::nullopt;
+    ClickExport();
+    EXPECT_EQ(line(), before);
 }

@@ -2,6 +2,9 @@
 // volume's values; the view's menu sets the grey window as the user's slider moves would.
 #include "tests/gui/DialogFixture.h"
 #include "tests/gui/ViewPicture.h"
+#include "tests/support/SeriesFixture.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/VolumeFixture.h"
 #include "toolkit/SliderControl.h"
 #include "view/RenderSlice.h"
@@ -219,4 +222,33 @@ TEST_F(PointerTest, TheViewsMenuSetsTheWindowAsTheSlidersWould)
     EXPECT_FALSE(Named(menu, "Series window")->isEnabled());
     EXPECT_TRUE(Named(menu, "Full range")->isEnabled());
     menu->close();
+}
+
+// Slices at uneven gaps (0, 2, 3 and 104.27 mm): the line's position of a voxel is where its
+// slice's own file puts it, not a step of the first two slices away.
+TEST_F(PointerTest, UnderUnevenGapsTheLineTellsEachSlicesOwnPosition)
+{
+    TempFolder folder;
+    const double positions[] = {0.0, 2.0, 3.0, 104.27};
+    for (int k = 0; k < 4; ++k) {
+        DicomSliceFields fields;
+        fields.pixelSpacing = "0.5\\0.5";
+        fields.imagePosition = "-10\\20\\" + QString::number(positions[k]).toStdString();
+        fields.extra = {{0x0020, 0x0037, "1\\0\\0\\0\\1\\0"}};
+        WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", fields);
+    }
+    Show();
+    {
+        StderrCapture quiet;
+        Drop({folder.path()});
+    }
+    QWidget* view = dialog->control(SliceViewId);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        slider(SliceSliderId)->setValue(-k);
+        PointAt(view, QPoint(1 + 350, 1 + 175));  // voxel (2, 1) of a 4 x 4 slice
+        EXPECT_EQ(text(PointerTextId).toStdString(), "voxel (2, 1, " + std::to_string(k) + ")   LPS " +
+                                                         Millimetres(-10 + 2 * 0.5, 20 + 1 * 0.5, positions[k]) +
+                                                         "   stored 0");
+    }
 }

@@ -104,11 +104,12 @@ TEST(SeriesChooser, TheTableHasARowPerSeriesInCatalogOrderWithItsPicture)
     const ChoiceTable choices = SeriesChoiceTable(catalog, "2 series found in /data");
     EXPECT_EQ(choices.question, "2 series found in /data");
     EXPECT_EQ(choices.headings,
-              (std::vector<std::string>{"Middle slice", "Description", "Modality", "Orientation", "Size", "Slices"}));
+              (std::vector<std::string>{"Middle slice", "Patient", "Study date", "Series", "Description", "Modality",
+                                        "Orientation", "Size", "Slices"}));
     EXPECT_EQ(choices.pictureSide, 64);
     ASSERT_EQ(choices.rows.size(), 2u);
-    EXPECT_EQ(choices.rows[0].cells, (std::vector<std::string>{"T1 axial", "MR", "axial", "4 x 4", "2"}));
-    EXPECT_EQ(choices.rows[1].cells, (std::vector<std::string>{"", "CT", "", "512 x 256", "3"}));
+    EXPECT_EQ(choices.rows[0].cells, (std::vector<std::string>{"", "", "7", "T1 axial", "MR", "axial", "4 x 4", "2"}));
+    EXPECT_EQ(choices.rows[1].cells, (std::vector<std::string>{"", "", "", "", "CT", "", "512 x 256", "3"}));
     EXPECT_EQ(choices.rows[0].picture.size(), QSize(64, 64));
     EXPECT_TRUE(choices.rows[1].picture.isNull());
 }
@@ -131,4 +132,34 @@ TEST(SeriesChooser, AMultiFrameSeriesShowsItsMiddleFrame)
     EXPECT_EQ(qGray(picture.pixel(0, 0)), 255);  // frame 1's 15, its highest
     EXPECT_EQ(qGray(picture.pixel(63, 63)), 0);  // and its 0
     EXPECT_EQ(console.text(), "");
+}
+
+// The chooser's rows run by patient, then study date, then as the catalog (by Series Number);
+// a study date shows as YYYY-MM-DD.
+TEST(SeriesChooser, RowsRunByPatientThenStudyThenSeries)
+{
+    SeriesCatalog catalog;
+    const struct {
+        const char* number;
+        const char* patient;
+        const char* date;
+    } found[] = {{"1", "Zeta^Z", "20200101"}, {"2", "Alpha^A", "20210505"}, {"3", "Alpha^A", "20190101"},
+                 {"4", "Mid^M", "2018"},      {"5", "Alpha^A", "20210505"}, {"6", "", ""}};
+    for (const auto& one : found) {
+        DiscoveredSeries series;
+        series.index = static_cast<int32_t>(catalog.series.size()) + 1;
+        series.number = one.number;
+        series.patientName = one.patient;
+        series.studyDate = one.date;
+        catalog.series.push_back(series);
+    }
+    const SeriesCatalog sorted = ChoiceOrder(catalog);
+    std::vector<std::string> numbers;
+    for (const DiscoveredSeries& series : sorted.series)
+        numbers.push_back(series.number);
+    EXPECT_EQ(numbers, (std::vector<std::string>{"6", "3", "2", "5", "4", "1"}));
+    const ChoiceTable choices = SeriesChoiceTable(sorted, "");
+    EXPECT_EQ(choices.rows[1].cells[0], "Alpha^A");
+    EXPECT_EQ(choices.rows[1].cells[1], "2019-01-01");
+    EXPECT_EQ(choices.rows[4].cells[1], "2018");
 }

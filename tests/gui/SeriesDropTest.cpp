@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -83,8 +87,8 @@ TEST_F(SeriesDropTest, SeveralSeriesAskWhichOneInCatalogOrderAndTheOnePickedLoad
     const ChoiceTable& asked = prompts.choiceTables[0];
     EXPECT_EQ(asked.question, "2 series found in " + twoSeries.path() + "\nWhich one is to be loaded?");
     ASSERT_EQ(asked.rows.size(), 2u);
-    EXPECT_EQ(asked.rows[0].cells, (std::vector<std::string>{"first", "MR", "axial", "4 x 4", "3"}));
-    EXPECT_EQ(asked.rows[1].cells, (std::vector<std::string>{"second", "MR", "axial", "6 x 5", "2"}));
+    EXPECT_EQ(asked.rows[0].cells, (std::vector<std::string>{"", "", "1", "first", "MR", "axial", "4 x 4", "3"}));
+    EXPECT_EQ(asked.rows[1].cells, (std::vector<std::string>{"", "", "2", "second", "MR", "axial", "6 x 5", "2"}));
     EXPECT_EQ(asked.rows[0].picture.size(), QSize(64, 64));
     EXPECT_EQ(asked.rows[1].picture.size(), QSize(64, 53));
 
@@ -166,9 +170,9 @@ TEST_F(SeriesDropTest, OneSeriesInFilesOfAnyNameLoadsWithoutAsking)
     ExpectFreshView({"pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3", 4, 4, 3, 0, 215});
 }
 
-// A folder with nothing to load empties the volume as it always has, whatever its names, and
-// says so in a box; no series is asked for.
-TEST_F(SeriesDropTest, AFolderWithoutSlicesEmptiesTheVolumeWithoutAsking)
+// A folder with nothing to load, whatever its names, says so in a box and keeps the series
+// loaded before; no series is asked for.
+TEST_F(SeriesDropTest, AFolderWithoutSlicesKeepsTheVolumeWithoutAsking)
 {
     struct Case {
         const char* name;
@@ -192,10 +196,94 @@ TEST_F(SeriesDropTest, AFolderWithoutSlicesEmptiesTheVolumeWithoutAsking)
         StderrCapture console;
         Drop({folder.path()});
         EXPECT_EQ(console.text(), "no file exist\n");
-        EXPECT_EQ(GetVolume()->depth, 0);
-        EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 0");
+        EXPECT_EQ(GetVolume()->depth, 3);
+        EXPECT_EQ(text(InformationTextId), "pitch:0.5000 0.5000 1.0000 (mm)\nreso :4 4 3");
         EXPECT_EQ(prompts.messages, std::vector<std::string>{"no file exist\n" + folder.path()});
         prompts.messages.clear();
         EXPECT_TRUE(prompts.choiceTables.empty());
     }
+}
+
+// A row of the chooser that cannot load (a series of one image) is told in a box; the series
+// loaded before stays, with its view and title.
+TEST_F(SeriesDropTest, ARowThatCannotLoadKeepsTheSeriesLoadedBefore)
+{
+    TempFolder loaded;
+    WriteSeries(loaded.path(), 4, 4, ScatteredSlices(4, 4, 3));
+    // A series of one file whose pixels are gone: listed, and refused when chosen.
+    const TaggedSeries lone = {"m", ".dcm", "1.2.5", "3", "lone", 4, 4, {0}, 0};
+    WriteTaggedSeries(twoSeries.path(), lone);
+    {
+        DcmFileFormat file;
+        ASSERT_TRUE(file.loadFile(twoSeries.file("m1.dcm").c_str()).good());
+        file.loadAllDataIntoMemory();
+        delete file.getDataset()->remove(DCM_PixelData);
+        ASSERT_TRUE(file.saveFile(twoSeries.file("m1.dcm").c_str(), EXS_LittleEndianExplicit).good());
+    }
+    {
+        StderrCapture quiet;
+        Drop({loaded.path()});
+    }
+    const std::vector<float> before(GetVolume()->slices[1], GetVolume()->slices[1] + 16);
+    const QString title = dialog->windowTitle();
+    spin(ClipYMinEditId)->SetPosition(2);
+    StderrCapture console;
+    prompts.chooseScript = [this](const ChoiceTable& table) {
+        for (size_t row = 0; row < table.rows.size(); ++row)
+            if (table.rows[row].cells[3] == "lone")
+                prompts.chosenRow = row;
+    };
+    Drop({twoSeries.path()});
+    ASSERT_EQ(prompts.choiceTables.size(), 1u);
+    EXPECT_EQ(prompts.messages.front(),
+              "cannot load the series: the first file, m1.dcm, declares 4 x 4 values, but it has no pixel data");
+    EXPECT_EQ(GetVolume()->depth, 3);
+    EXPECT_EQ(std::vector<float>(GetVolume()->slices[1], GetVolume()->slices[1] + 16), before);
+    EXPECT_EQ(dialog->windowTitle(), title);
+    EXPECT_EQ(spin(ClipYMinEditId)->Position(), 2);
+}
+
+// A tree of three patients: the chooser lists them by patient, study and series, and the row
+// picked loads that very series.
+TEST_F(SeriesDropTest, ATreeOfThreePatientsIsListedByPatientStudyAndSeries)
+{
+    TempFolder tree;
+    const struct {
+        const char* folder;
+        const char* patient;
+        const char* date;
+        const char* uid;
+        const char* number;
+        int columns;
+    } series[] = {{"p3/s1", "Carter^C", "20200202", "1.3.1", "1", 5},  {"p1/s2", "Adams^A", "20190101", "1.1.2", "2", 6},
+                  {"p1/s1", "Adams^A", "20190101", "1.1.1", "1", 7},  {"p2/s1", "Baker^B", "20180303", "1.2.1", "4", 8},
+                  {"p1/late", "Adams^A", "20200101", "1.1.9", "1", 9}};
+    for (const auto& one : series) {
+        for (int k = 0; k < 2; ++k) {
+            DicomSliceFields fields;
+            fields.columns = one.columns;
+            fields.imagePosition = "0\\0\\" + std::to_string(k);
+            fields.extra = {{0x0020, 0x000E, one.uid},
+                            {0x0020, 0x0011, one.number},
+                            {0x0010, 0x0010, one.patient},
+                            {0x0008, 0x0020, one.date}};
+            std::filesystem::create_directories(tree.file(one.folder));
+            WriteSlice(tree.file(one.folder), "IM" + std::to_string(k), fields);
+        }
+    }
+    prompts.chosenRow = 3;
+    StderrCapture console;
+    Drop({tree.path()});
+    ASSERT_EQ(prompts.choiceTables.size(), 1u);
+    std::vector<std::vector<std::string>> listed;
+    for (const ChoiceRow& row : prompts.choiceTables[0].rows)
+        listed.push_back({row.cells[0], row.cells[1], row.cells[2]});
+    EXPECT_EQ(listed, (std::vector<std::vector<std::string>>{{"Adams^A", "2019-01-01", "1"},
+                                                             {"Adams^A", "2019-01-01", "2"},
+                                                             {"Adams^A", "2020-01-01", "1"},
+                                                             {"Baker^B", "2018-03-03", "4"},
+                                                             {"Carter^C", "2020-02-02", "1"}}));
+    // Row 3 is Baker's series, 8 columns wide.
+    EXPECT_EQ(GetVolume()->depth, 2);
+    EXPECT_EQ(GetVolume()->width, 8);
 }

@@ -6,6 +6,7 @@
 #include "tests/support/TempFolder.h"
 #include "toolkit/DialogGrowth.h"
 #include "toolkit/DialogUnits.h"
+#include "toolkit/ModalKeyGuard.h"
 #include "toolkit/QtModalPrompts.h"
 #include "toolkit/SliderControl.h"
 #include "toolkit/SpinEditControl.h"
@@ -15,7 +16,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -410,12 +413,55 @@ TEST(QtModalPrompts, SaveDialogAsksBeforeReplacingTheFileTheRuleMakes)
         EXPECT_EQ(answers.answered(), 3u);
     }
     {
-        // A name whose file is new is asked about as it was typed.
+        // A name whose file is new is asked about as the file that will be written.
         ModalAnswers answers({ChooseFile(fresh), answer(QMessageBox::Yes)});
         EXPECT_EQ(ask(), fresh.toStdString());
-        EXPECT_EQ(asked, fresh + "\nThis file does not exist.\nDo you want to create it?");
+        EXPECT_EQ(asked, fresh + ".traw3D_ss\nThis file does not exist.\nDo you want to create it?");
     }
     EXPECT_EQ(FileText(existing), "old");
+}
+
+// The filter the user picks in the dialog's file-type box is the one answered, though the box
+// shows the labels alone; the question names the file its rule makes.
+TEST(QtModalPrompts, SaveDialogAnswersTheFilterPickedInItsTypeBox)
+{
+    TempFolder folder;
+    const std::vector<SaveFilter> filters = {
+        {"traw signed short 3D (*traw3D_ss)", "*.traw3D_ss", [](const std::string& c) { return c + ".traw3D_ss"; }},
+        {"NIfTI-1 (*.nii *.nii.gz)", "*.nii *.nii.gz", [](const std::string& c) { return c + ".nii"; }}};
+    const QString typed = QString::fromStdString(folder.file("x"));
+    for (int picked : {1, 0}) {
+        SCOPED_TRACE(picked);
+        QString asked;
+        ModalAnswers answers({[&](QWidget* modal) {
+                                  auto* dialog = qobject_cast<QFileDialog*>(modal);
+                                  auto* types = modal->findChild<QComboBox*>("fileTypeCombo");
+                                  if (dialog == nullptr || types == nullptr)
+                                      return false;
+                                  // As the user picks it: the box's arrow keys, from the first.
+                                  EXPECT_EQ(types->currentIndex(), 0);
+                                  types->setFocus();
+                                  for (int k = 0; k < picked; ++k)
+                                      QTest::keyClick(types, Qt::Key_Down);
+                                  dialog->selectFile(typed);
+                                  static_cast<QDialog*>(dialog)->accept();
+                                  return true;
+                              },
+                              [&](QWidget* modal) {
+                                  auto* box = qobject_cast<QMessageBox*>(modal);
+                                  if (box == nullptr)
+                                      return false;
+                                  asked = box->text();
+                                  box->button(QMessageBox::Yes)->click();
+                                  return true;
+                              }});
+        const std::optional<ChosenSavePath> chosen = QtModalPrompts().AskSavePath(nullptr, filters);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(chosen->filter, static_cast<size_t>(picked));
+        EXPECT_EQ(chosen->path, typed.toStdString());
+        EXPECT_EQ(asked, typed + (picked == 1 ? ".nii" : ".traw3D_ss") +
+                             "\nThis file does not exist.\nDo you want to create it?");
+    }
 }
 
 TEST(QtModalPrompts, FolderChooserGivesTheFolderChosenOrNothing)
@@ -469,4 +515,149 @@ TEST(QtModalPrompts, RunModalTellsOkFromCancel)
         EXPECT_EQ(QtModalPrompts().RunModal(dialog), c.accepted);
         EXPECT_EQ(answers.answered(), 1u);
     }
+}
+
+// Keys that reach a window within half a second after a modal dialog closed are dropped;
+// before any modal dialog, and after the half second, they take their usual way.
+TEST(ModalKeyGuard, DropsTheKeysOfHalfASecondAfterAModalDialogClosed)
+{
+    using namespace std::chrono_literals;
+    auto now = std::chrono::steady_clock::time_point() + 1h;
+    QDialog window;
+    auto* edit = new QLineEdit(&window);
+    const ModalKeyGuard guard(window, [&now] { return now; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    QSignalSpy rejected(&window, &QDialog::rejected);
+    const auto press = [&](Qt::Key key) {
+        window.setVisible(true);
+        QTest::keyClick(window.windowHandle(), key);
+    };
+
+    QTest::keyClicks(edit, "ab");
+    EXPECT_EQ(edit->text(), "ab");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(rejected.count(), 1);
+
+    QDialog modal(&window);
+    modal.setModal(true);
+    modal.show();
+    modal.hide();
+    struct Step {
+        std::chrono::milliseconds after;
+        bool passes;
+    };
+    const Step steps[] = {{0ms, false}, {200ms, false}, {500ms, false}, {501ms, true}, {10000ms, true}};
+    const auto closed = now;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.after.count());
+        now = closed + step.after;
+        const int before = rejected.count();
+        QTest::keyClicks(edit, "c");
+        press(Qt::Key_Escape);
+        EXPECT_EQ(rejected.count() - before, step.passes ? 1 : 0);
+        EXPECT_EQ(edit->text().endsWith("c"), step.passes);
+        edit->setText("ab");
+    }
+    // A dialog that is not modal is no reason to drop a key.
+    QDialog modeless(&window);
+    modeless.show();
+    modeless.hide();
+    const int before = rejected.count();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(rejected.count() - before, 1);
+}
+
+// The folder chooser and the save dialog start where the user last chose, for their kind, and
+// offer the recent folders, newest first, from the settings file between runs.
+TEST(QtModalPrompts, FileDialogsStartInTheLastFolderAndOfferTheRecentOnes)
+{
+    TempFolder settings;
+    TempFolder first;
+    TempFolder second;
+    TempFolder saved;
+    const QString file = QString::fromStdString(settings.file("quarnel/folders.conf"));
+    const QString firstPath = QString::fromStdString(first.path());
+    const QString secondPath = QString::fromStdString(second.path());
+    const QString savedPath = QString::fromStdString(saved.path());
+    QString startedIn;
+    QStringList offered;
+    const auto chooseFolder = [&](const QString& folder) {
+        return [&, folder](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return false;
+            startedIn = dialog->directory().absolutePath();
+            offered = dialog->history();
+            dialog->selectFile(folder);
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        };
+    };
+    {
+        QtModalPrompts prompts{FolderMemory(file)};
+        const ModalAnswers answers({chooseFolder(firstPath)});
+        EXPECT_EQ(prompts.AskFolder(nullptr), first.path());
+    }
+    {
+        QtModalPrompts prompts{FolderMemory(file)};
+        const ModalAnswers answers({chooseFolder(secondPath)});
+        EXPECT_EQ(prompts.AskFolder(nullptr), second.path());
+        EXPECT_EQ(startedIn, firstPath);
+        EXPECT_EQ(offered, QStringList{firstPath});
+    }
+    // The first save starts where a folder was last opened; a later one where the last file went.
+    QtModalPrompts prompts{FolderMemory(file)};
+    const std::vector<SaveFilter> filter = {{"label", "*.traw3D_ss", {}}};
+    std::ofstream(saved.file("x.traw3D_ss")) << "old";
+    for (const QString& expected : {secondPath, savedPath}) {
+        const ModalAnswers answers({[&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog == nullptr)
+                return false;
+            startedIn = dialog->directory().absolutePath();
+            offered = dialog->history();
+            dialog->selectFile(QString::fromStdString(saved.file("x.traw3D_ss")));
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        }});
+        ASSERT_TRUE(prompts.AskSavePath(nullptr, filter));
+        EXPECT_EQ(startedIn, expected);
+    }
+    EXPECT_EQ(offered, (QStringList{savedPath, secondPath, firstPath}));
+    {
+        const ModalAnswers answers({chooseFolder(firstPath)});
+        EXPECT_EQ(prompts.AskFolder(nullptr), first.path());
+        EXPECT_EQ(startedIn, secondPath);
+    }
+    EXPECT_EQ(FolderMemory(file).Recent(), (QStringList{firstPath, savedPath, secondPath}));
+    // A folder that has gone is neither started in nor offered; without a file nothing is kept.
+    QDir(secondPath).removeRecursively();
+    {
+        QtModalPrompts again{FolderMemory(file)};
+        const ModalAnswers answers({chooseFolder(firstPath)});
+        again.AskFolder(nullptr);
+        EXPECT_EQ(offered, (QStringList{firstPath, savedPath}));
+    }
+    FolderMemory none;
+    none.NoteOpened(firstPath);
+    EXPECT_TRUE(none.Recent().isEmpty());
+    EXPECT_TRUE(none.LastOpened().isEmpty());
+}
+
+TEST(FolderMemory, KeepsTheNewestFoldersOnly)
+{
+    TempFolder settings;
+    FolderMemory memory(QString::fromStdString(settings.file("folders.conf")));
+    for (int k = 0; k < 12; ++k)
+        memory.NoteOpened(QStringLiteral("/f%1").arg(k));
+    memory.NoteSaved(QStringLiteral("/f5"));
+    const QStringList recent = memory.Recent();
+    ASSERT_EQ(recent.size(), FolderMemory::kRecentCount);
+    EXPECT_EQ(recent.front(), "/f5");
+    EXPECT_EQ(recent[1], "/f11");
+    EXPECT_EQ(recent.count("/f5"), 1);
+    EXPECT_EQ(memory.LastOpened(), "/f11");
+    EXPECT_EQ(memory.LastSaved(), "/f5");
 }

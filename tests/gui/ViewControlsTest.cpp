@@ -143,19 +143,70 @@ TEST_F(ViewControlsTest, KeysOnTheFocusedViewStepTheSlices)
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
 }
 
-TEST_F(ViewControlsTest, TheWindowEditsAreNeverRead)
+// A number typed into the slice edit, a window edit or a clipping edit counts once the edit is
+// finished (the focus leaves it): until then the controls and the picture stay. The slice and
+// the sliders are held within their ranges; what is not a number gives way to the number shown.
+TEST_F(ViewControlsTest, TypedNumbersCountOnceTheEditIsFinished)
 {
     SetVolume(16, 16, 4, 0.0f, 500.0f);
     Show();
     dialog->UpdateViewControls();
-    const QImage before = ViewPixels();
-    for (MainDialogControl id : {WindowMinEditId, WindowMaxEditId}) {
-        dialog->control(id)->setFocus();
-        QTest::keyClicks(dialog->control(id), "77");
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    struct Case {
+        MainDialogControl edit;
+        const char* typed;
+        const char* shown;
+        ViewSettings settings;  // once finished
+    };
+    const Case cases[] = {
+        {WindowMinEditId, "77", "77", {-2, 77, 500, 0, 15, 0, 15, 0, 3}},
+        {WindowMaxEditId, "9999", "500", {-2, 77, 500, 0, 15, 0, 15, 0, 3}},
+        {WindowMaxEditId, "300", "300", {-2, 77, 300, 0, 15, 0, 15, 0, 3}},
+        {WindowMinEditId, "-40", "0", {-2, 0, 300, 0, 15, 0, 15, 0, 3}},
+        {WindowMinEditId, "abc", "0", {-2, 0, 300, 0, 15, 0, 15, 0, 3}},
+        {SliceIndexEditId, "3", "3", {-3, 0, 300, 0, 15, 0, 15, 0, 3}},
+        {SliceIndexEditId, "30", "3", {-3, 0, 300, 0, 15, 0, 15, 0, 3}},
+        {SliceIndexEditId, "1", "1", {-1, 0, 300, 0, 15, 0, 15, 0, 3}},
+        {SliceIndexEditId, "x", "1", {-1, 0, 300, 0, 15, 0, 15, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.edit) + " " + c.typed);
+        QWidget* edit = dialog->control(c.edit);
+        edit->setFocus();
+        const QImage before = ViewPixels();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(ViewPixels(), before);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(text(c.edit), c.shown);
+        EXPECT_EQ(CompareWithRenderSlice(ViewPixels(), c.settings), "");
     }
-    EXPECT_EQ(slider(WindowMinSliderId)->Position(), 0);
-    EXPECT_EQ(slider(WindowMaxSliderId)->Position(), 500);
-    EXPECT_EQ(ViewPixels(), before);
+}
+
+// With X minimum at 40, 200 typed into X maximum is 200: the order rule meets the number when
+// the edit is finished, not its first digit. Typed digits change nothing before that.
+TEST_F(ViewControlsTest, ABoundTypedDigitByDigitMeetsTheOrderRuleWhenFinished)
+{
+    SetVolume(512, 512, 120, 0.0f, 1.0f);
+    Show();
+    dialog->UpdateViewControls();
+    Type(ClipXMinEditId, "40");
+    Type(ClipXMaxEditId, "200");
+    EXPECT_EQ(spin(ClipXMinEditId)->Position(), 40);
+    EXPECT_EQ(spin(ClipXMaxEditId)->Position(), 200);
+
+    SpinEditControl* maximum = spin(ClipYMaxEditId);
+    maximum->setFocus();
+    maximum->selectAll();
+    QTest::keyClicks(maximum, "7");
+    EXPECT_EQ(maximum->Position(), 511);  // not yet taken up
+    QTest::keyClick(maximum, Qt::Key_Tab);
+    EXPECT_EQ(maximum->Position(), 7);
+    // A maximum typed below its minimum meets the rule when finished.
+    Type(ClipYMinEditId, "5");
+    Type(ClipYMaxEditId, "3");
+    EXPECT_EQ(spin(ClipYMaxEditId)->Position(), 6);
 }
 
 TEST_F(ViewControlsTest, EachClippingMinimumStaysBelowItsMaximum)

@@ -22,13 +22,9 @@ std::string Describe(int x, int y, QRgb got, int red, int green, int blue)
 }
 }  // namespace
 
-std::string CompareWithRenderSlice(const QImage& view, const ViewSettings& settings)
+namespace {
+std::string CompareWithPicture(const QImage& view, const std::vector<uint8_t>& picture)
 {
-    if (view.width() != kPictureSide || view.height() != kPictureSide)
-        return "the view is not 700 x 700";
-    std::vector<uint8_t> picture(kPictureBytes, 0);
-    if (!RenderSlice(*GetVolume(), settings, picture.data()))
-        return "RenderSlice produced no picture";
     for (int y = 0; y < kPictureSide; ++y) {
         for (int x = 0; x < kPictureSide; ++x) {
             const QRgb got = view.pixel(x, y);
@@ -44,6 +40,28 @@ std::string CompareWithRenderSlice(const QImage& view, const ViewSettings& setti
         }
     }
     return "";
+}
+}  // namespace
+
+std::string CompareWithRenderSlice(const QImage& view, const ViewSettings& settings)
+{
+    if (view.width() != kPictureSide || view.height() != kPictureSide)
+        return "the view is not 700 x 700";
+    std::vector<uint8_t> picture(kPictureBytes, 0);
+    if (!RenderSlice(*GetVolume(), settings, picture.data()))
+        return "RenderSlice produced no picture";
+    return CompareWithPicture(view, picture);
+}
+
+std::string CompareWithRenderPlane(const QImage& view, int windowMin, int windowMax, const ClipBox& clip,
+                                   const PlaneView& plane)
+{
+    if (view.width() != kPictureSide || view.height() != kPictureSide)
+        return "the view is not 700 x 700";
+    std::vector<uint8_t> picture(kPictureBytes, 0);
+    if (!RenderPlane(*GetVolume(), windowMin, windowMax, clip, plane, picture.data()))
+        return "RenderPlane produced no picture";
+    return CompareWithPicture(view, picture);
 }
 
 QPoint FindViewFrame(const QImage& screenshot)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/PlaneView.h"
 #include "view/ViewSettings.h"
 
 #include <QImage>
@@ -11,6 +12,9 @@
 // under settings: the one-pixel ring is black, pixel (1 + c, 1 + r) shows picture pixel
 // (c, r). Returns "" when they agree, else the first difference.
 std::string CompareWithRenderSlice(const QImage& view, const ViewSettings& settings);
+// The same with what RenderPlane makes of it.
+std::string CompareWithRenderPlane(const QImage& view, int windowMin, int windowMax, const ClipBox& clip,
+                                   const PlaneView& plane);
 
 // Where a 700 x 700 black frame begins in a screenshot: the first run of 700 black pixels,
 // scanning rows from the top. (-1, -1) when there is none.

@@ -1,13 +1,16 @@
 // The real program on a real X server: `quarnel FOLDER` shows the load's progress in its view,
-// then the folder's middle slice; Escape and Enter end it with status 0, during a load too. The
+// then the folder's middle slice; Escape and Enter end it with status 0, during a load too.
+// `quarnel DICOMDIR` opens the series it lists, the view focused for its keys. The
 // line under the view follows the pointer, Ctrl+O opens the folder chooser, and on a 1024 x 768
 // screen the window fits and scrolls to the whole view. The screenshots of the Open button and
 // the pointer's line are kept in the build folder's screenshots/. Skipped where Xvfb is not
 // installed.
+#include "discovery/PathSeries.h"
 #include "series/LoadSeries.h"
 #include "tests/gui/ViewPicture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ConfinedCores.h"
+#include "tests/support/DiscoveryFixture.h"
 #include "tests/support/Files.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/StderrCapture.h"
@@ -353,12 +356,15 @@ TEST(XServerSmoke, ThePointersLineAndTheOpenButtonAndCtrlO)
     ASSERT_TRUE(screen.Press("ctrl+o"));
     EXPECT_FALSE(screen.Window("^Open a folder$").empty()) << "no folder chooser";
     ASSERT_TRUE(screen.Press("Escape", "^Open a folder$"));
+    // A key within half a second after a modal dialog closed is taken as meant for it.
+    const auto chooserClosed = std::chrono::steady_clock::now();
     difference = "no screenshot";
     while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
         const QImage view = screen.View();
         difference = view.isNull() ? "no view frame on screen" : CompareWithRenderSlice(view, settings);
     }
     EXPECT_EQ(difference, "");
+    std::this_thread::sleep_until(chooserClosed + 600ms);
     ASSERT_TRUE(screen.Press("Escape"));
     EXPECT_EQ(quarnel.Wait(kPatience), 0);
     GetVolume()->ReleaseSlices();
@@ -399,6 +405,50 @@ TEST(XServerSmoke, OnA1024By768ScreenTheWindowFitsAndScrollsToTheWholeView)
         difference = view.isNull() ? "no view frame on screen" : CompareWithRenderSlice(view, settings);
     }
     EXPECT_EQ(difference, "");
+    ASSERT_TRUE(screen.Press("Escape"));
+    EXPECT_EQ(quarnel.Wait(kPatience), 0);
+    GetVolume()->ReleaseSlices();
+}
+
+// `quarnel DICOMDIR`: the file opens as quarnel-cli opens it, the view shows the middle slice
+// of the series it lists and has the focus, so that Up steps to the next slice at once; Escape
+// then ends the program.
+TEST(XServerSmoke, QuarnelDicomdirShowsItsSeriesAndTheViewsKeysWorkAtOnce)
+{
+    if (!OnPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed";
+    TempFolder tree;
+    WriteDiscoverySeries(tree.path(), SeriesToWrite{"1.2.3.4", "listed", 6, 48},
+                         [](int k) { return "IMAGES/IM" + std::to_string(k + 1); });
+    WriteDicomDir(tree.file("DICOMDIR"), {{"IMAGES", "IM1"}, {"IMAGES", "IM2"}, {"IMAGES", "IM3"}, {"IMAGES", "IM4"},
+                                         {"IMAGES", "IM5"}, {"IMAGES", "IM6"}});
+    ViewSettings settings;
+    {
+        StderrCapture console;
+        SeriesCatalog catalog;
+        ASSERT_TRUE(LoadPath(*GetVolume(), tree.file("DICOMDIR"), "", LoadOptions{}, catalog).ok());
+        const TVolume& volume = *GetVolume();
+        settings = {-(volume.depth / 2), static_cast<int>(volume.minValue), static_cast<int>(volume.maxValue),
+                    {0, volume.width - 1, 0, volume.height - 1, 0, volume.depth - 1}};
+    }
+    const OnScreen screen;
+    ASSERT_TRUE(screen.ready()) << "Xvfb did not start";
+    ChildProcess quarnel({QUARNEL_EXE, tree.file("DICOMDIR")}, screen.environment());
+    ASSERT_TRUE(quarnel.started());
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto shows = [&](const ViewSettings& shown) {
+        std::string difference = "no screenshot";
+        while (!difference.empty() && std::chrono::steady_clock::now() < deadline) {
+            const QImage view = screen.View();
+            difference = view.isNull() ? "no view frame on screen" : CompareWithRenderSlice(view, shown);
+        }
+        return difference;
+    };
+    ASSERT_EQ(shows(settings), "");
+    ASSERT_TRUE(screen.Press("Up"));
+    ViewSettings next = settings;
+    next.slicePosition -= 1;
+    EXPECT_EQ(shows(next), "");
     ASSERT_TRUE(screen.Press("Escape"));
     EXPECT_EQ(quarnel.Wait(kPatience), 0);
     GetVolume()->ReleaseSlices();

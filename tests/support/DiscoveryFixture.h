@@ -26,3 +26,6 @@ struct SeriesToWrite {
 // Writes series' slices as folder/name(k) for k = 0 .. count - 1, making folders on the way.
 void WriteDiscoverySeries(const std::string& folder, const SeriesToWrite& series,
                           const std::function<std::string(int k)>& name);
+
+// A DICOMDIR at path listing files by their Referenced File ID, the components as DICOM writes them.
+void WriteDicomDir(const std::string& path, const std::vector<std::vector<std::string>>& referenced);

@@ -97,3 +97,49 @@ TEST(PatientAxes, AVolumeMapsWithItsOwnPitchesAndAttributes)
     EXPECT_DOUBLE_EQ(centre->y, 20.35);
     EXPECT_DOUBLE_EQ(centre->z, 31.0);
 }
+
+// Under uneven gaps each slice lies where its own file puts it; its rows and columns run along
+// the first slice's. Without a slice's own position the first two slices' step places it.
+TEST(PatientAxes, ASlicesVoxelLiesAtItsOwnFilesPosition)
+{
+    TVolume volume;
+    volume.width = 4;
+    volume.height = 4;
+    volume.depth = 3;
+    volume.pitchX = 0.5;
+    volume.pitchY = 0.25;
+    volume.pitchZ = 1.0;
+    SeriesAttributes& attributes = volume.attributes;
+    attributes.first = PlacementOf({10, 20, 0}, kSagittal);
+    attributes.second = PlacementOf({9, 20, 0}, kSagittal);
+    attributes.placements = {attributes.first, attributes.second, PlacementOf({-94.27, 21, 0.5}, kSagittal)};
+    struct Case {
+        double x, y;
+        int32_t k;
+        PatientVector expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, {10, 20, 0}},
+        {2, 4, 1, {9, 21, -1}},
+        {0, 0, 2, {-94.27, 21, 0.5}},      // the file's own, not 2 steps from the first
+        {2, 4, 2, {-94.27, 22, -0.5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.k);
+        const std::optional<PatientVector> point = SliceVoxelToPatient(volume, c.x, c.y, c.k);
+        ASSERT_TRUE(point.has_value());
+        EXPECT_DOUBLE_EQ(point->x, c.expected.x);
+        EXPECT_DOUBLE_EQ(point->y, c.expected.y);
+        EXPECT_DOUBLE_EQ(point->z, c.expected.z);
+    }
+    // A slice whose file gave no position, or none noted: the step of the first two.
+    attributes.placements[2].hasPosition = false;
+    const std::optional<PatientVector> stepped = SliceVoxelToPatient(volume, 0, 0, 2);
+    ASSERT_TRUE(stepped.has_value());
+    EXPECT_DOUBLE_EQ(stepped->x, 8.0);
+    attributes.placements.clear();
+    EXPECT_DOUBLE_EQ(SliceVoxelToPatient(volume, 0, 0, 2)->x, 8.0);
+    // Without a first position nothing is placed.
+    attributes.first.hasPosition = false;
+    EXPECT_FALSE(SliceVoxelToPatient(volume, 0, 0, 0).has_value());
+}

@@ -9,7 +9,7 @@ const DialogTemplate& MainDialogTemplate()
         102, "Drop A Folder Containing DCMs", DialogFrame::Sizing, 0, 0, 400, 373, "Calibri", 11, true,
         {
             {InformationTextId, K::StaticText, "line1\nline2", 3, 4, 148, 17},
-            {SliceIndexEditId, K::ReadOnlyEdit, "", 1, 57, 26, 12},
+            {SliceIndexEditId, K::Edit, "", 1, 57, 26, 12},
             {SliceSliderId, K::VerticalSlider, "", 7, 70, 14, 167},
             {WindowLevelLabelId, K::StaticText, "Win. Lv.", 157, 8, 24, 8},
             {WindowMinLabelId, K::StaticText, "Min", 186, 2, 14, 8},

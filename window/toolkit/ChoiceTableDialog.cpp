@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -93,6 +94,9 @@ void ChoiceTableDialog::FitTable()
     int width = frame;
     for (int column = 0; column < table_->columnCount(); ++column)
         width += table_->columnWidth(column);
+    // Rows beyond those shown bring a vertical scroll bar, which must not take a column's room.
+    if (table_->rowCount() > kRowsShown)
+        width += table_->verticalScrollBar()->sizeHint().width();
     int height = frame + table_->horizontalHeader()->sizeHint().height();
     for (int row = 0; row < std::min(table_->rowCount(), kRowsShown); ++row)
         height += table_->rowHeight(row);

@@ -36,11 +36,17 @@ void FramedView::paintEvent(QPaintEvent*)
 
 void FramedView::wheelEvent(QWheelEvent* event)
 {
-    const int64_t turned = int64_t{pendingWheel_} + event->angleDelta().y();
+    const bool zoom = event->modifiers() & Qt::ControlModifier;
+    int& pending = zoom ? pendingZoom_ : pendingWheel_;
+    const int64_t turned = int64_t{pending} + event->angleDelta().y();
     const int notches = static_cast<int>(turned / kWheelNotch);
-    pendingWheel_ = static_cast<int>(turned % kWheelNotch);
+    pending = static_cast<int>(turned % kWheelNotch);
     event->accept();
-    if (notches != 0)
+    if (notches == 0)
+        return;
+    if (zoom)
+        emit zoomTurned(notches, event->position().toPoint());
+    else
         emit wheelTurned(notches);
 }
 
@@ -59,6 +65,22 @@ void FramedView::keyPressEvent(QKeyEvent* event)
             return;
         }
         break;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BracketRight:
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+    case Qt::Key_Minus:
+    case Qt::Key_0:
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_S:
+        // Shift makes "+" on many keyboards; Ctrl and Alt are others' keys.
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            event->accept();
+            emit viewKey(event->key());
+            return;
+        }
+        break;
     default:
         break;
     }
@@ -69,6 +91,18 @@ void FramedView::mouseMoveEvent(QMouseEvent* event)
 {
     emit pointerMoved(event->position().toPoint());
     QWidget::mouseMoveEvent(event);
+}
+
+void FramedView::mousePressEvent(QMouseEvent* event)
+{
+    emit buttonPressed(event->position().toPoint(), event->button());
+    QWidget::mousePressEvent(event);
+}
+
+void FramedView::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit buttonReleased(event->position().toPoint(), event->button());
+    QWidget::mouseReleaseEvent(event);
 }
 
 void FramedView::leaveEvent(QEvent* event)

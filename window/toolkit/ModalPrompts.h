@@ -45,8 +45,8 @@ public:
     // A modal save dialog offering filters, the first selected, each shown as its label, with
     // no default extension and no initial name. When the selected filter's written rule makes
     // the path of an existing file other than the one chosen, a Yes/No question asks whether
-    // to replace that file; otherwise a chosen file that does not exist yet is confirmed with a
-    // Yes/No question. No returns to the dialog. Returns the chosen full path and filter, or
+    // to replace that file; otherwise a file to be written that does not exist yet is confirmed
+    // with a Yes/No question naming it as it will be written. No returns to the dialog. Returns the chosen full path and filter, or
     // nothing when the user cancels.
     virtual std::optional<ChosenSavePath> AskSavePath(QWidget* parent, const std::vector<SaveFilter>& filters) = 0;
 
