@@ -10,7 +10,7 @@
 
 // What a NIfTI-1 header of an export says: signed 16-bit samples, x fastest, on counts voxels
 // of pitches millimetres; the scaling readers apply to them (real = slope * sample + intercept);
-// a description (at most 79 bytes are kept).
+// a description in UTF-8 (at most 79 bytes are kept, cut before a character that runs past them).
 struct NiftiFacts {
     AxisCounts counts;
     AxisValues pitches;
