@@ -42,8 +42,7 @@ std::string Latin1(const std::string& value)
     return text;
 }
 
-// ASCII with Japanese kanji in code extensions, which glibc's iconv reads as ISO-2022-JP-2
-// though DCMTK finds no converter of its own for them there.
+// ASCII with Japanese kanji in code extensions, which glibc's iconv reads as ISO-2022-JP-2.
 bool JapaneseKanji(const std::string& set)
 {
     bool kanji = false;
@@ -61,13 +60,27 @@ bool JapaneseKanji(const std::string& set)
     }
 }
 
-// One set's converter to UTF-8, made once per thread and set.
+// iconv's name for a set that DCMTK cannot select over glibc's iconv (Japanese kanji) or does
+// not know (Latin-9, newer than DCMTK 3.6.7); empty for the others.
+std::string IconvOnly(const std::string& set)
+{
+    if (JapaneseKanji(set))
+        return "ISO-2022-JP-2";
+    if (set == "ISO_IR 203")
+        return "ISO-8859-15";
+    return {};
+}
+
+// One set's converter to UTF-8, made once per thread and set: DCMTK's, or for the sets it
+// cannot take, iconv's through DCMTK's encoding class.
 class Converter {
 public:
-    explicit Converter(const std::string& set) : kanji_(JapaneseKanji(set))
+    explicit Converter(const std::string& set)
     {
-        usable_ = kanji_ ? kanjiEncoding_.selectEncoding("ISO-2022-JP-2", "UTF-8").good()
-                         : dicomSet_.selectCharacterSet(set.c_str()).good();
+        const std::string iconvName = IconvOnly(set);
+        iconvOnly_ = !iconvName.empty();
+        usable_ = iconvOnly_ ? encoding_.selectEncoding(iconvName.c_str(), "UTF-8").good()
+                             : dicomSet_.selectCharacterSet(set.c_str()).good();
         const bool singleByteName = set.rfind("ISO_IR ", 0) == 0 && set != "ISO_IR 192";
         singleByte_ = singleByteName && set.find('\\') == std::string::npos;
     }
@@ -80,8 +93,9 @@ public:
         if (!usable_)
             return false;
         OFString converted;
-        const OFCondition status = kanji_ ? kanjiEncoding_.convertString(value.data(), value.size(), converted)
-                                          : dicomSet_.convertString(value.data(), value.size(), converted, delimiters);
+        const OFCondition status = iconvOnly_
+                                       ? encoding_.convertString(value.data(), value.size(), converted)
+                                       : dicomSet_.convertString(value.data(), value.size(), converted, delimiters);
         if (status.bad())
             return false;
         utf8.assign(converted.c_str(), converted.length());
@@ -89,11 +103,11 @@ public:
     }
 
 private:
-    bool kanji_;
+    bool iconvOnly_ = false;
     bool usable_ = false;
     bool singleByte_ = false;
     DcmSpecificCharacterSet dicomSet_;
-    OFCharacterEncoding kanjiEncoding_;
+    OFCharacterEncoding encoding_;
 };
 
 Converter& ConverterFor(const std::string& set)

@@ -32,6 +32,7 @@ TEST(TextCharacterSet, DecodesEachSetToUtf8)
         {"Cyrillic", "ISO_IR 144", "\xbf\xe3\xe8\xda\xd8\xdd", value, "Пушкин"},
         {"Greek", "ISO_IR 126", "\xc4\xe9\xef\xed\xf5\xf3\xe9\xef\xf2", value, "Διονυσιος"},
         {"Thai", "ISO_IR 166", "\xa1", value, "ก"},
+        {"Latin-9", "ISO_IR 203", "\xa4 \xbd", value, "€ œ"},
         {"UTF-8", "ISO_IR 192", "T\xc3\xaate\\Z\xc3\xbcrich", value, "Tête\\Zürich"},
         {"UTF-8 with a stray byte, mended", "ISO_IR 192", "T\xeate", value, "T\uFFFDte"},
         {"GB18030", "GB18030", "\xd5\xc5", value, "张"},
