@@ -72,12 +72,17 @@ bool SafeByte(unsigned char c)
 bool SafeCharacter(char32_t code)
 {
     const std::pair<char32_t, char32_t> unsafe[] = {
-        {0x80, 0xbf},     {0xd7, 0xd7},     {0xf7, 0xf7},     // Latin-1's controls, spaces and signs
-        {0x2000, 0x206f},                                     // General Punctuation
-        {0x3000, 0x303f},                                     // CJK Symbols and Punctuation
-        {0xfeff, 0xfeff},                                     // the byte order mark
-        {0xff01, 0xff0f}, {0xff1a, 0xff20}, {0xff3b, 0xff40}, {0xff5b, 0xff65},  // fullwidth signs
-        {0xfff0, 0xffff},                                     // Specials, U+FFFD among them
+        {0x80, 0xbf},      // Latin-1's controls, spaces and signs
+        {0xd7, 0xd7},      // the multiplication sign
+        {0xf7, 0xf7},      // the division sign
+        {0x2000, 0x206f},  // General Punctuation
+        {0x3000, 0x303f},  // CJK Symbols and Punctuation
+        {0xfeff, 0xfeff},  // the byte order mark
+        {0xff01, 0xff0f},  // the fullwidth signs
+        {0xff1a, 0xff20},
+        {0xff3b, 0xff40},
+        {0xff5b, 0xff65},
+        {0xfff0, 0xffff},  // Specials, U+FFFD among them
     };
     for (const auto& [low, high] : unsafe) {
         if (code >= low && code <= high)

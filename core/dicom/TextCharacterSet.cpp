@@ -173,7 +173,9 @@ TextCharacterSet::TextCharacterSet(DcmItem& item)
         set_ = Trimmed(set.c_str());
 }
 
-TextCharacterSet::TextCharacterSet(std::string specificCharacterSet) : set_(Trimmed(specificCharacterSet)) {}
+TextCharacterSet::TextCharacterSet(std::string specificCharacterSet) : set_(Trimmed(specificCharacterSet))
+{
+}
 
 std::string TextCharacterSet::Utf8(const std::string& value, const char* delimiters) const
 {

@@ -38,7 +38,8 @@ try:
 except UnicodeDecodeError:
     print('not UTF-8')
 )";
-    const std::optional<std::string> out = RunToEnd({"/usr/bin/python3", "-c", kRead, path}, {}, std::chrono::minutes(1));
+    const std::optional<std::string> out =
+        RunToEnd({"/usr/bin/python3", "-c", kRead, path}, {}, std::chrono::minutes(1));
     if (!out || out->empty())
         return std::nullopt;
     return out->substr(0, out->find('\n'));
@@ -52,8 +53,10 @@ void WriteSeriesIn(const std::string& folder, const std::string& set, const std:
         DicomSliceFields fields;
         fields.pixelSpacing = "0.5\\0.5";
         fields.imagePosition = "0\\0\\" + std::to_string(k);
-        fields.extra = {{0x0008, 0x0005, set},         {0x0008, 0x103E, description},
-                        {0x0010, 0x0010, patient},     {0x0020, 0x000E, "1.2.826.0.1.5"},
+        fields.extra = {{0x0008, 0x0005, set},
+                        {0x0008, 0x103E, description},
+                        {0x0010, 0x0010, patient},
+                        {0x0020, 0x000E, "1.2.826.0.1.5"},
                         {0x0020, 0x0037, "1\\0\\0\\0\\1\\0"}};
         WriteSlice(folder, std::to_string(k + 1) + ".dcm", fields);
     }
@@ -64,7 +67,7 @@ TEST(CharacterSet, DescriptionsAndNamesLeaveInUtf8)
 {
     struct Case {
         const char* name;
-        std::string set;  // Specific Character Set
+        std::string set;          // Specific Character Set
         std::string description;  // as stored
         std::string patient;      // as stored
         std::string descriptionUtf8;
@@ -79,8 +82,8 @@ TEST(CharacterSet, DescriptionsAndNamesLeaveInUtf8)
         {"UTF-8", "ISO_IR 192", "T\xc3\xaate", "M\xc3\xbcller^J\xc3\xbcrgen", "Tête", "Müller^Jürgen",
          "Müller_Jürgen_Tête", "Tête"},
         {"Japanese in ISO 2022", "\\ISO 2022 IR 87", "\x1b$B;3ED\x1b(B",
-         "Yamada^Tarou=\x1b$B;3ED\x1b(B^\x1b$BB@O:\x1b(B", "山田", "Yamada^Tarou=山田^太郎", "Yamada_Tarou_山田_太郎_山田",
-         "山田"},
+         "Yamada^Tarou=\x1b$B;3ED\x1b(B^\x1b$BB@O:\x1b(B", "山田", "Yamada^Tarou=山田^太郎",
+         "Yamada_Tarou_山田_太郎_山田", "山田"},
         {"Greek", "ISO_IR 126", "\xc4\xe9\xef\xed\xf5\xf3\xe9\xef\xf2", "Dionysios", "Διονυσιος", "Dionysios",
          "Dionysios_Διονυσιος", "Διονυσιος"},
         // NIfTI keeps 79 bytes: the character that would run past them is left out whole.

@@ -28,7 +28,10 @@ TEST(TextCharacterSet, DecodesEachSetToUtf8)
         {"Latin-1 bytes in the default set", "ISO_IR 6", "T\xeate", value, "Tête"},
         {"Latin-1", "ISO_IR 100", "T\xeate", value, "Tête"},
         {"Latin-1, padded", "ISO_IR 100 ", "M\xfcller^J\xfcrgen", person, "Müller^Jürgen"},
-        {"Latin-2", "ISO_IR 101", "\xb3\xf3""d\xbc", value, "łódź"},
+        {"Latin-2", "ISO_IR 101",
+         "\xb3\xf3"
+         "d\xbc",
+         value, "łódź"},
         {"Cyrillic", "ISO_IR 144", "\xbf\xe3\xe8\xda\xd8\xdd", value, "Пушкин"},
         {"Greek", "ISO_IR 126", "\xc4\xe9\xef\xed\xf5\xf3\xe9\xef\xf2", value, "Διονυσιος"},
         {"Thai", "ISO_IR 166", "\xa1", value, "ก"},

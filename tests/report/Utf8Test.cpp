@@ -58,12 +58,16 @@ TEST(Utf8, APrefixNeverEndsInsideACharacter)
         std::string prefix;
     };
     const Case cases[] = {
-        {"T\xc3\xaate", 10, "T\xc3\xaate"}, {"T\xc3\xaate", 3, "T\xc3\xaa"},
-        {"T\xc3\xaate", 2, "T"},            {"\xe2\x80\x94x", 2, ""},
-        {"\xe2\x80\x94x", 3, "\xe2\x80\x94"}, {"ab\xf0\x9f\x98\x80", 5, "ab"},
+        {"T\xc3\xaate", 10, "T\xc3\xaate"},
+        {"T\xc3\xaate", 3, "T\xc3\xaa"},
+        {"T\xc3\xaate", 2, "T"},
+        {"\xe2\x80\x94x", 2, ""},
+        {"\xe2\x80\x94x", 3, "\xe2\x80\x94"},
+        {"ab\xf0\x9f\x98\x80", 5, "ab"},
         {"abc", 2, "ab"},
         // Bytes that are no character are cut where asked.
-        {"a\xaa\xaa\xaa\xaa", 3, "a\xaa\xaa"}, {"T\xeate", 2, "T\xea"},
+        {"a\xaa\xaa\xaa\xaa", 3, "a\xaa\xaa"},
+        {"T\xeate", 2, "T\xea"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(std::string(Utf8Prefix(c.text, c.bytes)), c.prefix) << c.text << " to " << c.bytes;
