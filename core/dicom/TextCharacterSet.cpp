@@ -1,5 +1,6 @@
 #include "dicom/TextCharacterSet.h"
 
+#include "dicom/JapaneseIso2022.h"
 #include "report/Utf8.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -42,7 +43,8 @@ std::string Latin1(const std::string& value)
     return text;
 }
 
-// ASCII with Japanese kanji in code extensions, which glibc's iconv reads as ISO-2022-JP-2.
+// Whether set is Japanese in code extensions, kanji among them (ISO 2022 IR 87 or 159, with
+// ASCII or IR 13), which DCMTK cannot select over glibc's iconv.
 bool JapaneseKanji(const std::string& set)
 {
     bool kanji = false;
@@ -52,7 +54,7 @@ bool JapaneseKanji(const std::string& set)
         const std::string term = Trimmed(set.substr(start, end == std::string::npos ? std::string::npos : end - start));
         if (term == "ISO 2022 IR 87" || term == "ISO 2022 IR 159")
             kanji = true;
-        else if (!term.empty() && term != "ISO 2022 IR 6")
+        else if (!term.empty() && term != "ISO 2022 IR 6" && term != "ISO 2022 IR 13")
             return false;
         if (end == std::string::npos)
             return kanji;
@@ -60,27 +62,23 @@ bool JapaneseKanji(const std::string& set)
     }
 }
 
-// iconv's name for a set that DCMTK cannot select over glibc's iconv (Japanese kanji) or does
-// not know (Latin-9, newer than DCMTK 3.6.7); empty for the others.
-std::string IconvOnly(const std::string& set)
-{
-    if (JapaneseKanji(set))
-        return "ISO-2022-JP-2";
-    if (set == "ISO_IR 203")
-        return "ISO-8859-15";
-    return {};
-}
-
 // One set's converter to UTF-8, made once per thread and set: DCMTK's, or for the sets it
-// cannot take, iconv's through DCMTK's encoding class.
+// cannot take, iconv's through DCMTK's encoding class: Japanese with kanji, and Latin-9, newer
+// than DCMTK 3.6.7.
 class Converter {
 public:
     explicit Converter(const std::string& set)
     {
-        const std::string iconvName = IconvOnly(set);
-        iconvOnly_ = !iconvName.empty();
-        usable_ = iconvOnly_ ? encoding_.selectEncoding(iconvName.c_str(), "UTF-8").good()
-                             : dicomSet_.selectCharacterSet(set.c_str()).good();
+        if (JapaneseKanji(set)) {
+            route_ = Route::Japanese;
+            katakana_ = set.find("ISO 2022 IR 13") != std::string::npos;
+            usable_ = encoding_.selectEncoding("ISO-2022-JP-2", "UTF-8").good();
+        } else if (set == "ISO_IR 203") {
+            route_ = Route::Iconv;
+            usable_ = encoding_.selectEncoding("ISO-8859-15", "UTF-8").good();
+        } else {
+            usable_ = dicomSet_.selectCharacterSet(set.c_str()).good();
+        }
         const bool singleByteName = set.rfind("ISO_IR ", 0) == 0 && set != "ISO_IR 192";
         singleByte_ = singleByteName && set.find('\\') == std::string::npos;
     }
@@ -92,8 +90,10 @@ public:
     {
         if (!usable_)
             return false;
+        if (route_ == Route::Japanese)
+            return DecodeJapaneseIso2022(value, katakana_, encoding_, utf8);
         OFString converted;
-        const OFCondition status = iconvOnly_
+        const OFCondition status = route_ == Route::Iconv
                                        ? encoding_.convertString(value.data(), value.size(), converted)
                                        : dicomSet_.convertString(value.data(), value.size(), converted, delimiters);
         if (status.bad())
@@ -103,7 +103,9 @@ public:
     }
 
 private:
-    bool iconvOnly_ = false;
+    enum class Route { Dicom, Iconv, Japanese };
+    Route route_ = Route::Dicom;
+    bool katakana_ = false;
     bool usable_ = false;
     bool singleByte_ = false;
     DcmSpecificCharacterSet dicomSet_;

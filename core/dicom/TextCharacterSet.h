@@ -16,9 +16,9 @@ extern const char kPersonNameDelimiters[];  // "\^="
 // A value of ASCII only (no byte above 0x7f, no escape) is handed on as it is, whatever the set:
 // that costs one look at its bytes. Without a set, or with the default one (ISO_IR 6), bytes
 // above 0x7f are read as Latin-1, as many writers meant them; ISO_IR 192 is taken as it is,
-// mended. Japanese kanji in ISO 2022 (IR 87, IR 159), which DCMTK cannot select over glibc's
-// iconv, and Latin-9 (ISO_IR 203), which DCMTK 3.6.7 does not know, are read by iconv's
-// ISO-2022-JP-2 and ISO-8859-15 through DCMTK's encoding class. Whatever is not
+// mended. Japanese with kanji in ISO 2022 (IR 87, IR 159, with IR 13's katakana or not),
+// which DCMTK cannot select over glibc's iconv, is read by DecodeJapaneseIso2022, and Latin-9
+// (ISO_IR 203), which DCMTK 3.6.7 does not know, by iconv's ISO-8859-15. Whatever is not
 // UTF-8 at the end (a byte the set does not define, a set no converter knows) becomes U+FFFD,
 // the rest of the value kept: a single-byte set's characters one by one, ASCII as it is.
 class TextCharacterSet {

@@ -46,6 +46,14 @@ TEST(TextCharacterSet, DecodesEachSetToUtf8)
         {"Japanese kanji and kana in ISO 2022", "\\ISO 2022 IR 87",
          "Yamada^Tarou=\x1b$B;3ED\x1b(B^\x1b$BB@O:\x1b(B=\x1b$B$d$^$@\x1b(B^\x1b$B$?$m$&\x1b(B", person,
          "Yamada^Tarou=山田^太郎=やまだ^たろう"},
+        {"Japanese katakana and kanji in ISO 2022", "ISO 2022 IR 13\\ISO 2022 IR 87",
+         "\xd4\xcf\xc0\xde^\xc0\xdb\xb3=\x1b$B;3ED\x1b(J^\x1b$BB@O:\x1b(J=\x1b$B$d$^$@\x1b(J^\x1b$B$?$m$&\x1b(J",
+         person, "ﾔﾏﾀﾞ^ﾀﾛｳ=山田^太郎=やまだ^たろう"},
+        {"katakana within kanji", "ISO 2022 IR 13\\ISO 2022 IR 87",
+         "\x1b$B;3\xb1"
+         "ED\x1b(J",
+         value, "山ｱ田"},
+        {"supplementary kanji", "\\ISO 2022 IR 159", "\x1b$(D0!\x1b(B", value, "丂"},
         // What cannot be converted whole keeps what it can.
         {"a byte Arabic does not define", "ISO_IR 127", "\xc7\xa1 x", value, "ا\uFFFD x"},
         {"a set no converter knows", "ISO_IR 999", "T\xeate", value, "T\uFFFDte"},
@@ -54,8 +62,9 @@ TEST(TextCharacterSet, DecodesEachSetToUtf8)
     };
     for (const Case& c : cases) {
         DcmDataset dataset;
-        if (!c.set.empty())
+        if (!c.set.empty()) {
             ASSERT_TRUE(dataset.putAndInsertString(DCM_SpecificCharacterSet, c.set.c_str()).good()) << c.name;
+        }
         EXPECT_EQ(TextCharacterSet(dataset).Utf8(c.value, c.delimiters), c.utf8) << c.name;
         EXPECT_EQ(TextCharacterSet(c.set).Utf8(c.value, c.delimiters), c.utf8) << c.name;
     }
