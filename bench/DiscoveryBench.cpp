@@ -6,6 +6,10 @@
 // A third lists 10,000 small files (100 series of 100 slices of 8 x 8) on 2 cores and on all
 // (taskset) against reading the first 4 KiB of each file on one thread, alternating: the ratio
 // (target at most 2) and the context switches per file (target under 0.1).
+//
+// A third lists 20,000 small files whose description and patient name are written in
+// Latin-1 (ISO_IR 100) or UTF-8 (ISO_IR 192) against the same in ASCII without a character
+// set: the ratios are what decoding the text costs a header pass (near 1).
 #include "DicomSliceWriter.h"
 #include "ProcessRun.h"
 
@@ -32,8 +36,10 @@ std::string BenchFolder(const std::string& name)
     return std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") + "/quarnel-bench-" + name;
 }
 
-// Writes series of slices of side x side values into folder/s<i>/IM<k>, once per process.
-std::string WriteTree(const std::string& name, int series, int slices, int side)
+// Writes series of slices of side x side values into folder/s<i>/IM<k>, once per process,
+// each with the attributes text too.
+std::string WriteTree(const std::string& name, int series, int slices, int side,
+                      const std::vector<ExtraAttribute>& text = {})
 {
     const std::string folder = BenchFolder(name);
     std::filesystem::remove_all(folder);
@@ -48,6 +54,7 @@ std::string WriteTree(const std::string& name, int series, int slices, int side)
             fields.imagePosition = "0\\0\\" + std::to_string(k);
             fields.extra.push_back({0x0020, 0x000E, "1.2.826.0.1.3680043.2." + std::to_string(s + 1)});
             fields.extra.push_back({0x0020, 0x0037, "1\\0\\0\\0\\1\\0"});
+            fields.extra.insert(fields.extra.end(), text.begin(), text.end());
             fields.pixels.assign(static_cast<size_t>(side) * side, static_cast<uint16_t>(k + s));
             if (!WriteDicomSlice(sub + "/IM" + std::to_string(k), fields).ok())
                 std::exit(1);
@@ -140,6 +147,39 @@ void BM_SeriesOfSmallFilesAgainstReadingTheirHeads(benchmark::State& state)
     state.counters["ratio"] = listing / reading;
     state.counters["switches_per_file"] = static_cast<double>(switches) / state.iterations() / kFiles;
 }
+
+// A description and a patient name in the character set set (none: ASCII, no set).
+std::vector<ExtraAttribute> TextIn(const std::string& set, const std::string& description, const std::string& patient)
+{
+    std::vector<ExtraAttribute> text = {{0x0008, 0x103E, description}, {0x0010, 0x0010, patient}};
+    if (!set.empty())
+        text.push_back({0x0008, 0x0005, set});
+    return text;
+}
+
+void BM_SeriesInTheirCharacterSets(benchmark::State& state)
+{
+    static const std::string ascii = WriteTree("text-ascii", 20, 1000, 8, TextIn("", "Tete T1", "Muller^Jurgen"));
+    static const std::string latin1 =
+        WriteTree("text-latin1", 20, 1000, 8, TextIn("ISO_IR 100", "T\xeate T1", "M\xfcller^J\xfcrgen"));
+    static const std::string utf8 =
+        WriteTree("text-utf8", 20, 1000, 8, TextIn("ISO_IR 192", "T\xc3\xaate T1", "M\xc3\xbcller^J\xc3\xbcrgen"));
+    double seconds[3] = {0.0, 0.0, 0.0};
+    for (auto _ : state) {
+        const std::string* trees[3] = {&ascii, &latin1, &utf8};
+        for (int t = 0; t < 3; ++t) {
+            const double run = ProcessSeconds({QUARNEL_CLI, "series", *trees[t]});
+            if (run < 0.0) {
+                state.SkipWithError("quarnel-cli series failed");
+                return;
+            }
+            seconds[t] += run;
+        }
+    }
+    state.counters["ascii_s"] = seconds[0] / state.iterations();
+    state.counters["latin1_over_ascii"] = seconds[1] / seconds[0];
+    state.counters["utf8_over_ascii"] = seconds[2] / seconds[0];
+}
 }  // namespace
 
 BENCHMARK(BM_SeriesAgainstLoadingEverySeries)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -151,4 +191,6 @@ BENCHMARK(BM_SeriesOfSmallFilesAgainstReadingTheirHeads)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+BENCHMARK(BM_SeriesInTheirCharacterSets)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();

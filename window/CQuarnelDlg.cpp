@@ -354,7 +354,7 @@ void CQuarnelDlg::UpdateTitle()
         return;
     }
     const QString separator = QStringLiteral(" \u2014 ");
-    const QString description = QString::fromLocal8Bit(GetVolume()->attributes.description.c_str());
+    const QString description = QString::fromUtf8(GetVolume()->attributes.description);
     setWindowTitle((description.isEmpty() ? QString() : description + separator) +
                    QString::fromLocal8Bit(m_loadFolder.c_str()) + separator + QString::fromLatin1(kProgramName));
 }

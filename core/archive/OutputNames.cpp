@@ -1,5 +1,7 @@
 #include "archive/OutputNames.h"
 
+#include "report/Utf8.h"
+
 #include <algorithm>
 #include <cctype>
 #include <set>
@@ -65,16 +67,43 @@ bool SafeByte(unsigned char c)
     return std::isalnum(c) != 0 || c == '-' || c == '_';
 }
 
+// Whether a name keeps a character beyond ASCII: letters and digits of every script are kept,
+// the spaces, punctuation and symbols of the blocks where names meet them are not.
+bool SafeCharacter(char32_t code)
+{
+    const std::pair<char32_t, char32_t> unsafe[] = {
+        {0x80, 0xbf},      // Latin-1's controls, spaces and signs
+        {0xd7, 0xd7},      // the multiplication sign
+        {0xf7, 0xf7},      // the division sign
+        {0x2000, 0x206f},  // General Punctuation
+        {0x3000, 0x303f},  // CJK Symbols and Punctuation
+        {0xfeff, 0xfeff},  // the byte order mark
+        {0xff01, 0xff0f},  // the fullwidth signs
+        {0xff1a, 0xff20},
+        {0xff3b, 0xff40},
+        {0xff5b, 0xff65},
+        {0xfff0, 0xffff},  // Specials, U+FFFD among them
+    };
+    for (const auto& [low, high] : unsafe) {
+        if (code >= low && code <= high)
+            return false;
+    }
+    return true;
+}
+
 std::string SafeName(const std::string& raw)
 {
     std::string name;
-    for (const unsigned char c : raw) {
-        if (SafeByte(c) && c < 0x80)
-            name += static_cast<char>(c);
+    for (size_t at = 0; at < raw.size();) {
+        const unsigned char c = static_cast<unsigned char>(raw[at]);
+        const size_t length = c >= 0x80 ? Utf8CharacterLength(raw, at) : 1;
+        if (c < 0x80 ? SafeByte(c) : length > 0 && SafeCharacter(Utf8CodePoint(raw, at, length)))
+            name.append(raw, at, length);
         else if (name.empty() || name.back() != '_')
             name += '_';
+        at += length == 0 ? 1 : length;
     }
-    name = name.substr(0, kLongestName);
+    name = std::string(Utf8Prefix(name, kLongestName));
     const size_t first = name.find_first_not_of('_');
     if (first == std::string::npos)
         return "series";

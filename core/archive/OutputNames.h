@@ -12,8 +12,11 @@
 //
 // A name is made safe for every file system: each run of bytes other than ASCII letters,
 // digits, '-' and '_' becomes one '_' (a '.' too, so that a name never holds a dot and
-// "NAME." starts only its own files), the result is cut to 120 bytes and '_' at either end
-// is dropped; an empty result is "series". Names are made unique in the catalog's order: a
+// "NAME." starts only its own files), but that letters and digits beyond ASCII stay, in UTF-8
+// as the fields hold them ("Tête" stays "Tête"; the spaces, punctuation and symbols of Latin-1,
+// General Punctuation, CJK punctuation and fullwidth forms, and bytes that are not UTF-8, count
+// as unsafe); the result is cut to 120 bytes, before a character that would run past them, and
+// '_' at either end is dropped; an empty result is "series". Names are made unique in the catalog's order: a
 // name met before gets "_2", "_3", ... appended (compared without case, for file systems
 // that ignore it); "manifest" counts as met, for the run's manifests. The same catalog gives
 // the same names on every machine.

@@ -6,6 +6,7 @@
 #include "dicom/ReadSlicePlacement.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/TDicomSlice.h"
+#include "dicom/TextCharacterSet.h"
 #include "report/ConsoleCapture.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -91,9 +92,10 @@ void ReadIdentity(DcmDataset& dataset, ImageHeader& header)
     header.seriesUid = AllValues(dataset, DCM_SeriesInstanceUID);
     header.studyUid = AllValues(dataset, DCM_StudyInstanceUID);
     header.seriesNumber = AllValues(dataset, DCM_SeriesNumber);
-    header.description = AllValues(dataset, DCM_SeriesDescription);
+    const TextCharacterSet text(dataset);
+    header.description = text.Utf8(AllValues(dataset, DCM_SeriesDescription));
     header.modality = AllValues(dataset, DCM_Modality);
-    header.patientName = AllValues(dataset, DCM_PatientName);
+    header.patientName = text.Utf8(AllValues(dataset, DCM_PatientName), kPersonNameDelimiters);
     header.studyDate = AllValues(dataset, DCM_StudyDate);
     header.imageType = AllValues(dataset, DCM_ImageType);
     header.mosaic = header.imageType.find("MOSAIC") != std::string::npos;
@@ -152,7 +154,7 @@ SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file)
         return attributes;
     DcmItem& item = *file.dataset;
     attributes.modality = FirstValue(item, DCM_Modality);
-    attributes.description = FirstValue(item, DCM_SeriesDescription);
+    attributes.description = TextCharacterSet(item).Utf8(FirstValue(item, DCM_SeriesDescription));
     double slope = 1.0;
     double intercept = 0.0;
     if (FirstDecimal(item, DCM_RescaleSlope, slope) && FirstDecimal(item, DCM_RescaleIntercept, intercept)) {

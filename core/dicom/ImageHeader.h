@@ -37,9 +37,9 @@ struct ImageHeader {
     std::string seriesUid;     // (0020,000E); empty when missing
     std::string studyUid;      // (0020,000D)
     std::string seriesNumber;  // (0020,0011), as written
-    std::string description;   // Series Description (0008,103E), every value as written
+    std::string description;   // Series Description (0008,103E), every value as written, in UTF-8
     std::string modality;      // (0008,0060)
-    std::string patientName;   // (0010,0010)
+    std::string patientName;   // (0010,0010), in UTF-8
     std::string studyDate;     // (0008,0020)
     std::string imageType;     // Image Type (0008,0008), every value as written ("ORIGINAL\\PRIMARY\\AXIAL")
     int32_t echoNumber = 0;         // 0 when missing
@@ -98,7 +98,7 @@ using HeadersByPath = std::unordered_map<std::string, std::shared_ptr<const Imag
 ImageHeader ReadImageHeader(const std::string& path);
 
 // What file (opened) says of its series and its stored values: Modality, Series Description
-// (first value), Rescale Slope and Intercept (both read and finite, else none), Window Center
+// (first value, in UTF-8), Rescale Slope and Intercept (both read and finite, else none), Window Center
 // and Width (their first values, both read and finite, else none), and its Image Position /
 // Orientation (Patient) as first, Bits Allocated and Pixel Representation. second,
 // placements and rescaleUniform are the series' to set.

@@ -1,6 +1,7 @@
 #include "export/NiftiHeader.h"
 
 #include "export/NiftiAffine.h"
+#include "report/Utf8.h"
 
 #include <nifti1_io.h>
 
@@ -67,7 +68,8 @@ std::optional<std::array<unsigned char, kNiftiHeaderBytes>> NiftiHeaderBytes(con
     }
     image->scl_slope = static_cast<float>(facts.slope);
     image->scl_inter = static_cast<float>(facts.intercept);
-    std::strncpy(image->descrip, facts.description.c_str(), sizeof image->descrip - 1);
+    const std::string descrip(Utf8Prefix(facts.description, sizeof image->descrip - 1));
+    std::strncpy(image->descrip, descrip.c_str(), sizeof image->descrip - 1);
     image->nifti_type = NIFTI_FTYPE_NIFTI1_1;
     image->iname_offset = kNiftiHeaderBytes;
 

@@ -12,7 +12,7 @@
 // What a NIfTI-1 header of an export says: samples of a type (DT_INT16, DT_UINT16, DT_INT8,
 // DT_UINT8, DT_FLOAT32), x fastest, on counts voxels
 // of pitches millimetres; the scaling readers apply to them (real = slope * sample + intercept);
-// a description (at most 79 bytes are kept).
+// a description in UTF-8 (at most 79 bytes are kept, cut before a character that runs past them).
 struct NiftiFacts {
     SampleType samples = SampleType::Int16;
     AxisCounts counts;

@@ -2,7 +2,8 @@
 
 #include <string>
 
-// text as a JSON string, quotes included: '"' and '\' escaped, and every byte below 0x20 or
-// above 0x7e as \u00XX, byte by byte (DICOM's default character set is Latin-1, and file names
-// may hold any bytes), so that the result is ASCII and valid JSON whatever text holds.
+// text as a JSON string, quotes included: '"' and '\' escaped, every byte below 0x20 and 0x7f
+// as \u00XX, UTF-8 characters as they are, so that readers see the text's own letters, and
+// every other byte as \u00XX, read as Latin-1 (file names may hold any bytes, and the
+// manifest's reader takes such an escape back to its byte): valid JSON whatever text holds.
 std::string JsonString(const std::string& text);

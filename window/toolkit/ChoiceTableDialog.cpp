@@ -18,7 +18,7 @@ constexpr int kWidestTable = 1000;
 
 QString Local(const std::string& text)
 {
-    return QString::fromLocal8Bit(text.c_str());
+    return QString::fromUtf8(text);
 }
 }  // namespace
 
