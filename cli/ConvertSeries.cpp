@@ -6,6 +6,9 @@
 #include "export/ExportVolume.h"
 #include "export/VolumeSliceSource.h"
 #include "report/DiagPrintf.h"
+#include "sidecar/BidsSidecar.h"
+#include "sidecar/ExportSidecar.h"
+#include "sidecar/SidecarFile.h"
 #include "stream/ScannedSliceSource.h"
 #include "volume/TVolume.h"
 
@@ -43,8 +46,23 @@ std::optional<std::string> UsageProblem(const PlannedExport& planned, const Expo
     }
 }
 
-CommandEnd Export(SliceSource& source, const std::string& out, const ExportArguments& arguments, int32_t workers,
-                  std::vector<std::string>* written)
+// The BIDS sidecar beside a NIfTI file, unless --no-sidecar: its path, put in place, or how it failed.
+Status WriteSidecarOf(const PlannedExport& planned, const SeriesAttributes& attributes,
+                      const std::vector<SliceHeader>& headers, const ExportArguments& arguments,
+                      std::vector<std::string>& files)
+{
+    if (planned.plan.format != ExportFormat::Nifti || arguments.noSidecar)
+        return Status::Ok();
+    const std::string path = SidecarPathOf(planned.plan.path);
+    const SidecarVolume volume = SidecarVolumeOf(planned.plan, attributes, headers);
+    const Status written = WriteSidecar(path, BidsSidecarText(volume, arguments.sidecarIdentity));
+    if (written.ok())
+        files.push_back(path);
+    return written;
+}
+
+CommandEnd Export(SliceSource& source, const std::vector<SliceHeader>& headers, const std::string& out,
+                  const ExportArguments& arguments, int32_t workers, std::vector<std::string>* written)
 {
     VolumeGeometry geometry = source.geometry();
     const ExportPitchChoice pitches = ChooseExportPitches(geometry.pitches, arguments.pitches);
@@ -63,9 +81,13 @@ CommandEnd Export(SliceSource& source, const std::string& out, const ExportArgum
     PrintFullResolutionLine(grid.grid.fullResolution);
     ExportRun run;
     run.workers = workers;
-    const ExitStatus end = ExitStatusFor(ExportVolume(source, planned, run), Origin::Core);
+    Status exported = ExportVolume(source, planned, run);
+    std::vector<std::string> files = planned.plan.files;
+    if (exported.ok())
+        exported = WriteSidecarOf(planned, source.attributes(), headers, arguments, files);
+    const ExitStatus end = ExitStatusFor(exported, Origin::Core);
     if (end == kExitSuccess && written != nullptr)
-        *written = planned.plan.files;
+        *written = files;
     return end;
 }
 }  // namespace
@@ -82,10 +104,12 @@ CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, 
     } else if (const std::optional<CommandEnd> failed = ReadForCli(read, series)) {
         return *failed;
     }
+    if (arguments.stream)
+        read.headers = SliceHeadersOf(read.scan.files, read.scan.images);
     if (read.held) {
         VolumeSliceSource slices(read.volume);
-        return Export(slices, out, arguments, series.workers, written);
+        return Export(slices, read.headers, out, arguments, series.workers, written);
     }
     ScannedSliceSource files(read.scan);
-    return Export(files, out, arguments, series.workers, written);
+    return Export(files, read.headers, out, arguments, series.workers, written);
 }

@@ -66,4 +66,7 @@ void ExportOptionsOn(CommandLine& line, ExportArguments& arguments)
                    arguments.pitches = pitches;
                    return Status::Ok();
                });
+    line.Flag("--no-sidecar", "writes no OUT.json, the BIDS sidecar beside a NIfTI file", arguments.noSidecar);
+    line.Flag("--sidecar-identity", "the sidecar also gives the patient's name, ID and birth date",
+              arguments.sidecarIdentity);
 }

@@ -19,8 +19,10 @@ struct ExportArguments {
     bool nifti = false;
     ExportValues values = ExportValues::Stored;
     std::optional<AxisValues> pitches;
+    bool noSidecar = false;        // no OUT.json beside a NIfTI file
+    bool sidecarIdentity = false;  // the sidecar names the patient
 };
 
 // Declares the export options on line, read into arguments: --clip, --size, --flip, --nrrd,
-// --stream, --nifti, --values stored|rescaled, --pitch X,Y,Z.
+// --stream, --nifti, --values stored|rescaled, --pitch X,Y,Z, --no-sidecar, --sidecar-identity.
 void ExportOptionsOn(CommandLine& line, ExportArguments& arguments);

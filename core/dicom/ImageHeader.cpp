@@ -3,6 +3,7 @@
 #include "dicom/KeptOpen.h"
 #include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
+#include "dicom/ReadAcquisitionFields.h"
 #include "dicom/ReadSlicePlacement.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/TDicomSlice.h"
@@ -171,6 +172,7 @@ ImageHeader ReadImageHeader(const std::string& path)
     // What the reads below print (an attribute that is not an integer) is not the opening's:
     // it stays in the capture.
     ReadDescription(*file.fileFormat, header);
+    header.acquisition = ReadAcquisitionFields(*file.dataset);
     if (header.kind == ImageFileKind::Image)
         header.opened = KeepOpen(file.source);
     return header;

@@ -9,9 +9,10 @@ namespace {
 const char kUsageLine[] =
     "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID]"
     " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--stream] [--nifti]"
-    " [--values stored|rescaled] [--pitch X,Y,Z] [--order name|position] [--series N|UID]"
+    " [--values stored|rescaled] [--pitch X,Y,Z] [--no-sidecar] [--sidecar-identity] [--order name|position]"
+    " [--series N|UID]"
     " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled]"
-    " [--pitch X,Y,Z] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N] [--force] [--verbose]"
+    " [--pitch X,Y,Z] [--no-sidecar] [--sidecar-identity] [--order name|position] [--name PATTERN] [--jobs N] [--shard K/N] [--force] [--verbose]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--order name|position]"
     " [--series N|UID]"
     " | series PATH [--json]"
@@ -84,7 +85,7 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
                                 " [--flip] [--nrrd] [--stream] [--nifti] [--values stored|rescaled] [--pitch X,Y,Z]"
-                                " [--order name|position] [--series N|UID]\n"},
+                                " [--no-sidecar] [--sidecar-identity] [--order name|position] [--series N|UID]\n"},
         {{"series", "--help"}, "usage: quarnel-cli series PATH [--json]\n"},
         {{"convert", "absent", "out", "--version"}, version},
         {{"render", "--window", "1:2", "--help"}, "usage: quarnel-cli render FOLDER OUT.png [--slice K]"},
