@@ -1,15 +1,19 @@
 #include "dicom/AsciiProtocol.h"
 
 namespace {
-// Where a "#" comment starts outside quotes; npos without one.
+// Where a "#" comment starts outside quotes; npos without one. Siemens quotes text with
+// doubled quotes (""ep2d_bold""): a pair opens or closes as one.
 size_t CommentStart(const std::string& line)
 {
     bool quoted = false;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
+        if (line[i] == '"') {
             quoted = !quoted;
-        else if (line[i] == '#' && !quoted)
+            if (i + 1 < line.size() && line[i + 1] == '"')
+                ++i;
+        } else if (line[i] == '#' && !quoted) {
             return i;
+        }
     }
     return std::string::npos;
 }

@@ -133,9 +133,10 @@ void AddEpi(const SidecarVolume& volume, JsonLines& json)
     const std::optional<double>& bandwidth = first.acquisition.bandwidthPerPixelPhaseEncode;
     const int32_t phaseVoxels = PhaseVoxels(first);
     if (bandwidth && *bandwidth > 0.0 && phaseVoxels > 0) {
-        const double echoSpacing = 1.0 / (*bandwidth * phaseVoxels);
-        json.Add("EffectiveEchoSpacing", Number(echoSpacing));
-        json.Add("TotalReadoutTime", Number(echoSpacing * (phaseVoxels - 1)));
+        // One division each, so that each is the nearest double to its exact value.
+        const double lineBandwidth = *bandwidth * phaseVoxels;
+        json.Add("EffectiveEchoSpacing", Number(1.0 / lineBandwidth));
+        json.Add("TotalReadoutTime", Number((phaseVoxels - 1) / lineBandwidth));
     }
     if (const std::optional<std::string> direction = PhaseEncodingDirection(volume))
         json.Add("PhaseEncodingDirection", JsonString(*direction));
