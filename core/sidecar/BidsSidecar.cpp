@@ -3,6 +3,7 @@
 #include "report/JsonString.h"
 #include "sidecar/SliceTiming.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <sstream>
@@ -82,6 +83,19 @@ std::string ClockTime(const std::string& time)
     return text;
 }
 
+// Image Type with dcm2niix's word for an MR image's third value (P, R or I: phase, real or
+// imaginary) added, unless it is there, so that BIDS tools that look for the word find it.
+std::vector<std::string> ImageType(const std::vector<std::string>& written)
+{
+    static const char* const kWords[][2] = {{"P", "PHASE"}, {"R", "REAL"}, {"I", "IMAGINARY"}};
+    std::vector<std::string> type = written;
+    for (const auto& word : kWords) {
+        if (type.size() >= 3 && type[2] == word[0] && std::find(type.begin(), type.end(), word[1]) == type.end())
+            type.push_back(word[1]);
+    }
+    return type;
+}
+
 bool IsEpi(const AcquisitionFields& fields)
 {
     std::stringstream values(fields.scanningSequence);
@@ -127,12 +141,14 @@ std::vector<double> FileSliceTiming(const SidecarVolume& volume)
     return axis == std::string("k") ? times : std::vector<double>();
 }
 
-void AddEpi(const SidecarVolume& volume, JsonLines& json)
+// The readout's timing (an EPI's alone: its phase is read in one echo train), the phase's
+// direction and the slices' times, each where the headers give it.
+void AddReadout(const SidecarVolume& volume, JsonLines& json)
 {
     const ImageHeader& first = *volume.slices.front().header;
     const std::optional<double>& bandwidth = first.acquisition.bandwidthPerPixelPhaseEncode;
     const int32_t phaseVoxels = PhaseVoxels(first);
-    if (bandwidth && *bandwidth > 0.0 && phaseVoxels > 0) {
+    if (IsEpi(first.acquisition) && bandwidth && *bandwidth > 0.0 && phaseVoxels > 0) {
         // One division each, so that each is the nearest double to its exact value.
         const double lineBandwidth = *bandwidth * phaseVoxels;
         json.Add("EffectiveEchoSpacing", Number(1.0 / lineBandwidth));
@@ -196,7 +212,7 @@ std::string BidsSidecarText(const SidecarVolume& volume, bool identity)
         json.Text("SeriesDescription", first.description);
         json.Text("ProtocolName", fields.protocolName);
         if (!fields.imageType.empty())
-            json.Add("ImageType", TextArray(fields.imageType));
+            json.Add("ImageType", TextArray(ImageType(fields.imageType)));
         if (fields.seriesNumber)
             json.Add("SeriesNumber", std::to_string(*fields.seriesNumber));
         json.Text("AcquisitionTime", ClockTime(EarliestTime(volume.slices)));
@@ -209,8 +225,7 @@ std::string BidsSidecarText(const SidecarVolume& volume, bool identity)
         json.Decimal("RepetitionTime", fields.repetitionTime, 1000.0);
         json.Decimal("InversionTime", fields.inversionTime, 1000.0);
         json.Decimal("FlipAngle", fields.flipAngle);
-        if (IsEpi(fields))
-            AddEpi(volume, json);
+        AddReadout(volume, json);
         if (first.placement.hasOrientation)
             json.Add("ImageOrientationPatientDICOM",
                      NumberArray(std::vector<double>(first.placement.orientation, first.placement.orientation + 6)));

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 // An EPI slice of 64 x 48 voxels whose phase axis is axis, encoded towards its positive end
@@ -68,7 +69,7 @@ TEST(BidsSidecar, ThePhaseEncodingDirectionIsNamedInTheWrittenFilesAxes)
         {"a spin echo EPI", Epi("ROW", true, "SE\\EP"), kStraight, "\"PhaseEncodingDirection\": \"i\",",
          "\"EffectiveEchoSpacing\": 0.00078125,", "\"TotalReadoutTime\": 0.04921875,"},
         {"no phase axis", Epi("", true), kStraight, "", "", ""},
-        {"not an EPI", Epi("COL", true, "GR"), kStraight, "", "", ""},
+        {"not an EPI: no echo train", Epi("COL", true, "GR"), kStraight, "\"PhaseEncodingDirection\": \"j\",", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,4 +119,28 @@ TEST(BidsSidecar, ManufacturersAreNamedAsDcm2niixNamesThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ManufacturerName(c.written), c.name) << c.written;
+}
+
+// dcm2niix adds the word again where it is there already, and misses a P that ends the type.
+TEST(BidsSidecar, AnMrImagesPhaseRealOrImaginaryValueIsAlsoSpelledOut)
+{
+    struct Case {
+        std::vector<std::string> written;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"ORIGINAL", "PRIMARY", "P", "ND"}, R"("ImageType": ["ORIGINAL", "PRIMARY", "P", "ND", "PHASE"],)"},
+        {{"ORIGINAL", "PRIMARY", "R", "ND"}, R"("ImageType": ["ORIGINAL", "PRIMARY", "R", "ND", "REAL"],)"},
+        {{"ORIGINAL", "PRIMARY", "I", "ND"}, R"("ImageType": ["ORIGINAL", "PRIMARY", "I", "ND", "IMAGINARY"],)"},
+        {{"ORIGINAL", "PRIMARY", "P", "ND", "PHASE"}, R"("ImageType": ["ORIGINAL", "PRIMARY", "P", "ND", "PHASE"],)"},
+        {{"DERIVED", "PRIMARY", "P"}, R"("ImageType": ["DERIVED", "PRIMARY", "P", "PHASE"],)"},
+        {{"ORIGINAL", "PRIMARY", "M", "ND"}, R"("ImageType": ["ORIGINAL", "PRIMARY", "M", "ND"],)"},
+        {{"ORIGINAL", "P"}, R"("ImageType": ["ORIGINAL", "P"],)"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        const std::shared_ptr<ImageHeader> header = Epi("COL", true);
+        header->acquisition.imageType = c.written;
+        EXPECT_EQ(Line(BidsSidecarText(VolumeOf(header, kStraight), false), "ImageType"), c.line);
+    }
 }
