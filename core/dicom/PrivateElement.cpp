@@ -14,16 +14,27 @@ std::string Stripped(const OFString& text)
 
 DcmElement* PrivateElement(DcmDataset& dataset, uint16_t group, const std::string& creator, uint16_t offset)
 {
-    for (Uint16 block = 0x10; block <= 0xFF; ++block) {
-        OFString name;
-        if (dataset.findAndGetOFString(DcmTagKey(group, block), name).bad() || Stripped(name) != creator)
+    // One pass over the dataset's elements, which it keeps in tag order, rather than a search
+    // for each of the 240 blocks a creator may reserve: every file's header is read this way.
+    Uint16 block = 0;
+    for (unsigned long i = 0; i < dataset.card() && block == 0; ++i) {
+        DcmElement* element = dataset.getElement(i);
+        const DcmTagKey tag = element->getTag();
+        if (tag.getGroup() > group)
+            break;
+        if (tag.getGroup() < group || tag.getElement() < 0x10)
             continue;
-        DcmElement* element = nullptr;
-        if (dataset.findAndGetElement(DcmTagKey(group, static_cast<Uint16>(block << 8 | offset)), element).bad())
-            return nullptr;
-        return element;
+        if (tag.getElement() > 0xFF)
+            break;
+        OFString name;
+        if (element->getOFString(name, 0).good() && Stripped(name) == creator)
+            block = tag.getElement();
     }
-    return nullptr;
+    DcmElement* element = nullptr;
+    if (block == 0 ||
+        dataset.findAndGetElement(DcmTagKey(group, static_cast<Uint16>(block << 8 | offset)), element).bad())
+        return nullptr;
+    return element;
 }
 
 std::vector<uint8_t> StoredBytes(DcmElement& element, E_ByteOrder order)

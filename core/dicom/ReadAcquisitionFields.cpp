@@ -137,6 +137,8 @@ AcquisitionFields ReadAcquisitionFields(DcmDataset& dataset)
     fields.inversionTime = Decimal(dataset, DCM_InversionTime);
     fields.flipAngle = Decimal(dataset, DCM_FlipAngle);
     ReadImageCsa(CsaHeaderOf(dataset, kCsaImageInfo), fields);
-    ReadSeriesProtocol(CsaHeaderOf(dataset, kCsaSeriesInfo), fields);
+    // The series header is large (its protocol alone some 70 kB) and rarely needed.
+    if (!fields.echoTime || !fields.repetitionTime || !fields.flipAngle)
+        ReadSeriesProtocol(CsaHeaderOf(dataset, kCsaSeriesInfo), fields);
     return fields;
 }
