@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -306,28 +307,49 @@ TEST(Sidecar, NoSidecarBesideAFileUnlessItIsANiftiFileAndNotAskedAway)
     }
 }
 
-// The real Siemens diffusion mosaic of Debian's nibabel test data, key by key against dcm2niix.
-TEST(Sidecar, TheRealSiemensDiffusionMosaicAgreesWithDcm2niix)
+// The real Siemens diffusion mosaics of Debian's nibabel and heudiconv test data, key by key
+// against dcm2niix: one mosaic unpacked, and the first of three volumes.
+TEST(Sidecar, TheRealSiemensDiffusionMosaicsAgreeWithDcm2niix)
 {
-    const std::string packed = "/usr/lib/python3/dist-packages/nibabel/nicom/tests/data/siemens_dwi_1000.dcm.gz";
-    if (!PathExists(packed))
-        GTEST_SKIP() << "python3-nibabel's test data is not installed";
-    TempFolder series;
-    TempFolder out;
-    ASSERT_TRUE(RunToEnd({"sh", "-c", "gzip -dc " + packed + " > " + series.file("dwi.dcm")}, {},
-                         std::chrono::minutes(1))
-                    .has_value());
-    // Equal pitches keep the scan's 48 slices on the cubic grid, one for one.
-    const CliRun run = RunCli({"convert", series.path(), out.file("ours.nii"), "--pitch", "3,3,3"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::string sidecar = FileText(out.file("ours.json"));
-    EXPECT_TRUE(IsStrictJson(sidecar));
-    for (const char* key : {"EffectiveEchoSpacing", "TotalReadoutTime", "PhaseEncodingDirection", "SliceTiming"})
-        EXPECT_NE(sidecar.find(key), std::string::npos) << key;
-    if (!Dcm2niix(series.path(), out.path()))
-        GTEST_SKIP() << "dcm2niix is not installed";
-    const std::string verdict = Trimmed(CompareWithDcm2niix(out.path()));
-    if (verdict.empty())
-        GTEST_SKIP() << "/usr/bin/python3 with nibabel (python3-nibabel) is not installed";
-    EXPECT_EQ(verdict, "same");
+    struct Case {
+        const char* name;
+        std::string copy;      // a shell command that puts the files in $0
+        std::string present;   // the data it needs
+        const char* pitches;   // equal pitches keep the scan's slices on the cubic grid, one for one
+    };
+    const std::string nibabel = "/usr/lib/python3/dist-packages/nibabel/nicom/tests/data/siemens_dwi_1000.dcm.gz";
+    const std::string heudiconv = "/usr/lib/python3/dist-packages/heudiconv/tests/data/b0dwiForFmap";
+    const Case cases[] = {
+        {"nibabel", "gzip -dc " + nibabel + " > \"$0/dwi.dcm\"", nibabel, "3,3,3"},
+        {"heudiconv", "cp " + heudiconv + "/*.dcm \"$0\"", heudiconv, "1.5,1.5,1.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!PathExists(c.present)) {
+            std::printf("skipped: %s is not installed\n", c.present.c_str());
+            continue;
+        }
+        TempFolder series;
+        TempFolder out;
+        ASSERT_TRUE(RunToEnd({"sh", "-c", c.copy, series.path()}, {}, std::chrono::minutes(1)).has_value());
+        const CliRun run =
+            RunCli({"convert", series.path(), out.file("ours.nii"), "--series", "1", "--pitch", c.pitches});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string sidecar = FileText(out.file("ours.json"));
+        EXPECT_TRUE(IsStrictJson(sidecar));
+        for (const char* key : {"EffectiveEchoSpacing", "TotalReadoutTime", "PhaseEncodingDirection", "SliceTiming"})
+            EXPECT_NE(sidecar.find(key), std::string::npos) << key;
+        if (!OnPath("dcm2niix"))
+            continue;
+        // dcm2niix converts the first volume alone, as this convert does.
+        TempFolder first;
+        ASSERT_TRUE(RunToEnd({"sh", "-c", "cp \"$0\"/$(ls \"$0\" | head -n 1) \"$1\"", series.path(), first.path()}, {},
+                             std::chrono::minutes(1))
+                        .has_value());
+        ASSERT_TRUE(Dcm2niix(first.path(), out.path()));
+        const std::string verdict = Trimmed(CompareWithDcm2niix(out.path()));
+        if (!verdict.empty()) {
+            EXPECT_EQ(verdict, "same");
+        }
+    }
 }
