@@ -1,5 +1,6 @@
 #include "dicom/ImageHeader.h"
 
+#include "dicom/AttributeValues.h"
 #include "dicom/KeptOpen.h"
 #include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
@@ -19,31 +20,12 @@
 #include <utility>
 
 namespace {
-// Every value, joined by backslashes as written; empty when missing.
-std::string AllValues(DcmItem& item, const DcmTagKey& key)
-{
-    OFString value;
-    if (item.findAndGetOFStringArray(key, value, false).bad())
-        return {};
-    return value.c_str();
-}
-
 std::string FirstValue(DcmItem& item, const DcmTagKey& key)
 {
     OFString text;
     if (item.findAndGetOFString(key, text).bad())
         return std::string();
     return text.c_str();
-}
-
-// The first value of a decimal attribute, when it can be read and is finite.
-bool FirstDecimal(DcmItem& item, const DcmTagKey& key, double& value)
-{
-    Float64 read = 0.0;
-    if (item.findAndGetFloat64(key, read, 0, false).bad() || !std::isfinite(read))
-        return false;
-    value = read;
-    return true;
 }
 
 // The first value of a decimal attribute when it is finite and above 0; else 0.

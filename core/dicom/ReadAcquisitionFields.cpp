@@ -1,6 +1,7 @@
 #include "dicom/ReadAcquisitionFields.h"
 
 #include "dicom/AsciiProtocol.h"
+#include "dicom/AttributeValues.h"
 #include "dicom/PrivateElement.h"
 #include "dicom/SiemensCsaHeader.h"
 #include "dicom/TDicomSlice.h"
@@ -9,35 +10,15 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 
-#include <cmath>
 
 namespace {
 constexpr uint16_t kCsaImageInfo = 0x10;
 constexpr uint16_t kCsaSeriesInfo = 0x20;
 
-std::string AllValues(DcmItem& item, const DcmTagKey& key)
-{
-    OFString value;
-    if (item.findAndGetOFStringArray(key, value, false).bad())
-        return {};
-    return value.c_str();
-}
-
-std::vector<std::string> EachValue(DcmItem& item, const DcmTagKey& key)
-{
-    std::vector<std::string> values;
-    OFString value;
-    for (unsigned long i = 0; item.findAndGetOFString(key, value, i).good(); ++i)
-        values.emplace_back(value.c_str());
-    return values;
-}
-
 std::optional<double> Decimal(DcmItem& item, const DcmTagKey& key)
 {
-    Float64 read = 0.0;
-    if (item.findAndGetFloat64(key, read, 0, false).bad() || !std::isfinite(read))
-        return std::nullopt;
-    return read;
+    double value = 0.0;
+    return FirstDecimal(item, key, value) ? std::optional<double>(value) : std::nullopt;
 }
 
 std::optional<int32_t> Integer(DcmDataset& dataset, const DcmTagKey& key)
