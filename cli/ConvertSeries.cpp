@@ -7,6 +7,9 @@
 #include "export/NiftiFileName.h"
 #include "export/VolumeSliceSource.h"
 #include "report/DiagPrintf.h"
+#include "sidecar/BidsSidecar.h"
+#include "sidecar/ExportSidecar.h"
+#include "sidecar/SidecarFile.h"
 #include "stream/ScannedSliceSource.h"
 #include "volume/TVolume.h"
 #include "CliLoad.h"
@@ -55,6 +58,21 @@ std::optional<std::string> UsageProblem(const PlannedExport& planned, const Expo
     }
 }
 
+// The BIDS sidecar beside a NIfTI file, unless --no-sidecar: its path, put in place, or how it failed.
+Status WriteSidecarOf(const PlannedExport& planned, const SeriesAttributes& attributes,
+                      const std::vector<SliceHeader>& headers, const ExportArguments& arguments,
+                      std::vector<std::string>& files)
+{
+    if (planned.plan.format != ExportFormat::Nifti || arguments.noSidecar)
+        return Status::Ok();
+    const std::string path = SidecarPathOf(planned.plan.path);
+    const SidecarVolume volume = SidecarVolumeOf(planned.plan, attributes, headers);
+    const Status written = WriteSidecar(path, BidsSidecarText(volume, arguments.sidecarIdentity));
+    if (written.ok())
+        files.push_back(path);
+    return written;
+}
+
 // The source of what was read: the held volume or the scan's files.
 class ReadSource {
 public:
@@ -87,9 +105,10 @@ RunFacts FactsOf(const DiscoveredSeries& run)
 }
 
 // Plans the export of source's grid (the first volume's, for a run) as the line asks, with
-// what a run adds, and runs write with the plan; usage errors first.
-CommandEnd PlanAndExport(SliceSource& source, const std::string& out, const ExportArguments& arguments,
-                         const RunFacts& facts, std::vector<std::string>* written,
+// what a run adds, and runs write with the plan; usage errors first. Then the sidecar, of
+// headers (the first volume's slices).
+CommandEnd PlanAndExport(SliceSource& source, const std::vector<SliceHeader>& headers, const std::string& out,
+                         const ExportArguments& arguments, const RunFacts& facts, std::vector<std::string>* written,
                          const std::function<Status(const PlannedExport& planned)>& write)
 {
     VolumeGeometry geometry = source.geometry();
@@ -113,10 +132,24 @@ CommandEnd PlanAndExport(SliceSource& source, const std::string& out, const Expo
     // The export size dialog's line, of the grid it offers.
     if (planned.plan.grid == ExportGridKind::Cubic)
         PrintFullResolutionLine(grid.grid.fullResolution);
-    const ExitStatus end = ExitStatusFor(write(planned), Origin::Core);
+    // What the source says is kept: a run's first volume is let go while the file is written.
+    const SeriesAttributes attributes = source.attributes();
+    Status exported = write(planned);
+    std::vector<std::string> files = planned.plan.files;
+    if (exported.ok())
+        exported = WriteSidecarOf(planned, attributes, headers, arguments, files);
+    const ExitStatus end = ExitStatusFor(exported, Origin::Core);
     if (end == kExitSuccess && written != nullptr)
-        *written = planned.plan.files;
+        *written = files;
     return end;
+}
+
+// The headers of what was read, slice by slice.
+std::vector<SliceHeader> HeadersOf(const ExportRead& read)
+{
+    if (!read.headers.empty() || read.held)
+        return read.headers;
+    return SliceHeadersOf(read.scan.files, read.scan.images);
 }
 
 // A run of volumes into one 4-D NIfTI file: each volume read (and its lines printed) in turn,
@@ -129,10 +162,11 @@ CommandEnd ConvertRun(const DiscoveredSeries& run, const SeriesArguments& series
             EndOfLoad(ReadVolumeForCli(*first, run, 1, series, arguments.stream), SeriesCatalog()))
         return *failed;
     auto firstSource = std::make_unique<ReadSource>(*first);
+    const std::vector<SliceHeader> headers = HeadersOf(*first);
     ExportRun exportRun;
     exportRun.workers = series.workers;
     return PlanAndExport(
-        firstSource->source(), out, arguments, FactsOf(run), written, [&](const PlannedExport& planned) {
+        firstSource->source(), headers, out, arguments, FactsOf(run), written, [&](const PlannedExport& planned) {
             return ExportVolumes(
                 [&](int32_t volume, const VolumeWrite& write) {
                     if (volume == 0) {
@@ -173,6 +207,6 @@ CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, 
     ReadSource source(read);
     ExportRun run;
     run.workers = series.workers;
-    return PlanAndExport(source.source(), out, arguments, RunFacts(), written,
+    return PlanAndExport(source.source(), HeadersOf(read), out, arguments, RunFacts(), written,
                          [&](const PlannedExport& planned) { return ExportVolume(source.source(), planned, run); });
 }

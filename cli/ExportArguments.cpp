@@ -82,4 +82,7 @@ void ExportOptionsOn(CommandLine& line, ExportArguments& arguments)
                        return Status::Failure(StatusCode::Refused, option + " takes source or cubic, not " + text);
                    return Status::Ok();
                });
+    line.Flag("--no-sidecar", "writes no OUT.json, the BIDS sidecar beside a NIfTI file", arguments.noSidecar);
+    line.Flag("--sidecar-identity", "the sidecar also gives the patient's name, ID and birth date",
+              arguments.sidecarIdentity);
 }

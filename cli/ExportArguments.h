@@ -22,8 +22,11 @@ struct ExportArguments {
     ExportValues values = ExportValues::Stored;
     std::optional<AxisValues> pitches;
     std::optional<ExportGridKind> grid;  // absent: the plan's default (ExportChoices::grid)
+    bool noSidecar = false;        // no OUT.json beside a NIfTI file
+    bool sidecarIdentity = false;  // the sidecar names the patient
 };
 
 // Declares the export options on line, read into arguments: --clip, --size, --flip, --nrrd,
-// --stream, --nifti, --gzip-level N, --values stored|rescaled, --pitch X,Y,Z, --grid source|cubic.
+// --stream, --nifti, --gzip-level N, --values stored|rescaled, --pitch X,Y,Z, --grid source|cubic,
+// --no-sidecar, --sidecar-identity.
 void ExportOptionsOn(CommandLine& line, ExportArguments& arguments);

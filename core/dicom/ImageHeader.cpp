@@ -1,8 +1,10 @@
 #include "dicom/ImageHeader.h"
 
+#include "dicom/AttributeValues.h"
 #include "dicom/KeptOpen.h"
 #include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
+#include "dicom/ReadAcquisitionFields.h"
 #include "dicom/ReadSlicePlacement.h"
 #include "dicom/ScreenSliceFile.h"
 #include "dicom/TDicomSlice.h"
@@ -19,31 +21,12 @@
 #include <utility>
 
 namespace {
-// Every value, joined by backslashes as written; empty when missing.
-std::string AllValues(DcmItem& item, const DcmTagKey& key)
-{
-    OFString value;
-    if (item.findAndGetOFStringArray(key, value, false).bad())
-        return {};
-    return value.c_str();
-}
-
 std::string FirstValue(DcmItem& item, const DcmTagKey& key)
 {
     OFString text;
     if (item.findAndGetOFString(key, text).bad())
         return std::string();
     return text.c_str();
-}
-
-// The first value of a decimal attribute, when it can be read and is finite.
-bool FirstDecimal(DcmItem& item, const DcmTagKey& key, double& value)
-{
-    Float64 read = 0.0;
-    if (item.findAndGetFloat64(key, read, 0, false).bad() || !std::isfinite(read))
-        return false;
-    value = read;
-    return true;
 }
 
 // The first value of a decimal attribute when it is finite and above 0; else 0.
@@ -207,6 +190,7 @@ ImageHeader ReadImageHeader(const std::string& path)
     // What the reads below print (an attribute that is not an integer) is not the opening's:
     // it stays in the capture.
     ReadDescription(*file.fileFormat, header);
+    header.acquisition = ReadAcquisitionFields(*file.dataset);
     if (header.kind == ImageFileKind::Image)
         header.opened = KeepOpen(file.source);
     return header;

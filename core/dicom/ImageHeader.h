@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dicom/AcquisitionFields.h"
 #include "dicom/ImageLayout.h"
 #include "dicom/SliceFingerprint.h"
 #include "volume/SlicePlacement.h"
@@ -82,6 +83,7 @@ struct ImageHeader {
     StoredWords words;
     SliceFingerprint fingerprint;
     bool compressed = false;  // Pixel Data encapsulated (RLE, JPEG, ...), as its transfer syntax says
+    AcquisitionFields acquisition;  // what the sidecar of an export says (ReadAcquisitionFields)
     // The image file itself, kept open (KeepOpen) so that its pixels are read without opening
     // it again; null beyond the budget of kept files, or when it is no image.
     std::shared_ptr<const PositionedFile> opened;

@@ -1,5 +1,7 @@
 #include "dicom/ImageLayout.h"
 
+#include "dicom/PrivateElement.h"
+#include "dicom/TextNumber.h"
 #include "dicom/SiemensCsaHeader.h"
 #include "dicom/TDicomSlice.h"
 #include "report/StringPrintf.h"
@@ -13,9 +15,7 @@
 #include <dcmtk/dcmdata/dcxfer.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -26,15 +26,6 @@ struct Vector {
 Status Refused(const std::string& message)
 {
     return Status::Failure(StatusCode::Refused, message);
-}
-
-std::string Stripped(const OFString& text)
-{
-    const std::string value = text.c_str();
-    const size_t first = value.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return value.substr(first, value.find_last_not_of(' ') - first + 1);
 }
 
 // count finite values of key, or false (values untouched) when any is missing or not finite.
@@ -296,72 +287,6 @@ Status ReadEnhancedFrames(DcmDataset& dataset, int32_t frames, bool framesGiven,
 // ---- Siemens mosaic -------------------------------------------------------------------------
 
 // The element at offset (0x00-0xFF) of the block the private creator reserved in group.
-DcmElement* PrivateElement(DcmDataset& dataset, Uint16 group, const std::string& creator, Uint16 offset)
-{
-    for (Uint16 block = 0x10; block <= 0xFF; ++block) {
-        OFString name;
-        if (dataset.findAndGetOFString(DcmTagKey(group, block), name).bad() || Stripped(name) != creator)
-            continue;
-        DcmElement* element = nullptr;
-        if (dataset.findAndGetElement(DcmTagKey(group, static_cast<Uint16>(block << 8 | offset)), element).bad())
-            return nullptr;
-        return element;
-    }
-    return nullptr;
-}
-
-// An element's bytes as the file stored them (OW words are held in this machine's order);
-// none for an element of another VR.
-std::vector<uint8_t> StoredBytes(DcmElement& element, E_ByteOrder order)
-{
-    const unsigned long length = element.getLength();
-    if (element.ident() == EVR_OW) {
-        Uint16* words = nullptr;
-        if (element.getUint16Array(words).bad() || words == nullptr)
-            return {};
-        std::vector<uint8_t> bytes(length & ~1UL);
-        for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-            const Uint16 word = words[i / 2];
-            bytes[i] = static_cast<uint8_t>(order == EBO_BigEndian ? word >> 8 : word & 0xFF);
-            bytes[i + 1] = static_cast<uint8_t>(order == EBO_BigEndian ? word & 0xFF : word >> 8);
-        }
-        return bytes;
-    }
-    // Implicit VR leaves a tag the dictionary lacks (Siemens' (0019,xx0A)) as unknown bytes.
-    const DcmEVR vr = element.ident();
-    if (vr != EVR_OB && vr != EVR_UN && vr != EVR_UNKNOWN && vr != EVR_UNKNOWN2B)
-        return {};
-    Uint8* data = nullptr;
-    if (element.getUint8Array(data).bad() || data == nullptr)
-        return {};
-    return std::vector<uint8_t>(data, data + length);
-}
-
-bool ParseInteger(const std::string& text, int64_t& value)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long long parsed = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0')
-        return false;
-    value = parsed;
-    return true;
-}
-
-bool ParseFinite(const std::string& text, double& value)
-{
-    if (text.empty())
-        return false;
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
-}
-
 // What a mosaic's private attributes say: the tile count (0: none found) and the CSA normal.
 struct MosaicHeader {
     int64_t count = 0;
@@ -395,8 +320,7 @@ Status ReadCsaFields(const SiemensCsaHeader& csa, MosaicHeader& mosaic)
 
 Status ReadMosaicHeader(DcmDataset& dataset, MosaicHeader& mosaic)
 {
-    const E_ByteOrder order =
-        DcmXfer(dataset.getOriginalXfer()).getByteOrder() == EBO_BigEndian ? EBO_BigEndian : EBO_LittleEndian;
+    const E_ByteOrder order = StoredByteOrder(dataset);
     if (DcmElement* info = PrivateElement(dataset, 0x0029, "SIEMENS CSA HEADER", 0x10)) {
         const std::vector<uint8_t> bytes = StoredBytes(*info, order);
         if (IsSv10CsaHeader(bytes.data(), bytes.size())) {

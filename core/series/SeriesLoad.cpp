@@ -138,6 +138,7 @@ private:
     bool ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const;
     Status ReadSlices();
     Status ScanSlices();
+    void NoteImages(SeriesScan& scan) const;
     void NoteAttributes(int32_t slice, const SeriesAttributes& attributes);
     Status EndWithValueRange();
 
@@ -148,6 +149,7 @@ private:
     const Progress& progress_;
     std::vector<std::string>* warnings_;
     SeriesScan* scan_;
+    SeriesScan* held_ = nullptr;  // a scan's whose compressed files are held instead: it gets their files and images
     std::vector<std::string>& names_ = files_.names;  // sorted
     std::vector<std::shared_ptr<const ImageHeader>>& headers_ = files_.headers;  // in name order
     std::vector<ImageRef> images_;  // the series' images in name order (ImagesOf)
@@ -561,7 +563,7 @@ Status SeriesLoad::Run()
             return images;
     }
     if (scan_ != nullptr && options_.holdCompressed && HeaderOfFile(0).compressed)
-        scan_ = nullptr;
+        std::swap(held_, scan_);
     refused_ = FirstFileOfAnotherSize();
     ChooseOrder(refused_);
     if (!OneImageFile())
@@ -630,6 +632,8 @@ Status SeriesLoad::ReadSlices()
     const Status ended = read.ok() ? EndWithValueRange() : read;
     if (ended.ok())
         volume_.TakeSlices(std::move(table));
+    if (ended.ok() && held_ != nullptr)
+        NoteImages(*held_);
     return ended;
 }
 
@@ -647,10 +651,16 @@ Status SeriesLoad::ScanSlices()
     const Status ended = read.ok() ? EndWithValueRange() : read;
     if (!ended.ok())
         return ended;
-    scan_->files = files_;
-    for (int32_t slice = 0; slice < count; ++slice)
-        scan_->images.push_back(ImageOf(slice));
+    NoteImages(*scan_);
     return ended;
+}
+
+// The series' files with their headers and slice k's image, for what is written from them.
+void SeriesLoad::NoteImages(SeriesScan& scan) const
+{
+    scan.files = files_;
+    for (int32_t slice = 0; slice < Count(); ++slice)
+        scan.images.push_back(ImageOf(slice));
 }
 
 // Once every file was read: the value range line and the unread slices' warning.

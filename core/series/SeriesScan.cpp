@@ -35,10 +35,13 @@ Status Read(ExportRead& read, const Files& files, const LoadOptions& options, co
             std::vector<std::string>* warnings)
 {
     read.scan = SeriesScan();
+    read.headers.clear();
     LoadOptions holding = options;
     holding.holdCompressed = true;
     const Status run = RunSeriesLoad(read.volume, files, holding, progress, warnings, &read.scan);
     read.held = run.ok() && read.volume.depth > 0;
+    if (run.ok())
+        read.headers = SliceHeadersOf(read.scan.files, read.scan.images);
     if (!run.ok() || read.held)
         read.scan = SeriesScan();
     else

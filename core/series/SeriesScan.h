@@ -4,6 +4,7 @@
 #include "report/Status.h"
 #include "series/LoadOptions.h"
 #include "series/SeriesImages.h"
+#include "series/SliceHeaders.h"
 #include "series/SliceFiles.h"
 #include "dicom/SliceFingerprint.h"
 #include "volume/SeriesAttributes.h"
@@ -48,6 +49,7 @@ struct ExportRead {
     bool held = false;
     SeriesScan scan;  // when not held
     TVolume volume;   // when held: the loaded series
+    std::vector<SliceHeader> headers;  // slice k's header, held or not (SliceHeadersOf)
 };
 
 // Reads folder as LoadSeries does, with the same console lines, warnings and outcomes, but

@@ -98,7 +98,8 @@ TEST_F(ConvertAllTest, EachSeriesGetsTheBytesAndLinesOfItsConvertSeries)
     const Case cases[] = {
         {{"--flip", "--nrrd", "--order", "position"}, {".traw3D_ss", ".traw3D_ss.nhdr"}},
         {{"--size", "4"}, {".traw3D_ss"}},
-        {{"--nifti", "--values", "rescaled"}, {".nii"}},
+        {{"--nifti", "--values", "rescaled"}, {".nii", ".json"}},
+        {{"--nifti", "--no-sidecar"}, {".nii"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options.front());

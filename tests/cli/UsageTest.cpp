@@ -9,10 +9,10 @@ namespace {
 const char kUsageLine[] =
     "usage: quarnel-cli info FOLDER [--order name|position] [--series N|UID] [--volume K]"
     " | convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX] [--flip] [--nrrd] [--stream] [--nifti]"
-    " [--gzip-level N] [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic] [--order name|position]"
+    " [--gzip-level N] [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic] [--no-sidecar] [--sidecar-identity] [--order name|position]"
     " [--series N|UID] [--volume K]"
     " | convert-all PATH OUTDIR [--size NX] [--flip] [--nrrd] [--stream] [--nifti] [--gzip-level N]"
-    " [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic] [--order name|position] [--name PATTERN]"
+    " [--values stored|rescaled] [--pitch X,Y,Z] [--grid source|cubic] [--no-sidecar] [--sidecar-identity] [--order name|position] [--name PATTERN]"
     " [--jobs N] [--shard K/N] [--force] [--verbose] [--skip localizer,derived]"
     " | render FOLDER OUT.png [--slice K] [--window LO:HI] [--clip X0:X1,Y0:Y1,Z0:Z1] [--plane axial|coronal|sagittal] [--at I] [--order name|position]"
     " [--series N|UID] [--volume K]"
@@ -93,7 +93,7 @@ TEST(CliUsage, EveryCommandAnswersHelpAndVersionOnStandardOutput)
         {{"info", "--version"}, version},
         {{"convert", "--help"}, "usage: quarnel-cli convert FOLDER OUT [--clip X0:X1,Y0:Y1,Z0:Z1] [--size NX]"
                                 " [--flip] [--nrrd] [--stream] [--nifti] [--gzip-level N] [--values stored|rescaled]"
-                                " [--pitch X,Y,Z] [--grid source|cubic]"
+                                " [--pitch X,Y,Z] [--grid source|cubic] [--no-sidecar] [--sidecar-identity]"
                                 " [--order name|position] [--series N|UID] [--volume K]\n"},
         {{"series", "--help"}, "usage: quarnel-cli series PATH [--json] [--skip localizer,derived]\n"},
         {{"convert", "absent", "out", "--version"}, version},

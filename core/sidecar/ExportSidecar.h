@@ -1,0 +1,15 @@
+#pragma once
+
+#include "export/ExportPlan.h"
+#include "report/Status.h"
+#include "series/SliceHeaders.h"
+#include "sidecar/BidsSidecar.h"
+#include "volume/SeriesAttributes.h"
+
+#include <vector>
+
+// The sidecar of an export that plan describes (a NIfTI file) of a series of attributes whose
+// slices' headers are slices (one volume, in the load's order): its file's axes are the plan's
+// placement steps, so that what it says of axes follows the grid the file is written on.
+SidecarVolume SidecarVolumeOf(const ExportPlan& plan, const SeriesAttributes& attributes,
+                              const std::vector<SliceHeader>& slices);
