@@ -33,4 +33,8 @@ struct AcquisitionFields {
     std::optional<bool> phaseEncodingPositive;
     std::optional<double> bandwidthPerPixelPhaseEncode;
     std::vector<double> mosaicAcquisitionTimes;
+    // Its diffusion weighting: B_value (s/mm^2) and DiffusionGradientDirection (3 numbers, in
+    // patient coordinates, LPS), where Siemens writes them instead of the standard attributes.
+    std::optional<double> csaBValue;
+    std::vector<double> csaGradientDirection;
 };

@@ -44,7 +44,8 @@ bool IsDirectory(DcmFileFormat& file)
 }
 
 // The diffusion b-value and gradient direction, at the top level or in the MR Diffusion
-// Sequence (as enhanced and many classic files keep them).
+// Sequence (as enhanced and many classic files keep them), else Siemens' CSA header's (read
+// with the acquisition before).
 void ReadDiffusion(DcmItem& dataset, ImageHeader& header)
 {
     DcmItem* item = &dataset;
@@ -54,6 +55,8 @@ void ReadDiffusion(DcmItem& dataset, ImageHeader& header)
     double value = 0.0;
     if (FirstDecimal(*item, DCM_DiffusionBValue, value) || FirstDecimal(dataset, DCM_DiffusionBValue, value))
         header.diffusionBValue = value;
+    else if (header.acquisition.csaBValue)
+        header.diffusionBValue = *header.acquisition.csaBValue;
     DcmItem* direction = item;
     DcmItem* gradient = nullptr;
     if (item->findAndGetSequenceItem(DCM_DiffusionGradientDirectionSequence, gradient, 0).good() && gradient != nullptr)
@@ -67,6 +70,10 @@ void ReadDiffusion(DcmItem& dataset, ImageHeader& header)
         header.hasDiffusionDirection = true;
         for (int i = 0; i < 3; ++i)
             header.diffusionDirection[i] = cosines[i];
+    } else if (const std::vector<double>& csa = header.acquisition.csaGradientDirection; !csa.empty()) {
+        header.hasDiffusionDirection = true;
+        for (int i = 0; i < 3; ++i)
+            header.diffusionDirection[i] = csa[static_cast<size_t>(i)];
     }
 }
 
@@ -184,13 +191,13 @@ ImageHeader ReadImageHeader(const std::string& path)
     header.compressed = DcmXfer(file.dataset->getOriginalXfer()).isEncapsulated();
     header.spacingBetweenSlices = PositiveDecimal(*file.dataset, DCM_SpacingBetweenSlices);
     header.sliceThickness = PositiveDecimal(*file.dataset, DCM_SliceThickness);
-    header.repetitionTime = PositiveDecimal(*file.dataset, DCM_RepetitionTime);
     header.fingerprint.size = static_cast<int64_t>(file.source->size());
     header.fingerprint.modified = file.source->modified();
     // What the reads below print (an attribute that is not an integer) is not the opening's:
-    // it stays in the capture.
-    ReadDescription(*file.fileFormat, header);
+    // it stays in the capture. The acquisition first: the description takes Siemens'
+    // diffusion weighting from it.
     header.acquisition = ReadAcquisitionFields(*file.dataset);
+    ReadDescription(*file.fileFormat, header);
     if (header.kind == ImageFileKind::Image)
         header.opened = KeepOpen(file.source);
     return header;

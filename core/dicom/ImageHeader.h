@@ -51,7 +51,6 @@ struct ImageHeader {
     double diffusionBValue = -1.0;  // (0018,9087); -1 when missing or not finite
     bool hasDiffusionDirection = false;
     double diffusionDirection[3] = {0.0, 0.0, 0.0};  // (0018,9089)
-    double repetitionTime = 0.0;    // (0018,0080), ms; 0 when missing, not finite or not above 0
     bool mosaic = false;            // imageType names MOSAIC (Siemens: slices tiled into one image)
 
     // Size and placement, as the loader reads them.

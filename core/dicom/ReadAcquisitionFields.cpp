@@ -72,6 +72,10 @@ void ReadImageCsa(const SiemensCsaHeader& csa, AcquisitionFields& fields)
     }
     fields.bandwidthPerPixelPhaseEncode = CsaDecimal(csa, "BandwidthPerPixelPhaseEncode");
     fields.mosaicAcquisitionTimes = CsaDecimals(csa, "MosaicRefAcqTimes");
+    fields.csaBValue = CsaDecimal(csa, "B_value");
+    fields.csaGradientDirection = CsaDecimals(csa, "DiffusionGradientDirection");
+    if (fields.csaGradientDirection.size() != 3)
+        fields.csaGradientDirection.clear();
 }
 
 // The protocol's value of name divided by divisor, where standard is absent.

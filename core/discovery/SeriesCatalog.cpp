@@ -47,7 +47,10 @@ std::string DiscoveredSeries::VolumeProblem(int32_t volume) const
 
 double DiscoveredSeries::RepetitionSeconds() const
 {
-    return headers.empty() ? 0.0 : headers.front()->repetitionTime / 1000.0;
+    if (headers.empty())
+        return 0.0;
+    const double milliseconds = headers.front()->acquisition.repetitionTime.value_or(0.0);
+    return milliseconds > 0.0 ? milliseconds / 1000.0 : 0.0;
 }
 
 std::vector<DiffusionGradient> DiscoveredSeries::Gradients() const

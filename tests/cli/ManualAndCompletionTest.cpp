@@ -125,7 +125,7 @@ TEST(BashCompletion, CompletesCommandsOptionsValuesAndPaths)
         {{"quarnel-cli", "--v"}, {"--version"}},
         {{"quarnel-cli", "convert", "--ni"}, {"--nifti"}},
         {{"quarnel-cli", "convert", "--st"}, {"--stream"}},
-        {{"quarnel-cli", "convert-all", "--s"}, {"--shard", "--size", "--skip", "--stream"}},
+        {{"quarnel-cli", "convert-all", "--s"}, {"--shard", "--sidecar-identity", "--size", "--skip", "--stream"}},
         {{"quarnel-cli", "series", "-"}, {"--", "--help", "--json", "--skip", "--version"}},
         {{"quarnel-cli", "convert", "--values", ""}, {"rescaled", "stored"}},
         {{"quarnel-cli", "convert", "dir", "--values", "r"}, {"rescaled"}},

@@ -118,7 +118,7 @@ TEST(VolumeRun, ConvertAllWritesOneNiftiFileOrOneFilePerVolume)
         std::vector<std::string> outputs;
     };
     const Case cases[] = {
-        {{"--nifti", "--name", "{description}"}, {"bold.nii"}},
+        {{"--nifti", "--name", "{description}"}, {"bold.nii", "bold.json"}},
         {{"--name", "{description}"}, {"bold_vol1.traw3D_ss", "bold_vol2.traw3D_ss", "bold_vol3.traw3D_ss"}},
     };
     for (const Case& c : cases) {
@@ -188,4 +188,42 @@ if os.path.exists(sys.argv[4]):
     // LPS (1, 0, 0) is RAS (-1, 0, 0); LPS (0, 0.6, 0.8) is RAS (0, -0.6, 0.8).
     const std::string expected = "[[0.0, 0.0, 0.0], [-1.0, 0.0, 0.0], [0.0, -0.6, 0.8]]\n";
     EXPECT_EQ(*printed, peer && PathExists(out.file("peer.bvec")) ? expected + "True\n" : expected);
+}
+
+// The real Siemens DWI mosaics in Debian's heudiconv package (three volumes of 81 tiles): one
+// 4-D file whose voxels, after both are turned to the closest canonical axes, are dcm2niix's,
+// with its b-values and, back in the patient, its gradients.
+TEST(VolumeRun, TheRealSiemensDiffusionMosaicsMatchDcm2niix)
+{
+    const std::string data = "/usr/lib/python3/dist-packages/heudiconv/tests/data/b0dwiForFmap";
+    if (!PathExists(data))
+        GTEST_SKIP() << "heudiconv's test data is not installed";
+    TempFolder out;
+    const CliRun converted = RunCli({"convert", data, out.file("ours.nii")});
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    const std::optional<std::string> peer =
+        RunToEnd({"dcm2niix", "-o", out.path(), "-f", "peer", data}, {}, std::chrono::minutes(2));
+    if (!peer || !PathExists(out.file("peer.nii")))
+        GTEST_SKIP() << "dcm2niix is not installed";
+    EXPECT_EQ(FileText(out.file("ours.bval")), FileText(out.file("peer.bval")));
+    const char compare[] = R"(
+import sys, nibabel, numpy
+def world(nii, bvec):
+    a = nibabel.load(nii).affine[:3, :3]
+    v = numpy.loadtxt(bvec).reshape(3, -1).copy()
+    if numpy.linalg.det(a) > 0:
+        v[0] = -v[0]
+    return (a / numpy.linalg.norm(a, axis=0)) @ v
+ours, peer = (nibabel.as_closest_canonical(nibabel.load(p)) for p in sys.argv[1:3])
+print(ours.shape, numpy.array_equal(numpy.asanyarray(ours.dataobj), numpy.asanyarray(peer.dataobj)),
+      numpy.abs(ours.affine - peer.affine).max() < 1e-3,
+      numpy.abs(world(sys.argv[1], sys.argv[3]) - world(sys.argv[2], sys.argv[4])).max() < 1e-4)
+)";
+    const std::optional<std::string> printed =
+        RunToEnd({"/usr/bin/python3", "-c", compare, out.file("ours.nii"), out.file("peer.nii"), out.file("ours.bvec"),
+                  out.file("peer.bvec")},
+                 {}, std::chrono::minutes(1));
+    if (!printed)
+        GTEST_SKIP() << "/usr/bin/python3 with nibabel (python3-nibabel) is not installed";
+    EXPECT_EQ(*printed, "(150, 152, 81, 3) True True True\n");
 }
