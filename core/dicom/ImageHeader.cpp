@@ -92,7 +92,6 @@ void ReadIdentity(DcmDataset& dataset, ImageHeader& header)
     GetIntValue(&dataset, DCM_EchoNumbers, header.echoNumber);
     GetIntValue(&dataset, DCM_AcquisitionNumber, header.acquisitionNumber);
     GetIntValue(&dataset, DCM_TemporalPositionIdentifier, header.temporalPosition);
-    header.acquisitionTime = AllValues(dataset, DCM_AcquisitionTime);
     ReadDiffusion(dataset, header);
 }
 
@@ -133,6 +132,7 @@ void ReadHeaderBeforePixels(const std::shared_ptr<const PositionedFile>& source,
     GetIntValue(dataset, DCM_Columns, header.imageColumns);
     GetIntValue(dataset, DCM_Rows, header.imageRows);
     GetIntValue(dataset, DCM_NumberOfFrames, header.numberOfFrames);
+    header.acquisition = ReadAcquisitionFields(*dataset);
     ReadDescription(file, header);
 }
 }  // namespace

@@ -47,7 +47,6 @@ struct ImageHeader {
     int32_t acquisitionNumber = 0;  // 0 when missing
     // What tells the volumes of a run apart where they repeat the same positions.
     int32_t temporalPosition = 0;   // Temporal Position Identifier (0020,0100); 0 when missing
-    std::string acquisitionTime;    // (0008,0032), as written
     double diffusionBValue = -1.0;  // (0018,9087); -1 when missing or not finite
     bool hasDiffusionDirection = false;
     double diffusionDirection[3] = {0.0, 0.0, 0.0};  // (0018,9089)

@@ -80,8 +80,8 @@ bool VolumeLess(const std::vector<const FoundFile*>& a, const std::vector<const 
 {
     const ImageHeader& x = a.front()->header();
     const ImageHeader& y = b.front()->header();
-    return std::make_tuple(x.temporalPosition, x.acquisitionNumber, x.acquisitionTime, a.front()->name) <
-           std::make_tuple(y.temporalPosition, y.acquisitionNumber, y.acquisitionTime, b.front()->name);
+    return std::make_tuple(x.temporalPosition, x.acquisitionNumber, x.acquisition.acquisitionTime, a.front()->name) <
+           std::make_tuple(y.temporalPosition, y.acquisitionNumber, y.acquisition.acquisitionTime, b.front()->name);
 }
 
 // The volumes of files that repeat their positions: split by the first of Temporal Position
@@ -100,7 +100,7 @@ std::vector<std::vector<const FoundFile*>> SplitVolumes(const std::vector<const 
                                        h.diffusionDirection[1], h.diffusionDirection[2]);
             });
         },
-        [&] { return SplitBy(files, [](const FoundFile& f) { return f.header().acquisitionTime; }); },
+        [&] { return SplitBy(files, [](const FoundFile& f) { return f.header().acquisition.acquisitionTime; }); },
     };
     for (const auto& split : splits) {
         Parts parts = split();
