@@ -48,3 +48,26 @@ public:
     // again once one has.
     virtual Status failure() const = 0;
 };
+
+// Slice k of source as its own type of sample: floats, or words as their own type (a signed
+// word is read through int16_t, the same bytes); null when it cannot be had.
+template <typename Sample>
+const Sample* AcquireAs(SliceSource& source, int32_t k);
+
+template <>
+inline const float* AcquireAs<float>(SliceSource& source, int32_t k)
+{
+    return source.Acquire(k);
+}
+
+template <>
+inline const uint16_t* AcquireAs<uint16_t>(SliceSource& source, int32_t k)
+{
+    return source.AcquireWords(k);
+}
+
+template <>
+inline const int16_t* AcquireAs<int16_t>(SliceSource& source, int32_t k)
+{
+    return reinterpret_cast<const int16_t*>(source.AcquireWords(k));
+}

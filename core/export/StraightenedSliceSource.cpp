@@ -60,28 +60,6 @@ void Interpolate(const Sample* lower, const Sample* upper, const StraightGrid& g
             values[static_cast<size_t>(y) * width + x] = static_cast<float>(a.At(x, y) * (1 - w) + b.At(x, y) * w);
 }
 
-// Slice k of source as its own type; null when it cannot be had.
-template <typename Sample>
-const Sample* AcquireAs(SliceSource& source, int32_t k);
-
-template <>
-const float* AcquireAs<float>(SliceSource& source, int32_t k)
-{
-    return source.Acquire(k);
-}
-
-template <>
-const uint16_t* AcquireAs<uint16_t>(SliceSource& source, int32_t k)
-{
-    return source.AcquireWords(k);
-}
-
-template <>
-const int16_t* AcquireAs<int16_t>(SliceSource& source, int32_t k)
-{
-    return reinterpret_cast<const int16_t*>(source.AcquireWords(k));
-}
-
 template <typename Sample>
 bool StraightenFrom(SliceSource& source, const StraightGrid& grid, const StraightSlice& slice, float* values)
 {

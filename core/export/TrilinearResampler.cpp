@@ -38,29 +38,6 @@ WITH_VECTOR_CLONES ValueCounts CountValues(const Sample* values, int32_t count)
     return counts;
 }
 
-// Slice k of source as the resampler reads it: floats, or words as their own type (a signed
-// word is read through int16_t, the same bytes).
-template <typename Sample>
-const Sample* AcquireAs(SliceSource& source, int32_t k);
-
-template <>
-const float* AcquireAs<float>(SliceSource& source, int32_t k)
-{
-    return source.Acquire(k);
-}
-
-template <>
-const uint16_t* AcquireAs<uint16_t>(SliceSource& source, int32_t k)
-{
-    return source.AcquireWords(k);
-}
-
-template <>
-const int16_t* AcquireAs<int16_t>(SliceSource& source, int32_t k)
-{
-    return reinterpret_cast<const int16_t*>(source.AcquireWords(k));
-}
-
 // Asks the processor to bring count values into its second-level cache ahead of use, one
 // 64-byte line at a time (a hint: no value changes). The first use of a source slice reads it
 // from memory, and the processor's own prefetching starts afresh at every 4 KiB page (two rows

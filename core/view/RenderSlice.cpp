@@ -40,6 +40,18 @@ void WriteColours(const uint32_t* colours, uint8_t* row)
         pixels[c] = (pixels[c] & ~kColourBytes) | colours[c];
     std::memcpy(row, pixels, sizeof pixels);
 }
+// One picture row's colours: the line's values at each column's offset, grey by the window
+// [lo, hi] where the column lies inside the box, the clip colour elsewhere. samples is scratch.
+template <typename Offset>
+void ColourRow(const float* line, const Offset* offsets, const bool* inside, float lo, float hi, float* samples,
+               uint32_t* colours)
+{
+    for (int c = 0; c < kPictureSide; ++c)
+        samples[c] = line[offsets[c]];
+    GreyLevels(samples, kPictureSide, lo, hi, colours);
+    for (int c = 0; c < kPictureSide; ++c)
+        colours[c] = inside[c] ? colours[c] * kGreyStep : kClipColour;
+}
 }  // namespace
 
 int32_t SampledIndex(int i, int32_t count)
@@ -89,12 +101,8 @@ bool RenderSlice(const TVolume& volume, const ViewSettings& settings, uint8_t* p
             coloursRow = sy;
             const bool rowInside = sliceInside && !(yMin > sy) && !(sy > settings.clip.ymax);
             if (rowInside) {
-                const float* const sourceRow = slice + static_cast<int64_t>(sy) * width;
-                for (int c = 0; c < kPictureSide; ++c)
-                    samples[c] = sourceRow[sourceColumn[c]];
-                GreyLevels(samples, kPictureSide, lo, hi, colours);
-                for (int c = 0; c < kPictureSide; ++c)
-                    colours[c] = columnInside[c] ? colours[c] * kGreyStep : kClipColour;
+                ColourRow(slice + static_cast<int64_t>(sy) * width, sourceColumn, columnInside, lo, hi, samples,
+                          colours);
             } else {
                 std::fill(colours, colours + kPictureSide, kClipColour);
             }
@@ -158,11 +166,7 @@ bool RenderPlane(const TVolume& volume, int32_t windowMin, int32_t windowMax, co
                 const float* line = axial     ? volume.slices[view.at] + static_cast<int64_t>(index) * width
                                     : coronal ? volume.slices[index] + static_cast<int64_t>(view.at) * width
                                               : volume.slices[index] + view.at;
-                for (int c = 0; c < kPictureSide; ++c)
-                    samples[c] = line[columnOffset[c]];
-                GreyLevels(samples, kPictureSide, lo, hi, colours);
-                for (int c = 0; c < kPictureSide; ++c)
-                    colours[c] = columnInside[c] ? colours[c] * kGreyStep : kClipColour;
+                ColourRow(line, columnOffset, columnInside, lo, hi, samples, colours);
             } else {
                 std::fill(colours, colours + kPictureSide, kClipColour);
             }
