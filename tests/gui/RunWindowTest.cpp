@@ -219,6 +219,7 @@ TEST_F(RunWindowTest, ChoosingAVolumeLoadsItAndKeepsTheView)
     dialog->control(SliceViewId)->setFocus();
     QTest::keyClick(dialog->control(SliceViewId), Qt::Key_C);
     const QImage coronalOfVolume1 = ViewPixels();
+    const QString title = dialog->windowTitle();
 
     {
         StderrCapture console;
@@ -238,6 +239,7 @@ TEST_F(RunWindowTest, ChoosingAVolumeLoadsItAndKeepsTheView)
     EXPECT_EQ(slider(WindowMaxSliderId)->Position(), 4);
     EXPECT_EQ(text(InformationTextId), "pitch:2.0000 2.0000 2.0000 (mm)\nreso :4 4 4");
     EXPECT_FALSE(ViewPixels() == coronalOfVolume1);
+    EXPECT_EQ(dialog->windowTitle(), title);
     EXPECT_EQ(dialog->focusWidget(), spin(VolumeEditId));
 
     // The widest window of volume 3 is held within volume 2's values; Down on the control
