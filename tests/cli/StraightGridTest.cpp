@@ -182,7 +182,7 @@ TEST(StraightGrid, ATiltedSeriesKeepsItsMarkerWhereTheFilesPutItAndItsQformIsIts
     // slice 2 at column 3, row 2.
     std::vector<Vector> positions;
     for (int k = 0; k < 5; ++k)
-        positions.push_back({-10, 20 + 0.5 * k, -40 + 2 * k});
+        positions.push_back({-10, 20 + 0.5 * k, -40.0 + 2 * k});
     TempFolder series;
     TempFolder out;
     WriteAxialSeries(series.path(), positions, true);
