@@ -8,8 +8,7 @@
 #include <functional>
 #include <limits>
 
-namespace {
-LoadOptions OptionsFor(const SeriesArguments& arguments)
+LoadOptions LoadOptionsFor(const SeriesArguments& arguments)
 {
     LoadOptions options;
     options.order = arguments.order;
@@ -17,7 +16,6 @@ LoadOptions OptionsFor(const SeriesArguments& arguments)
     options.volume = arguments.volume;
     return options;
 }
-}  // namespace
 
 std::optional<CommandEnd> EndOfLoad(const Status& loaded, const SeriesCatalog& catalog)
 {
@@ -60,10 +58,10 @@ std::optional<CommandEnd> LoadForCli(TVolume& volume, const SeriesArguments& arg
     SeriesCatalog catalog;
     if (arguments.found != nullptr)
         return EndOfLoad(WithVolumeOf(*arguments.found, arguments, [&](const SliceFiles& files) {
-                             return LoadSeries(volume, files, OptionsFor(arguments));
+                             return LoadSeries(volume, files, LoadOptionsFor(arguments));
                          }),
                          catalog);
-    return EndOfLoad(LoadPath(volume, arguments.path, arguments.series, OptionsFor(arguments), catalog), catalog);
+    return EndOfLoad(LoadPath(volume, arguments.path, arguments.series, LoadOptionsFor(arguments), catalog), catalog);
 }
 
 std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& arguments)
@@ -71,30 +69,19 @@ std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& ar
     SeriesCatalog catalog;
     if (arguments.found != nullptr)
         return EndOfLoad(WithVolumeOf(*arguments.found, arguments, [&](const SliceFiles& files) {
-                             return ScanSeries(scan, files, OptionsFor(arguments));
+                             return ScanSeries(scan, files, LoadOptionsFor(arguments));
                          }),
                          catalog);
-    return EndOfLoad(ScanPath(scan, arguments.path, arguments.series, OptionsFor(arguments), catalog), catalog);
+    return EndOfLoad(ScanPath(scan, arguments.path, arguments.series, LoadOptionsFor(arguments), catalog), catalog);
 }
 
 Status ReadForCli(ExportRead& read, const SeriesArguments& arguments, bool stream, SeriesCatalog& catalog)
 {
-    const LoadOptions options = OptionsFor(arguments);
+    const LoadOptions options = LoadOptionsFor(arguments);
     if (arguments.found != nullptr)
         return WithVolumeOf(*arguments.found, arguments, [&](const SliceFiles& files) {
             return stream ? ScanSeries(read.scan, files, options) : ReadForExport(read, files, options);
         });
     return stream ? ScanPath(read.scan, arguments.path, arguments.series, options, catalog)
                   : ReadPathForExport(read, arguments.path, arguments.series, options, catalog);
-}
-
-Status ReadVolumeForCli(ExportRead& read, const DiscoveredSeries& run, int32_t volume, const SeriesArguments& arguments,
-                        bool stream)
-{
-    SeriesArguments chosen = arguments;
-    chosen.volume = volume;
-    return WithVolumeOf(run, chosen, [&](const SliceFiles& files) {
-        return stream ? ScanSeries(read.scan, files, OptionsFor(arguments))
-                      : ReadForExport(read, files, OptionsFor(arguments));
-    });
 }

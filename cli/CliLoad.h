@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "discovery/SeriesCatalog.h"
 #include "report/Status.h"
+#include "series/LoadOptions.h"
 #include "series/SeriesScan.h"
 #include "series/SliceOrder.h"
 #include "volume/TVolume.h"
@@ -42,9 +43,8 @@ std::optional<CommandEnd> ScanForCli(SeriesScan& scan, const SeriesArguments& ar
 // status; catalog lists what discovery found, when it ran.
 Status ReadForCli(ExportRead& read, const SeriesArguments& arguments, bool stream, SeriesCatalog& catalog);
 
-// The same for volume (from 1) of a run of volumes found already.
-Status ReadVolumeForCli(ExportRead& read, const DiscoveredSeries& run, int32_t volume, const SeriesArguments& arguments,
-                        bool stream);
+// How the series' files are read: the slice order, the threads, the volume chosen.
+LoadOptions LoadOptionsFor(const SeriesArguments& arguments);
 
 // How a command ends after a load's status: nothing when it loaded; several series (or
 // volumes) and none chosen is a usage error that lists them and says how to pick one; any

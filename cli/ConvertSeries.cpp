@@ -5,12 +5,12 @@
 #include "export/ExportPlan.h"
 #include "export/ExportVolume.h"
 #include "export/NiftiFileName.h"
-#include "export/VolumeSliceSource.h"
 #include "report/DiagPrintf.h"
 #include "sidecar/BidsSidecar.h"
 #include "sidecar/ExportSidecar.h"
 #include "sidecar/SidecarFile.h"
-#include "stream/ScannedSliceSource.h"
+#include "stream/ReadSliceSource.h"
+#include "stream/VolumeRunExport.h"
 #include "volume/TVolume.h"
 #include "CliLoad.h"
 #include "discovery/PathSeries.h"
@@ -73,42 +73,12 @@ Status WriteSidecarOf(const PlannedExport& planned, const SeriesAttributes& attr
     return written;
 }
 
-// The source of what was read: the held volume or the scan's files.
-class ReadSource {
-public:
-    explicit ReadSource(const ExportRead& read)
-    {
-        if (read.held)
-            volume_.emplace(read.volume);
-        else
-            files_.emplace(read.scan);
-    }
-    SliceSource& source() { return volume_ ? static_cast<SliceSource&>(*volume_) : *files_; }
-
-private:
-    std::optional<VolumeSliceSource> volume_;
-    std::optional<ScannedSliceSource> files_;
-};
-
-// What a run of volumes adds to the plan: their count, the time between them, their diffusion
-// weighting.
-struct RunFacts {
-    int32_t volumes = 1;
-    double volumeSeconds = 0.0;
-    std::vector<DiffusionGradient> gradients;
-};
-
-// A run's facts as discovery found them.
-RunFacts FactsOf(const DiscoveredSeries& run)
-{
-    return RunFacts{run.volumeCount(), run.RepetitionSeconds(), run.Gradients()};
-}
-
 // Plans the export of source's grid (the first volume's, for a run) as the line asks, with
-// what a run adds, and runs write with the plan; usage errors first. Then the sidecar, of
-// headers (the first volume's slices).
+// every volume of run when given, and runs write with the plan; usage errors first. Then the
+// sidecar, of headers (the first volume's slices).
 CommandEnd PlanAndExport(SliceSource& source, const std::vector<SliceHeader>& headers, const std::string& out,
-                         const ExportArguments& arguments, const RunFacts& facts, std::vector<std::string>* written,
+                         const ExportArguments& arguments, const DiscoveredSeries* run,
+                         std::vector<std::string>* written,
                          const std::function<Status(const PlannedExport& planned)>& write)
 {
     VolumeGeometry geometry = source.geometry();
@@ -120,9 +90,8 @@ CommandEnd PlanAndExport(SliceSource& source, const std::vector<SliceHeader>& he
     if (!grid.status.ok())
         return ExitStatusFor(grid.status, Origin::Core);
     ExportChoices choices = ChoicesOf(out, arguments);
-    choices.volumes = facts.volumes;
-    choices.volumeSeconds = facts.volumeSeconds;
-    choices.gradients = facts.gradients;
+    if (run != nullptr)
+        ChooseWholeRun(choices, *run);
     const PlannedExport planned = PlanExport(grid.grid, source.attributes(), choices);
     if (const std::optional<std::string> problem = UsageProblem(planned, grid.grid, arguments))
         return UsageError(*problem);
@@ -157,33 +126,24 @@ std::vector<SliceHeader> HeadersOf(const ExportRead& read)
 CommandEnd ConvertRun(const DiscoveredSeries& run, const SeriesArguments& series, const std::string& out,
                       const ExportArguments& arguments, std::vector<std::string>* written)
 {
+    const LoadOptions options = LoadOptionsFor(series);
     auto first = std::make_unique<ExportRead>();
     if (const std::optional<CommandEnd> failed =
-            EndOfLoad(ReadVolumeForCli(*first, run, 1, series, arguments.stream), SeriesCatalog()))
+            EndOfLoad(ReadRunVolume(*first, run, 1, options, arguments.stream), SeriesCatalog()))
         return *failed;
-    auto firstSource = std::make_unique<ReadSource>(*first);
+    auto firstSource = std::make_unique<ReadSliceSource>(*first);
     const std::vector<SliceHeader> headers = HeadersOf(*first);
     ExportRun exportRun;
     exportRun.workers = series.workers;
-    return PlanAndExport(
-        firstSource->source(), headers, out, arguments, FactsOf(run), written, [&](const PlannedExport& planned) {
-            return ExportVolumes(
-                [&](int32_t volume, const VolumeWrite& write) {
-                    if (volume == 0) {
-                        const Status done = write(firstSource->source());
-                        firstSource.reset();
-                        first.reset();
-                        return done;
-                    }
-                    ExportRead next;
-                    const Status read = ReadVolumeForCli(next, run, volume + 1, series, arguments.stream);
-                    if (!read.ok())
-                        return read;
-                    ReadSource source(next);
-                    return write(source.source());
-                },
-                planned, exportRun);
-        });
+    return PlanAndExport(firstSource->source(), headers, out, arguments, &run, written,
+                         [&](const PlannedExport& planned) {
+                             // The first volume is let go once written: one volume is held at a time.
+                             const VolumeInHand inHand{1, &firstSource->source(), [&] {
+                                                           firstSource.reset();
+                                                           first.reset();
+                                                       }};
+                             return ExportRunVolumes(run, options, arguments.stream, planned, exportRun, inHand);
+                         });
 }
 }  // namespace
 
@@ -204,9 +164,9 @@ CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, 
     }
     if (const std::optional<CommandEnd> failed = EndOfLoad(loaded, catalog))
         return *failed;
-    ReadSource source(read);
+    ReadSliceSource source(read);
     ExportRun run;
     run.workers = series.workers;
-    return PlanAndExport(source.source(), HeadersOf(read), out, arguments, RunFacts(), written,
+    return PlanAndExport(source.source(), HeadersOf(read), out, arguments, nullptr, written,
                          [&](const PlannedExport& planned) { return ExportVolume(source.source(), planned, run); });
 }

@@ -43,6 +43,10 @@ const ControlTemplate kOpenButton = {OpenButtonId, ControlKind::PushButton, "Ope
 const ControlTemplate kPointerText = {PointerTextId, ControlKind::StaticText, "", 28, 368, 361, 8};
 // Under the export and Open buttons, above the view: one line of what the last export did.
 const ControlTemplate kExportStatusText = {ExportStatusTextId, ControlKind::StaticText, "", 196, 48, 200, 8};
+// Under the slice slider, left of the view: the volume shown of a run, and the run's count.
+const ControlTemplate kVolumeLabel = {VolumeLabelId, ControlKind::StaticText, "volume", 1, 242, 26, 8};
+const ControlTemplate kVolumeEdit = {VolumeEditId, ControlKind::NumberEdit, "", 1, 251, 26, 12};
+const ControlTemplate kVolumeCountText = {VolumeCountTextId, ControlKind::StaticText, "", 1, 265, 26, 8};
 // Room between the view and the pointer's line, and below the line.
 constexpr int kPointerTextGap = 2;
 // How long a way out waits for a load to stop before the process ends without it.
@@ -72,6 +76,8 @@ CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
     open->setFocusPolicy(Qt::NoFocus);
     AddControl(kPointerText);
     AddControl(kExportStatusText);
+    for (const ControlTemplate& row : {kVolumeLabel, kVolumeEdit, kVolumeCountText})
+        AddControl(row)->hide();
     // Enter on a focused button is handled here, and no button becomes the default.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -84,6 +90,7 @@ CQuarnelDlg::CQuarnelDlg(ModalPrompts& prompts, SeriesLoader loader)
     m_sliderSlice = control<SliderControl>(SliceSliderId);
     m_sliderWindowMin = control<SliderControl>(WindowMinSliderId);
     m_sliderWindowMax = control<SliderControl>(WindowMaxSliderId);
+    m_spinVolume = control<SpinEditControl>(VolumeEditId);
     RouteEvents();
 }
 
@@ -117,6 +124,9 @@ void CQuarnelDlg::RouteEvents()
     connect(m_spinClipYMax, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipYMax);
     connect(m_spinClipZMin, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipZMin);
     connect(m_spinClipZMax, &QSpinBox::textChanged, this, &CQuarnelDlg::OnChangeClipZMax);
+    // Each volume chosen is a load: a number typed counts once the edit is finished.
+    m_spinVolume->setKeyboardTracking(false);
+    connect(m_spinVolume, &QSpinBox::valueChanged, this, &CQuarnelDlg::OnChangeVolume);
     connect(control<QPushButton>(ExportSignedShortButtonId), &QPushButton::clicked, this,
             &CQuarnelDlg::OnBnClickedExportSignedShort);
     connect(control<QPushButton>(QuitButtonId), &QPushButton::clicked, this, &CQuarnelDlg::OnBnClickedQuit);
@@ -210,9 +220,11 @@ void CQuarnelDlg::keyPressEvent(QKeyEvent* event)
         return;
     }
     auto* button = qobject_cast<QPushButton*>(focusWidget());
+    // Enter in the volume edit, beyond the template, only finishes the number typed there.
+    const bool volumeTyped = focusWidget() == m_spinVolume && !LoadRunning();
     if (button != nullptr && !LoadRunning())
         button->click();
-    else
+    else if (!volumeTyped)
         accept();
 }
 
@@ -292,6 +304,12 @@ void CQuarnelDlg::StartLoad(const LoadRequest& request)
     m_loadCatalog = SeriesCatalog();
     m_loadPath = request.path;
     m_loadFolder = request.series ? request.series->folder : request.path;
+    m_loadRequest = request;
+    // The volume control takes no step while the load runs: a held arrow's repeat stops here.
+    // Its focus waits on the view, which takes no key meanwhile.
+    if (m_spinVolume->hasFocus())
+        control(SliceViewId)->setFocus(Qt::OtherFocusReason);
+    m_spinVolume->setEnabled(false);
     m_loadTask.Start([loader = m_loader, request, warnings = &m_loadWarnings,
                       catalog = &m_loadCatalog](const Progress& progress) {
         return loader(request, progress, *warnings, *catalog);
@@ -304,6 +322,7 @@ void CQuarnelDlg::OnLoadFinished()
 {
     m_loadInputBlock.reset();
     QApplication::restoreOverrideCursor();
+    m_spinVolume->setEnabled(true);
     const Status loaded = m_loadTask.status();
     if (loaded.code() == StatusCode::SeveralSeries) {
         // Nothing was loaded: the volume and the view stay as they were while the user picks a
@@ -312,24 +331,37 @@ void CQuarnelDlg::OnLoadFinished()
             emit loadFinished();
         return;
     }
+    const bool volumeOfRun = std::exchange(m_loadIsVolume, false);
     // A refused series ends the program once the user has read why; the view is not
-    // brought up to date first.
-    if (loaded.code() == StatusCode::Refused) {
+    // brought up to date first. A volume of the run shown that cannot be had is told in a box
+    // (below) and the series stays.
+    if (loaded.code() == StatusCode::Refused && !volumeOfRun) {
         m_prompts.ShowMessageBox(this, loaded.message());
         std::exit(0);
     }
+    if (loaded.ok())
+        RememberLoaded(m_loadRequest);
+    else if (GetVolume()->depth == 0)
+        m_loaded.reset();
     // A failed load that left a series in the volume left the one before: its view stays.
-    if (loaded.ok() || GetVolume()->depth == 0) {
+    if (loaded.ok() && volumeOfRun) {
+        UpdateVolumeViewControls();
+    } else if (loaded.ok() || GetVolume()->depth == 0) {
         UpdateViewControls();
         UpdateTitle();
         // The view's keys step the slices at once, with no click first.
         if (GetVolume()->depth > 0)
             control(SliceViewId)->setFocus(Qt::OtherFocusReason);
     } else {
+        UpdateVolumeControl();
+        if (volumeOfRun)
+            m_spinVolume->setFocus(Qt::OtherFocusReason);
         UpdatePointerText();
         control(SliceViewId)->update();
     }
-    if (loaded.code() == StatusCode::OutOfMemory)
+    if (loaded.code() == StatusCode::Refused)
+        m_prompts.ShowMessageBox(this, loaded.message());
+    else if (loaded.code() == StatusCode::OutOfMemory)
         m_prompts.ShowMessageBox(this, kOutOfMemory);
     else if (loaded.code() == StatusCode::Unreadable)
         m_prompts.ShowMessageBox(this, loaded.message());
@@ -370,8 +402,7 @@ bool CQuarnelDlg::ChooseSeries(const std::string& found)
     m_choosingSeries = false;
     if (!row || *row >= catalog.series.size())
         return false;
-    const DiscoveredSeries& chosen = catalog.series[*row];
-    StartLoad(LoadRequest{m_loadPath, chosen.files()});
+    StartLoad(LoadRequest{m_loadPath, catalog.series[*row]});
     return true;
 }
 

@@ -4,7 +4,6 @@
 #include "resources/MainDialogControls.h"
 #include "report/Progress.h"
 #include "report/Status.h"
-#include "series/SliceFiles.h"
 #include "toolkit/BackgroundTask.h"
 #include "toolkit/ModalPrompts.h"
 #include "toolkit/TemplateDialog.h"
@@ -29,15 +28,17 @@ class SliderControl;
 class SpinEditControl;
 
 // What a load reads: a dropped folder, whose series are found when it is not one plain series
-// of ".dcm" files; or, once the user has picked one of the several found there, that series'
-// files.
+// of ".dcm" files; or, once the user has picked one of the several found there or another
+// volume of the run loaded, that series' volume (from 1).
 struct LoadRequest {
     std::string path;
-    std::optional<SliceFiles> series;
+    std::optional<DiscoveredSeries> series;
+    int32_t volume = 1;
 };
 
 // How a load is read into the program's volume (GetVolume()): a path through LoadPath with no
-// choice, a series through LoadSeries, on a worker thread, adding what it warns of (the slice
+// choice (of a run of volumes, the first), a series' volume through ChooseVolume and
+// LoadSeries, on a worker thread, adding what it warns of (the slice
 // order, uneven gaps, unreadable slices) to warnings and the series found to catalog (read on
 // SeveralSeries). The series loaded before stays in the volume until the new one has passed
 // its header pass: a load that stops sooner (nothing found, too few files, files that cannot
@@ -65,14 +66,21 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
 // bounds (the order rule once released); Ctrl+wheel, + and - zoom about the pointer, the middle
 // button pans, 0 gives back the whole slice; C and S show the coronal and sagittal reformats at
 // the row and column last pointed at, with a crosshair at the pointer, and A the slice again.
+// A run of several volumes (a 4-D series) shows one volume at a time, the first as it loads;
+// the volume control under the slice slider loads another of the same series as a load does,
+// the slice, the box, the planes and the zoom kept, and the window where the new values reach
+// (UpdateVolumeViewControls). For a series of one volume the control is hidden.
 // Enter while an edit or a slider has the focus accepts the dialog, Escape rejects it; Enter on a
-// focused push button clicks that button. The quit button, and a series the loader refuses (after
-// its message box), end the process with status 0.
+// focused push button clicks that button, and in the volume edit finishes the number typed. The
+// quit button, and a series the loader refuses (after its message box), end the process with
+// status 0.
 // A load runs on a worker thread: meanwhile the view shows its progress, the pointer is busy, and
 // no input but the ways out is taken (nor kept for later); Enter, Escape, the close box and the
 // quit button then end the process at once, the load abandoned.
 // The export button asks for a file name and the export's size, then writes the clipping box as a
-// traw3D_ss file on a worker thread behind a progress dialog that can cancel it; what stops an
+// traw3D_ss or NIfTI file on a worker thread behind a progress dialog that can cancel it (of a
+// run, the volume shown, or every volume in one 4-D NIfTI file when the size dialog's "all
+// volumes" box is ticked); what stops an
 // export is told in a message box; the line under the export button then says what was written
 // (the file, its size, its voxels) or why nothing was. While it runs the window takes no input
 // at all (nor keeps it for later). A key pressed within half a second after any of the window's modal
@@ -105,6 +113,9 @@ public:
     void OnChangeClipYMax();
     void OnChangeClipZMin();
     void OnChangeClipZMax();
+    // The volume control, in CQuarnelDlgVolumes.cpp: the user chose volume (from 1) of the run
+    // shown, which loads unless it is shown already.
+    void OnChangeVolume(int32_t volume);
     // A number typed into the slice edit or a window edit, once the edit is finished: the slice
     // or the slider goes there, held within its range; anything else puts the number back.
     void OnNumberTyped(MainDialogControl edit);
@@ -141,8 +152,9 @@ private:
     void OnPaint(QPainter& view);
     void DrawLoadProgress(QPainter& view);
     // The line under the export button: the file written (path), its size and its voxels
-    // (counts), or why nothing was.
-    void ShowExportStatus(const Status& exported, const std::string& path, const AxisCounts& counts);
+    // (counts, of each of its volumes), or why nothing was.
+    void ShowExportStatus(const Status& exported, const std::string& path, const AxisCounts& counts,
+                          int32_t volumes = 1);
     void OnViewWheel(int notches);
     void OnViewKey(int key);
     // The view's planes, zoom and pan, in CQuarnelDlgPlanes.cpp. What the view shows now: the
@@ -169,6 +181,16 @@ private:
     void DragBoxTo(QPoint place);
     void EndBoxDrag();
     void UpdateTitle();
+    // The information text of the volume: its pitches and resolution.
+    void ShowVolumeInformation();
+    // After another volume of the run has loaded: the view's state kept as far as it fits the
+    // new volume (UpdateViewControls when its grid differs).
+    void UpdateVolumeViewControls();
+    // The volume control shown at the volume loaded, for a run of several; hidden otherwise.
+    void UpdateVolumeControl();
+    // What was loaded, once a load has succeeded: the series discovery found (from the request,
+    // or the catalog's only one), or none for a plain folder.
+    void RememberLoaded(const LoadRequest& request);
     // The pointer's line and the view's menu of windows, in CQuarnelDlgPointer.cpp.
     void OnViewPointer(std::optional<QPoint> place);
     void UpdatePointerText();
@@ -192,6 +214,15 @@ private:
     SeriesCatalog m_loadCatalog;              // the same
     std::string m_loadPath;                   // the dropped folder of the running load
     std::string m_loadFolder;                 // the folder the running load's files lie in
+    LoadRequest m_loadRequest;                // the running load's
+    bool m_loadIsVolume = false;              // the running load is another volume of the run shown
+    // The series in the volume as discovery found it, and its volume shown (from 1); none for a
+    // plain folder's series, or when nothing is loaded.
+    struct LoadedSeries {
+        DiscoveredSeries series;
+        int32_t volume = 1;
+    };
+    std::optional<LoadedSeries> m_loaded;
     bool m_choosingSeries = false;
     std::unique_ptr<InputBlock> m_loadInputBlock;
     std::unique_ptr<ModalKeyGuard> m_modalKeys;
@@ -216,4 +247,5 @@ private:
     SliderControl* m_sliderSlice = nullptr;
     SliderControl* m_sliderWindowMin = nullptr;
     SliderControl* m_sliderWindowMax = nullptr;
+    SpinEditControl* m_spinVolume = nullptr;
 };

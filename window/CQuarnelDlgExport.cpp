@@ -1,15 +1,19 @@
 // The export button of the main dialog: the core's plan of the clipping box read from the
 // controls, its file name and its size from the dialogs, then the core's export of the plan on a
-// worker thread behind a progress dialog that can cancel it. Failures are told in a message box.
+// worker thread behind a progress dialog that can cancel it: the volume shown, or every volume
+// of a run in one NIfTI file (VolumeRunExport). Failures are told in a message box.
 #include "CQuarnelDlg.h"
 
 #include "export/ExportPlan.h"
 #include "export/ExportVolume.h"
+#include "export/VolumeSliceSource.h"
 #include "TExportDataSizeDlg.h"
 #include "export/NiftiFileName.h"
 #include "export/Traw3DFileName.h"
 #include "report/StringPrintf.h"
 #include "resources/MainDialogControls.h"
+#include "series/LoadOptions.h"
+#include "stream/VolumeRunExport.h"
 #include "toolkit/InputBlock.h"
 #include "volume/TVolume.h"
 
@@ -53,48 +57,69 @@ void CQuarnelDlg::OnBnClickedExportSignedShort()
     if (!chosen)
         return;
     const AxisCounts& fullResolution = grid.grid.fullResolution;
-    TExportDataSizeDlg sizeDialog(fullResolution.x, fullResolution.y, fullResolution.z, this);
+    const ExportFormat format = chosen->filter == kNiftiFilter ? ExportFormat::Nifti : ExportFormat::Traw3D;
+    // A NIfTI file can hold every volume of a run: the size dialog offers them.
+    const std::optional<LoadedSeries> run =
+        m_loaded && m_loaded->series.volumeCount() > 1 ? m_loaded : std::nullopt;
+    const int32_t volumesOffered = run && format == ExportFormat::Nifti ? run->series.volumeCount() : 1;
+    TExportDataSizeDlg sizeDialog(fullResolution.x, fullResolution.y, fullResolution.z, this, volumesOffered);
     if (!m_prompts.RunModal(sizeDialog))
         return;
     ExportChoices choices;
     choices.size = sizeDialog.m_outResX;
     choices.flip = sizeDialog.m_flipStackOrder;
     choices.out = chosen->path;
-    choices.format = chosen->filter == kNiftiFilter ? ExportFormat::Nifti : ExportFormat::Traw3D;
+    choices.format = format;
+    if (sizeDialog.m_allVolumes)
+        ChooseWholeRun(choices, run->series);
     const PlannedExport planned = PlanExport(grid.grid, volume.attributes, choices);
     BackgroundTask exportTask;
     // The window takes nothing while the export runs, the ways out included: its progress
     // dialog is where it is cancelled.
     const InputBlock ignored(*this, {}, [](const QKeyEvent&) { return false; });
-    exportTask.Start([&volume, &planned](const Progress& progress) {
-        ExportRun run;
-        run.progress = progress;
-        return ExportVolume(volume, planned, run);
+    exportTask.Start([&volume, &planned, &run](const Progress& progress) {
+        ExportRun exportRun;
+        exportRun.progress = progress;
+        if (planned.plan.volumes == 1)
+            return ExportVolume(volume, planned, exportRun);
+        // The volume shown is written from memory, every other read from its files in turn, as
+        // the window loads a series.
+        VolumeSliceSource shown(volume);
+        return ExportRunVolumes(run->series, LoadOptions{}, false, planned, exportRun,
+                                VolumeInHand{run->volume, &shown, {}});
     });
     // The slice being written, counted from 1; the last one once all are.
     const int64_t slices = sizeDialog.m_outResZ;
-    m_prompts.FollowProgress(this, exportTask, [slices](int64_t done, int64_t) {
-        return StringPrintf("slice %lld of %lld", static_cast<long long>(std::min(done + 1, slices)),
+    const int64_t volumes = planned.plan.volumes;
+    m_prompts.FollowProgress(this, exportTask, [slices, volumes](int64_t done, int64_t) {
+        if (volumes == 1)
+            return StringPrintf("slice %lld of %lld", static_cast<long long>(std::min(done + 1, slices)),
+                                static_cast<long long>(slices));
+        const int64_t writing = std::min(done, slices * volumes - 1);
+        return StringPrintf("volume %lld of %lld, slice %lld of %lld", static_cast<long long>(writing / slices + 1),
+                            static_cast<long long>(volumes), static_cast<long long>(writing % slices + 1),
                             static_cast<long long>(slices));
     });
     // A cancel was the user's own doing: the console line says it, no box.
     const Status exported = exportTask.status();
-    ShowExportStatus(exported, planned.plan.path, planned.plan.counts);
+    ShowExportStatus(exported, planned.plan.path, planned.plan.counts, planned.plan.volumes);
     if (!exported.ok() && exported.code() != StatusCode::Cancelled)
         m_prompts.ShowMessageBox(this, exported.message());
 }
 
-void CQuarnelDlg::ShowExportStatus(const Status& exported, const std::string& path, const AxisCounts& counts)
+void CQuarnelDlg::ShowExportStatus(const Status& exported, const std::string& path, const AxisCounts& counts,
+                                   int32_t volumes)
 {
     auto* line = control<QLabel>(ExportStatusTextId);
     const QString file = QFile::decodeName(path.c_str());
     QString text;
     if (exported.ok())
-        text = QStringLiteral("wrote %1: %2 bytes, %3 x %4 x %5 voxels")
+        text = QStringLiteral("wrote %1: %2 bytes, %3 x %4 x %5%6 voxels")
                    .arg(QFileInfo(file).fileName(), QString::number(QFileInfo(file).size()))
                    .arg(counts.x)
                    .arg(counts.y)
-                   .arg(counts.z);
+                   .arg(counts.z)
+                   .arg(volumes > 1 ? QStringLiteral(" x %1").arg(volumes) : QString());
     else if (exported.code() == StatusCode::Cancelled)
         text = QStringLiteral("export cancelled: nothing written");
     else

@@ -37,9 +37,7 @@ void CQuarnelDlg::UpdateViewControls()
     const int32_t height = volume.height;
     const int32_t depth = volume.depth;
 
-    const std::string information = StringPrintf("pitch:%.4f %.4f %.4f (mm)\n", volume.pitchX, volume.pitchY, volume.pitchZ) +
-                                    StringPrintf("reso :%d %d %d", width, height, depth);
-    SetControlText(InformationTextId, QString::fromLocal8Bit(information.c_str()));
+    ShowVolumeInformation();
 
     const ClipBox whole = WholeClipBox({width, height, depth});
     m_spinClipXMin->SetRange(0, whole.xmax);
@@ -73,9 +71,18 @@ void CQuarnelDlg::UpdateViewControls()
     m_sliderSlice->SetRange(1 - depth, 0);
     m_sliderSlice->SetPosition(-(depth / 2));
     SetControlText(SliceIndexEditId, QString::number(SliceIndex(*m_sliderSlice)));
+    UpdateVolumeControl();
     UpdatePointerText();
 
     FullRedraw(*this);
+}
+
+void CQuarnelDlg::ShowVolumeInformation()
+{
+    const TVolume& volume = *GetVolume();
+    const std::string information = StringPrintf("pitch:%.4f %.4f %.4f (mm)\n", volume.pitchX, volume.pitchY, volume.pitchZ) +
+                                    StringPrintf("reso :%d %d %d", volume.width, volume.height, volume.depth);
+    SetControlText(InformationTextId, QString::fromLocal8Bit(information.c_str()));
 }
 
 void CQuarnelDlg::OnVScroll(QSlider* source)

@@ -3,6 +3,7 @@
 #include "CQuarnelDlg.h"
 
 #include "discovery/PathSeries.h"
+#include "report/DiagPrintf.h"
 #include "series/LoadSeries.h"
 #include "volume/TVolume.h"
 
@@ -26,6 +27,20 @@ void TakeLoaded(TVolume& program, TVolume& staged)
     program.attributes = staged.attributes;
     program.TakeSlices(std::move(staged.slices));
 }
+
+// Volume (from 1) of series, or why it cannot be had, told on the console as the loader's
+// refusals are.
+Status LoadVolumeOf(TVolume& staged, const DiscoveredSeries& series, int32_t volume, const Progress& progress,
+                    std::vector<std::string>& warnings)
+{
+    SliceFiles files;
+    const Status chosen = ChooseVolume(series, volume, files);
+    if (!chosen.ok()) {
+        DiagPrintf("%s\n", chosen.message().c_str());
+        return chosen.Printed();
+    }
+    return LoadSeries(staged, files, LoadOptions{}, progress, &warnings);
+}
 }  // namespace
 
 Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progress, std::vector<std::string>& warnings,
@@ -46,12 +61,12 @@ Status LoadIntoProgramVolume(const LoadRequest& request, const Progress& progres
             program.ReleaseSlices();
         progress.Report(done, total);
     };
-    // Of a run of several volumes, the window shows the first.
+    // Of a run of several volumes, the window shows the first until another is asked for.
     LoadOptions firstVolume;
     firstVolume.volume = 1;
-    const Status loaded =
-        request.series ? LoadSeries(staged, *request.series, LoadOptions{}, staging, &warnings)
-                       : LoadPath(staged, request.path, std::string(), firstVolume, catalog, staging, &warnings);
+    const Status loaded = request.series ? LoadVolumeOf(staged, *request.series, request.volume, staging, warnings)
+                                         : LoadPath(staged, request.path, std::string(), firstVolume, catalog,
+                                                    staging, &warnings);
     // A load that fails before its first slice is read leaves the old series in place; one
     // that fails later has let it go already.
     const bool oldSeriesKept = program.depth > 0;

@@ -56,14 +56,14 @@ ChoiceTable SeriesChoiceTable(const SeriesCatalog& catalog, const std::string& q
     ChoiceTable choices;
     choices.question = question;
     choices.headings = {"Middle slice", "Patient", "Study date", "Series", "Description", "Modality", "Orientation",
-                        "Size", "Slices"};
+                        "Size", "Slices", "Volumes"};
     choices.pictureSide = kSeriesPictureSide;
     for (const DiscoveredSeries& series : catalog.series) {
         choices.rows.push_back({MiddleSlicePicture(series),
                                 {series.patientName, ShownDate(series.studyDate), series.number, series.description,
                                  series.modality, series.orientation,
                                  std::to_string(series.columns) + " x " + std::to_string(series.rows),
-                                 std::to_string(series.sliceCount())}});
+                                 std::to_string(series.sliceCount()), std::to_string(series.volumeCount())}});
     }
     return choices;
 }

@@ -13,7 +13,8 @@ constexpr int kSeriesPictureSide = 64;
 // The chooser's table of the series found under a dropped path, one row per series in the
 // catalog's order: the picture of its middle slice (MiddleSlicePicture), its patient, study
 // date (YYYY-MM-DD), Series Number, description, modality, orientation, size ("columns x
-// rows") and slice count. question is shown above it.
+// rows"), slice count (of one volume) and volume count (1 but for a 4-D run). question is
+// shown above it.
 ChoiceTable SeriesChoiceTable(const SeriesCatalog& catalog, const std::string& question);
 
 // The catalog in the chooser's order: by patient, then study date, then as the catalog runs

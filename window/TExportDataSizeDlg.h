@@ -17,10 +17,14 @@ class SliderControl;
 // OK or Enter accepts, Escape or the close box cancels; there is no Cancel button. After OK
 // the caller reads m_outResX, m_outResY, m_outResZ and m_flipStackOrder, which always hold
 // what the controls show.
+// Made for the export of a run of several volumes (volumes > 1) into a file that can hold
+// them all, the dialog is one row taller, and its check box "all N volumes in one 4-D file"
+// (AllVolumesCheckId, off as it comes up) sets m_allVolumes.
 class TExportDataSizeDlg : public TemplateDialog {
     Q_OBJECT
 public:
-    TExportDataSizeDlg(int32_t fullResX, int32_t fullResY, int32_t fullResZ, QWidget* parent = nullptr);
+    TExportDataSizeDlg(int32_t fullResX, int32_t fullResY, int32_t fullResZ, QWidget* parent = nullptr,
+                       int32_t volumes = 1);
 
     // The user moved the slider (dragging, keys, page clicks): the counts and the text follow.
     void OnHScroll(QSlider* source);
@@ -33,6 +37,7 @@ public:
     int32_t m_outResY = 0;
     int32_t m_outResZ = 0;
     bool m_flipStackOrder = false;
+    bool m_allVolumes = false;
 
 private:
     void OnInitDialog() override;
@@ -43,5 +48,6 @@ private:
     const int32_t m_fullResZ;
     SliderControl* m_sliderResolution = nullptr;
     QCheckBox* m_checkFlipStackOrder = nullptr;
+    QCheckBox* m_checkAllVolumes = nullptr;  // a run's only
     QLabel* m_textResolution = nullptr;
 };

@@ -101,15 +101,30 @@ TEST(SeriesChooser, TheTableHasARowPerSeriesInCatalogOrderWithItsPicture)
         DiscoveredSeries{1, "1.2.3", "7", "T1 axial", "MR", "", "", "axial", 4, 4, folder.path(), {"1.dcm", "2.dcm"}, {}});
     catalog.series.push_back(
         DiscoveredSeries{2, "", "", "", "CT", "", "", "", 512, 256, folder.path(), {"gone1", "gone2", "gone3"}, {}});
-    const ChoiceTable choices = SeriesChoiceTable(catalog, "2 series found in /data");
-    EXPECT_EQ(choices.question, "2 series found in /data");
+    // A run of three volumes of two slices each: one row, its slices those of one volume.
+    DiscoveredSeries run;
+    run.index = 3;
+    run.number = "9";
+    run.description = "bold";
+    run.modality = "MR";
+    run.orientation = "axial";
+    run.columns = 8;
+    run.rows = 8;
+    run.folder = folder.path();
+    run.names = {"v1a", "v1b", "v2a", "v2b", "v3a", "v3b"};
+    run.volumes = {{0, 1}, {2, 3}, {4, 5}};
+    catalog.series.push_back(run);
+    const ChoiceTable choices = SeriesChoiceTable(catalog, "3 series found in /data");
+    EXPECT_EQ(choices.question, "3 series found in /data");
     EXPECT_EQ(choices.headings,
               (std::vector<std::string>{"Middle slice", "Patient", "Study date", "Series", "Description", "Modality",
-                                        "Orientation", "Size", "Slices"}));
+                                        "Orientation", "Size", "Slices", "Volumes"}));
     EXPECT_EQ(choices.pictureSide, 64);
-    ASSERT_EQ(choices.rows.size(), 2u);
-    EXPECT_EQ(choices.rows[0].cells, (std::vector<std::string>{"", "", "7", "T1 axial", "MR", "axial", "4 x 4", "2"}));
-    EXPECT_EQ(choices.rows[1].cells, (std::vector<std::string>{"", "", "", "", "CT", "", "512 x 256", "3"}));
+    ASSERT_EQ(choices.rows.size(), 3u);
+    EXPECT_EQ(choices.rows[0].cells,
+              (std::vector<std::string>{"", "", "7", "T1 axial", "MR", "axial", "4 x 4", "2", "1"}));
+    EXPECT_EQ(choices.rows[1].cells, (std::vector<std::string>{"", "", "", "", "CT", "", "512 x 256", "3", "1"}));
+    EXPECT_EQ(choices.rows[2].cells, (std::vector<std::string>{"", "", "9", "bold", "MR", "axial", "8 x 8", "2", "3"}));
     EXPECT_EQ(choices.rows[0].picture.size(), QSize(64, 64));
     EXPECT_TRUE(choices.rows[1].picture.isNull());
 }

@@ -87,8 +87,8 @@ TEST_F(SeriesDropTest, SeveralSeriesAskWhichOneInCatalogOrderAndTheOnePickedLoad
     const ChoiceTable& asked = prompts.choiceTables[0];
     EXPECT_EQ(asked.question, "2 series found in " + twoSeries.path() + "\nWhich one is to be loaded?");
     ASSERT_EQ(asked.rows.size(), 2u);
-    EXPECT_EQ(asked.rows[0].cells, (std::vector<std::string>{"", "", "1", "first", "MR", "axial", "4 x 4", "3"}));
-    EXPECT_EQ(asked.rows[1].cells, (std::vector<std::string>{"", "", "2", "second", "MR", "axial", "6 x 5", "2"}));
+    EXPECT_EQ(asked.rows[0].cells, (std::vector<std::string>{"", "", "1", "first", "MR", "axial", "4 x 4", "3", "1"}));
+    EXPECT_EQ(asked.rows[1].cells, (std::vector<std::string>{"", "", "2", "second", "MR", "axial", "6 x 5", "2", "1"}));
     EXPECT_EQ(asked.rows[0].picture.size(), QSize(64, 64));
     EXPECT_EQ(asked.rows[1].picture.size(), QSize(64, 53));
 

@@ -2,7 +2,7 @@
 
 // The control ids of template 102, the main window: the template, the handlers and the tests
 // name a control by these. They run from 1000 to 1029 with 1010 left out; the window adds
-// 1031 to 1033 beyond the template. An up-down shares the spin box of the edit its template
+// 1031 to 1036 beyond the template. An up-down shares the spin box of the edit its template
 // row names as buddy: either id finds that spin box.
 enum MainDialogControl : int {
     InformationTextId = 1000,           // the volume's pitches and resolution, two lines
@@ -37,4 +37,7 @@ enum MainDialogControl : int {
     OpenButtonId = 1031,                // beyond the template: chooses a folder to load
     PointerTextId = 1032,               // beyond the template, under the view: what the pointer is over
     ExportStatusTextId = 1033,          // beyond the template, under the export button: what the last export wrote
+    VolumeLabelId = 1034,               // beyond the template, under the slice slider, with a run of volumes only
+    VolumeEditId = 1035,                // the same: the volume shown, from 1; a number chosen there loads it
+    VolumeCountTextId = 1036,           // the same: "of N", the run's volumes
 };
