@@ -1,6 +1,8 @@
 # quarnel.load of runs of volumes (4-D series: bold/ and dwi/ of WriteFixtureSeries.cpp)
 # against the 4-D NIfTI file, its sidecar and its FSL tables that quarnel-cli convert writes,
 # read by nibabel and numpy; and the reading done without the GIL.
+import json
+import os
 import shutil
 import sys
 import threading
@@ -90,6 +92,22 @@ def test_the_diffusion_tables_are_the_files_convert_writes(series_root, tmp_path
         one = quarnel.load(str(series_root / folder), **options)
         assert one.bvals is None and one.bvecs is None
         assert not (tmp_path / "out.bval").exists()
+
+
+def test_the_real_siemens_diffusion_mosaics_load_as_convert_writes_them(tmp_path, cli):
+    # Debian's heudiconv ships three DWI mosaics of 81 tiles each.
+    data = "/usr/lib/python3/dist-packages/heudiconv/tests/data/b0dwiForFmap"
+    if not os.path.isdir(data):
+        pytest.skip("heudiconv's test data is not installed")
+    exported = converted(cli, data, tmp_path / "dwi.nii")
+    v = quarnel.load(data)
+    assert v.array.shape == exported.shape == (150, 152, 81, 3)
+    np.testing.assert_array_equal(v.array, exported.dataobj.get_unscaled())
+    np.testing.assert_array_equal(exported.affine, v.affine.astype(np.float32).astype(np.float64))
+    np.testing.assert_array_equal(v.bvals, np.loadtxt(tmp_path / "dwi.bval"))
+    np.testing.assert_array_equal(v.bvecs, np.loadtxt(tmp_path / "dwi.bvec"))
+    assert v.header == json.loads((tmp_path / "dwi.json").read_text())
+    assert "SliceTiming" in v.header and "PhaseEncodingDirection" in v.header
 
 
 def test_a_volume_missing_an_image_is_refused_with_the_clis_line(series_root, tmp_path, cli):
