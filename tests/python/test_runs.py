@@ -138,7 +138,8 @@ def test_a_volume_missing_an_image_is_refused_with_the_clis_line(series_root, tm
 def test_the_gil_is_released_while_a_series_is_read(series_root):
     # With a switch interval longer than the test, a thread that waits for the GIL gets it only
     # when the one holding it lets it go: every count the other thread makes between the two
-    # readings below was made while load was reading.
+    # readings around a load was made while load was reading. A busy machine may not run the
+    # other thread within one load: a few are tried, and one that saw it run is enough.
     path = str(series_root / "large")
     counted = [0]
     stop = threading.Event()
@@ -151,16 +152,20 @@ def test_the_gil_is_released_while_a_series_is_read(series_root):
     interval = sys.getswitchinterval()
     other = threading.Thread(target=count)
     sys.setswitchinterval(1000.0)
+    ran = []
     try:
         other.start()
         while counted[0] == 0:
             time.sleep(0.001)
-        before = counted[0]
-        array = quarnel.load(path).array
-        during = counted[0] - before
+        for _ in range(50):
+            before = counted[0]
+            array = quarnel.load(path).array
+            ran.append(counted[0] - before)
+            if ran[-1] > 0:
+                break
     finally:
         stop.set()
         sys.setswitchinterval(interval)
         other.join()
     assert array.shape == (256, 256, 128)
-    assert during > 0
+    assert ran[-1] > 0, ran
