@@ -3,6 +3,7 @@
 #include "report/StringPrintf.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 PatientVector Unit(const PatientVector& v)
@@ -31,6 +32,12 @@ std::string Number(double value)
     return text == "-0" ? "0" : text;
 }
 
+// The value the text of value reads back as.
+double Written(double value)
+{
+    return std::strtod(Number(value).c_str(), nullptr);
+}
+
 std::string Line(const std::vector<double>& values)
 {
     std::string line;
@@ -46,17 +53,26 @@ DiffusionTables FslDiffusionTables(const std::vector<DiffusionGradient>& volumes
     const PatientVector y = Unit(placement.stepY);
     const PatientVector z = Unit(placement.stepZ);
     const double firstSign = Determinant(x, y, z) > 0.0 ? -1.0 : 1.0;
-    std::vector<double> b;
-    std::vector<double> axes[3];
+    DiffusionTables tables;
     for (const DiffusionGradient& volume : volumes) {
-        b.push_back(volume.bValue);
+        tables.bvals.push_back(Written(volume.bValue));
         const PatientVector g = volume.hasDirection && volume.bValue > 0.0 ? Unit(volume.direction)
                                                                            : PatientVector{0.0, 0.0, 0.0};
-        axes[0].push_back(firstSign * Dot(g, x));
-        axes[1].push_back(Dot(g, y));
-        axes[2].push_back(Dot(g, z));
+        tables.bvecs[0].push_back(Written(firstSign * Dot(g, x)));
+        tables.bvecs[1].push_back(Written(Dot(g, y)));
+        tables.bvecs[2].push_back(Written(Dot(g, z)));
     }
-    return {Line(b), Line(axes[0]) + Line(axes[1]) + Line(axes[2])};
+    return tables;
+}
+
+std::string BvalText(const DiffusionTables& tables)
+{
+    return Line(tables.bvals);
+}
+
+std::string BvecText(const DiffusionTables& tables)
+{
+    return Line(tables.bvecs[0]) + Line(tables.bvecs[1]) + Line(tables.bvecs[2]);
 }
 
 std::string DiffusionFileName(const std::string& niftiPath, const std::string& extension)

@@ -26,12 +26,24 @@ NiftiMatrix NiftiAffine(const ExportPlacement& placement)
     return m;
 }
 
+namespace {
+AxisValues SourceGridPitches(const TVolume& volume)
+{
+    return ChooseExportPitches(GeometryOf(volume).pitches, std::nullopt).pitches;
+}
+}  // namespace
+
+std::optional<ExportPlacement> SourceGridPlacement(const TVolume& volume)
+{
+    const AxisCounts counts = GeometryOf(volume).counts;
+    return PlaceExport(volume.attributes, SourceGridPitches(volume), WholeClipBox(counts), counts, {1.0, 1.0, 1.0},
+                       false);
+}
+
 NiftiMatrix SourceGridAffine(const TVolume& volume)
 {
-    const VolumeGeometry geometry = GeometryOf(volume);
-    const AxisValues pitches = ChooseExportPitches(geometry.pitches, std::nullopt).pitches;
-    const std::optional<ExportPlacement> placement =
-        PlaceExport(volume.attributes, pitches, WholeClipBox(geometry.counts), geometry.counts, {1.0, 1.0, 1.0}, false);
+    const AxisValues pitches = SourceGridPitches(volume);
+    const std::optional<ExportPlacement> placement = SourceGridPlacement(volume);
     if (placement)
         return NiftiAffine(*placement);
     NiftiMatrix m{};

@@ -3,6 +3,7 @@
 #include "export/ExportPlacement.h"
 
 #include <array>
+#include <optional>
 
 struct TVolume;
 
@@ -15,7 +16,10 @@ NiftiMatrix NiftiAffine(const ExportPlacement& placement);
 
 // Where the voxels of volume lie, as a NIfTI export of the whole volume on its own voxels (rate
 // 1, no flip) places them: PlaceExport at the pitches an export takes (ChooseExportPitches: 1
-// mm for a missing x or y pitch), then NiftiAffine. Voxel (x, y, z) is column x, row y of slice
-// z, the volume's own order. Without a position or an orientation in the first slice, which
-// leaves a NIfTI export unplaced: the pitches on the diagonal.
+// mm for a missing x or y pitch). Voxel (x, y, z) is column x, row y of slice z, the volume's
+// own order. Absent without a position or an orientation in the first slice, which leaves a
+// NIfTI export unplaced.
+std::optional<ExportPlacement> SourceGridPlacement(const TVolume& volume);
+
+// That placement's NiftiAffine; unplaced, the pitches on the diagonal.
 NiftiMatrix SourceGridAffine(const TVolume& volume);

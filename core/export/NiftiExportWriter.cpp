@@ -9,7 +9,7 @@ uint64_t NiftiExportWriter::Bytes() const
     return kNiftiHeaderBytes + SampleBytes(plan_.samples) * static_cast<uint64_t>(counts.x) *
                                    static_cast<uint64_t>(counts.y) * static_cast<uint64_t>(counts.z) *
                                    static_cast<uint64_t>(plan_.volumes) +
-           (plan_.diffusion ? plan_.diffusion->bval.size() + plan_.diffusion->bvec.size() : 0);
+           (plan_.diffusion ? BvalText(*plan_.diffusion).size() + BvecText(*plan_.diffusion).size() : 0);
 }
 
 Status NiftiExportWriter::Begin()
@@ -43,9 +43,9 @@ Status NiftiExportWriter::Finish()
 {
     Status result = file_.Finish();
     if (result.ok() && plan_.diffusion) {
-        result = WriteText(bval_, DiffusionFileName(plan_.path, ".bval"), plan_.diffusion->bval);
+        result = WriteText(bval_, DiffusionFileName(plan_.path, ".bval"), BvalText(*plan_.diffusion));
         if (result.ok())
-            result = WriteText(bvec_, DiffusionFileName(plan_.path, ".bvec"), plan_.diffusion->bvec);
+            result = WriteText(bvec_, DiffusionFileName(plan_.path, ".bvec"), BvecText(*plan_.diffusion));
     }
     return result;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "dicom/ImageHeader.h"
+#include "series/RunPlace.h"
+#include "series/SliceHeaders.h"
 #include "series/SliceOrder.h"
 
 #include <cstdint>
+#include <vector>
 
 // How a load orders and reads its slices.
 struct LoadOptions {
@@ -26,4 +29,10 @@ struct LoadOptions {
     // Of a series found to be a run of several volumes (a 4-D series), the one to load, from
     // 1; 0 loads a series of one volume only (ChooseVolume).
     int32_t volume = 0;
+    // When set on a load, its slices go into the run's one block (RunPlace) instead: refused
+    // (AnotherGridThanTheFirst) when they are of another size or count than the first volume's.
+    RunPlace* run = nullptr;
+    // When set, receives slice k's header (SliceHeadersOf) in the load's order, once it loaded:
+    // what describes the volume beside its values (a sidecar).
+    std::vector<SliceHeader>* headers = nullptr;
 };

@@ -17,6 +17,7 @@
 #include "series/SliceOrder.h"
 #include "series/SliceSpacing.h"
 #include "toolkit/ToolkitLog.h"
+#include "volume/SliceBlock.h"
 #include "volume/SliceMemory.h"
 #include "volume/TVolume.h"
 #include "work/OrderedWork.h"
@@ -137,6 +138,8 @@ private:
     bool Refuses(const TDicomSlice& file, const ImageHeader& header) const;
     bool ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const;
     Status ReadSlices();
+    Status TakeRunPlace(SliceTable& table, RunPlace& run, int32_t count, int64_t values) const;
+    void NoteHeaders() const;
     Status ScanSlices();
     void NoteImages(SeriesScan& scan) const;
     void NoteAttributes(int32_t slice, const SeriesAttributes& attributes);
@@ -619,9 +622,14 @@ Status SeriesLoad::ReadSlices()
     // Every file has passed the size check. The slices are had now, so that a volume that
     // does not fit is told before any file is read; their pages are mapped by the workers,
     // each before it writes one.
-    if (options_.oneBlock && !table.ReserveBlock(count, values))
+    if (options_.run != nullptr) {
+        const Status placed = TakeRunPlace(table, *options_.run, count, values);
+        if (!placed.ok())
+            return placed;
+    } else if (options_.oneBlock && !table.ReserveBlock(count, values)) {
         return OutOfMemory(StringPrintf("not enough memory for %d slices of %d x %d values", count, volume_.width,
                                         volume_.height));
+    }
     for (int32_t slice = 0; slice < count; ++slice) {
         if (!table.Add(values, false))
             return OutOfMemory(StringPrintf("not enough memory for slice %d of %d (%d x %d values)", slice, count,
@@ -634,7 +642,37 @@ Status SeriesLoad::ReadSlices()
         volume_.TakeSlices(std::move(table));
     if (ended.ok() && held_ != nullptr)
         NoteImages(*held_);
+    if (ended.ok())
+        NoteHeaders();
     return ended;
+}
+
+// The volume's place in the run's block, the block made by the first volume.
+Status SeriesLoad::TakeRunPlace(SliceTable& table, RunPlace& run, int32_t count, int64_t values) const
+{
+    const int64_t first = int64_t{count} * run.volume;
+    if (run.block == nullptr) {
+        run.block = SliceBlock::Allocate(int64_t{count} * run.volumes, values);
+        if (run.block == nullptr)
+            return OutOfMemory(StringPrintf("not enough memory for %d volumes of %d slices of %d x %d values",
+                                            run.volumes, count, volume_.width, volume_.height));
+    } else if (run.block->values() != values || run.block->count() != int64_t{count} * run.volumes) {
+        return AnotherGridThanTheFirst(run.volume);
+    }
+    if (!table.ReserveIn(run.block, first, count))
+        return OutOfMemory(StringPrintf("not enough memory for a table of %d slices", count));
+    return Status::Ok();
+}
+
+// Slice k's header for the caller who asked for them.
+void SeriesLoad::NoteHeaders() const
+{
+    if (options_.headers == nullptr)
+        return;
+    std::vector<ImageRef> images;
+    for (int32_t slice = 0; slice < Count(); ++slice)
+        images.push_back(ImageOf(slice));
+    *options_.headers = SliceHeadersOf(files_, images);
 }
 
 // The scan's: each file read into a buffer of its worker, and what it gave noted in scan_.

@@ -5,6 +5,7 @@
 #include "series/SliceHeaders.h"
 #include "sidecar/BidsSidecar.h"
 #include "volume/SeriesAttributes.h"
+#include "volume/TVolume.h"
 
 #include <vector>
 
@@ -13,3 +14,7 @@
 // placement steps, so that what it says of axes follows the grid the file is written on.
 SidecarVolume SidecarVolumeOf(const ExportPlan& plan, const SeriesAttributes& attributes,
                               const std::vector<SliceHeader>& slices);
+
+// The sidecar of a NIfTI file of volume on its own voxels (SourceGridPlacement: every voxel as
+// loaded, no clip, no flip), whose slices' headers are slices: what such an export writes.
+SidecarVolume SourceGridSidecarVolume(const TVolume& volume, const std::vector<SliceHeader>& slices);

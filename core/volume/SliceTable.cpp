@@ -1,5 +1,6 @@
 #include "volume/SliceTable.h"
 
+#include "volume/SliceBlock.h"
 #include "volume/SliceMemory.h"
 
 #include <new>
@@ -17,9 +18,8 @@ SliceTable& SliceTable::operator=(SliceTable&& other) noexcept
         slices_ = std::move(other.slices_);
         room_ = std::exchange(other.room_, 0);
         size_ = std::exchange(other.size_, 0);
-        block_ = std::exchange(other.block_, nullptr);
-        blockBytes_ = std::exchange(other.blockBytes_, 0);
-        blockValues_ = std::exchange(other.blockValues_, 0);
+        block_ = std::move(other.block_);
+        first_ = std::exchange(other.first_, 0);
         blockOnly_ = std::exchange(other.blockOnly_, false);
     }
     return *this;
@@ -32,10 +32,8 @@ bool SliceTable::Reserve(int32_t count, int64_t valuesEach)
     if (!slices_)
         return false;
     room_ = count > 0 ? count : 0;
-    if (valuesEach > 0 && room_ > 0) {
-        block_ = AllocateSlices(room_, valuesEach, blockBytes_);
-        blockValues_ = block_ != nullptr ? valuesEach : 0;
-    }
+    if (valuesEach > 0 && room_ > 0)
+        block_ = SliceBlock::Allocate(room_, valuesEach);
     return true;
 }
 
@@ -51,18 +49,41 @@ bool SliceTable::ReserveBlock(int32_t count, int64_t values)
     return true;
 }
 
+bool SliceTable::ReserveIn(std::shared_ptr<SliceBlock> block, int64_t first, int32_t count)
+{
+    if (block == nullptr || first < 0 || count < 0 || first + count > block->count() || !Reserve(count)) {
+        Reset();
+        return false;
+    }
+    block_ = std::move(block);
+    first_ = first;
+    blockOnly_ = true;
+    return true;
+}
+
+float* SliceTable::block() const
+{
+    return blockOnly_ ? block_->slice(first_) : nullptr;
+}
+
+const std::shared_ptr<SliceBlock>& SliceTable::heldBlock() const
+{
+    static const std::shared_ptr<SliceBlock> kNone;
+    return blockOnly_ ? block_ : kNone;
+}
+
 bool SliceTable::InBlock(const float* slice) const
 {
-    return block_ != nullptr && slice >= block_ && slice < block_ + blockValues_ * room_;
+    return block_ != nullptr && slice >= block_->slice(first_) && slice < block_->slice(first_ + room_);
 }
 
 bool SliceTable::Add(int64_t values, bool mapNow)
 {
-    if (size_ >= room_ || (blockOnly_ && (values > 0 ? values : 1) != blockValues_))
+    if (size_ >= room_ || (blockOnly_ && (values > 0 ? values : 1) != block_->values()))
         return false;
     float* slice = nullptr;
-    if (block_ != nullptr && values == blockValues_) {
-        slice = block_ + static_cast<size_t>(size_) * static_cast<size_t>(values);
+    if (block_ != nullptr && values == block_->values()) {
+        slice = block_->slice(first_ + size_);
         if (mapNow)
             MapSlicePages(slice, values);
     } else {
@@ -80,12 +101,10 @@ void SliceTable::Reset()
         if (!InBlock(slices_[k]))
             FreeSlice(slices_[k]);
     }
-    FreeSlices(block_, blockBytes_);
+    block_.reset();
     slices_.reset();
     room_ = 0;
     size_ = 0;
-    block_ = nullptr;
-    blockBytes_ = 0;
-    blockValues_ = 0;
+    first_ = 0;
     blockOnly_ = false;
 }

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <memory>
 
+class SliceBlock;
+
 // The slices of a volume, owned: a table with room for a fixed number of slices, filled one
 // slice at a time, each slice zero-filled floats (SliceMemory): a place in one block for the
-// whole volume when the table was reserved with the slices' size and that block could be had,
-// else a block of its own. Every slice is freed with the table, when it is reset, replaced or
-// destroyed.
+// whole volume when the table was reserved with the slices' size and that block could be had
+// (or in a block it shares, ReserveIn), else a block of its own. Every slice is freed with the
+// table, when it is reset, replaced or destroyed; a shared block with its last holder.
 //
 // Indexing is as cheap as a raw table of pointers: table[k] is slice k's first value, and
 // table[k][i] its value i. Only indices below size() name slices.
@@ -32,8 +34,15 @@ public:
     // refuses slices of another size, so that the volume lies in memory as one array of count
     // slices, slice k at block() + k * values (what is handed on whole, to numpy).
     bool ReserveBlock(int32_t count, int64_t values);
-    // The block of a table reserved with ReserveBlock; null otherwise.
-    float* block() const { return blockOnly_ ? block_ : nullptr; }
+    // The same in count slices of a block shared with others (the volumes of a run), from its
+    // slice first on: false, holding nothing, when they lie beyond the block; Add then takes
+    // slices of the block's size alone.
+    bool ReserveIn(std::shared_ptr<SliceBlock> block, int64_t first, int32_t count);
+    // The first slice's place in the block of a table reserved with ReserveBlock or ReserveIn;
+    // null otherwise.
+    float* block() const;
+    // That block itself, to be held beyond the table; null otherwise.
+    const std::shared_ptr<SliceBlock>& heldBlock() const;
 
     // Adds the next slice: values floats (at least one), all 0, its pages mapped now or left
     // for MapSlicePages (SliceMemory). False, adding nothing, when the room is full or the
@@ -56,8 +65,7 @@ private:
     std::unique_ptr<float*[]> slices_;
     int32_t room_ = 0;
     int32_t size_ = 0;
-    float* block_ = nullptr;  // the volume's block, or null
-    size_t blockBytes_ = 0;
-    int64_t blockValues_ = 0;  // the floats of each slice in it
-    bool blockOnly_ = false;   // reserved with ReserveBlock
+    std::shared_ptr<SliceBlock> block_;  // the volume's block, or null
+    int64_t first_ = 0;                  // the block's slice that is the table's first
+    bool blockOnly_ = false;             // reserved with ReserveBlock or ReserveIn
 };

@@ -19,10 +19,6 @@ def stored_values(columns, rows, slices):
     return (100 * z + 10 * y + x - 300).astype(np.float32)
 
 
-def as_lists(value):
-    return [as_lists(v) for v in value] if isinstance(value, (tuple, list)) else value
-
-
 def cli_problem(err):
     """The usage problem quarnel-cli names (after the load's lines, when the series told it)."""
     return next(line for line in err.splitlines() if line.startswith("quarnel-cli: ")).removeprefix("quarnel-cli: ")
@@ -112,15 +108,24 @@ def test_nibabel_image_of_load_is_the_nifti_export_where_the_grids_agree(series_
     np.testing.assert_array_equal(v.array * 2 - 1024, rescaled.array)
 
 
-def test_header_is_what_info_prints(series_root, cli):
-    for folder, values in [("cubic", "stored"), ("anisotropic", "stored"), ("cubic", "rescaled")]:
-        status, out, _ = cli("info", series_root / folder)
-        assert status == 0
-        expected = json.loads(out)
-        header = quarnel.load(str(series_root / folder), values=values).header
-        if values == "rescaled":
-            expected["min"], expected["max"] = expected["min"] * 2 - 1024, expected["max"] * 2 - 1024
-        assert {key: as_lists(value) for key, value in header.items()} == expected
+@pytest.mark.parametrize(
+    "folder, load_options, convert_options",
+    [
+        ("cubic", {}, []),
+        ("anisotropic", {}, []),
+        ("cubic", {"values": "rescaled"}, []),
+        ("cubic", {"sidecar_identity": True}, ["--sidecar-identity"]),
+        ("bold", {}, []),
+        ("bold", {"volume": 2}, ["--volume", "2"]),
+        ("dwi", {}, []),
+    ],
+)
+def test_header_is_the_sidecar_convert_writes(series_root, tmp_path, cli, folder, load_options, convert_options):
+    status, _, err = cli("convert", series_root / folder, tmp_path / "out.nii", *convert_options)
+    assert status == 0, err
+    header = quarnel.load(str(series_root / folder), **load_options).header
+    assert header == json.loads((tmp_path / "out.json").read_text())
+    assert header["ConversionSoftware"] == "quarnel"
 
 
 def test_load_refusals_are_the_clis(series_root, tmp_path, cli):
@@ -134,8 +139,8 @@ def test_load_refusals_are_the_clis(series_root, tmp_path, cli):
         quarnel.load(two)
     assert str(raised.value).startswith(cli_problem(cli("info", two)[2]).split(";")[0])
     assert quarnel.load(two, series=2).array[0, 0, 0] == -300
-    assert quarnel.load(two, series="1.2.826.0.1.3680043.9.7.4").header["position"] == (0.0, 0.0, 0.0)
-    assert quarnel.load(two, series="2").header["position"] == (0.0, 0.0, 10.0)
+    assert quarnel.load(two, series="1.2.826.0.1.3680043.9.7.4").affine[2, 3] == 0.0
+    assert quarnel.load(two, series="2").affine[2, 3] == 10.0
 
     mixed = str(series_root / "mixed-rescale")
     assert quarnel.load(mixed).rescale is None

@@ -1,4 +1,5 @@
 #include "tests/support/SeriesFixture.h"
+#include "volume/SliceBlock.h"
 #include "volume/SliceTable.h"
 #include "volume/TVolume.h"
 
@@ -151,4 +152,48 @@ TEST(SliceTable, HandsOutTheSlicesOfOneBlockInOrder)
     ASSERT_TRUE(again.Reserve(1));
     EXPECT_EQ(again.block(), nullptr);
     EXPECT_TRUE(again.Add(9));
+}
+
+// The volumes of a run lie in one block, each table in its own slices of it; the block is
+// given back with its last holder, whether a table or the one who hands it on whole.
+TEST(SliceTable, TablesReservedInASharedBlockTakeTheirOwnSlicesOfIt)
+{
+    std::shared_ptr<SliceBlock> block = SliceBlock::Allocate(6, 4);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block->slice(0)) % (uintptr_t{2} << 20), 0u);
+    SliceTable first;
+    SliceTable second;
+    ASSERT_TRUE(first.ReserveIn(block, 0, 3));
+    ASSERT_TRUE(second.ReserveIn(block, 3, 3));
+    EXPECT_EQ(first.block(), block->slice(0));
+    EXPECT_EQ(second.block(), block->slice(3));
+    EXPECT_EQ(second.heldBlock(), block);
+    EXPECT_FALSE(second.Add(5));  // only slices of the block's size
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(first.Add(4, k == 0));
+        ASSERT_TRUE(second.Add(4));
+        EXPECT_EQ(second[k], block->slice(3 + k)) << k;
+    }
+    EXPECT_FALSE(second.Add(4));  // no room beyond its own slices
+    second[2][3] = 7.0f;
+    first[0][0] = 1.0f;
+
+    // Nothing beyond the block, nor before it.
+    SliceTable beyond;
+    EXPECT_FALSE(beyond.ReserveIn(block, 4, 3));
+    EXPECT_FALSE(beyond.ReserveIn(block, -1, 1));
+    EXPECT_FALSE(beyond.ReserveIn(nullptr, 0, 1));
+    EXPECT_EQ(beyond.block(), nullptr);
+    EXPECT_EQ(beyond.heldBlock(), nullptr);
+
+    // The tables let go; the block keeps the values for its last holder.
+    TVolume volume;
+    volume.TakeSlices(std::move(first));
+    volume.ReleaseSlices();
+    second.Reset();
+    EXPECT_EQ(block.use_count(), 1);
+    EXPECT_EQ(block->slice(0)[0], 1.0f);
+    EXPECT_EQ(block->slice(5)[3], 7.0f);
+    EXPECT_EQ(SliceBlock::Allocate(0, 4), nullptr);
+    EXPECT_EQ(SliceBlock::Allocate(4, 0), nullptr);
 }
