@@ -206,6 +206,7 @@ Status ExportVolumes(const std::function<Status(int32_t volume, const VolumeWrit
     return Export(planned, run, [&](ExportWriter& file, int64_t& clamped) {
         const int32_t total = plan.counts.z * plan.volumes;
         std::optional<VolumeGeometry> first;
+        std::optional<SeriesAttributes> firstAttributes;
         for (int32_t volume = 0; volume < plan.volumes; ++volume) {
             const int32_t done = plan.counts.z * volume;
             // The next volume's reading starts its lines after the progress text.
@@ -222,7 +223,17 @@ Status ExportVolumes(const std::function<Status(int32_t volume, const VolumeWrit
                                                                "volume 1",
                                                                volume + 1)),
                                   done > 0);
+                // The file's one scaling, and rescaled values, are the first volume's.
+                const SeriesAttributes attributes = source.attributes();
+                if (firstAttributes && !(SameRescale(attributes, *firstAttributes) &&
+                                         (attributes.rescaleUniform || !firstAttributes->rescaleUniform)))
+                    return Report(Status::Failure(StatusCode::Refused,
+                                                  StringPrintf("cannot export: volume %d has another Rescale Slope "
+                                                               "or Intercept than volume 1",
+                                                               volume + 1)),
+                                  done > 0);
                 first = geometry;
+                firstAttributes = attributes;
                 return WriteVolume(source, plan, file, run, done, total, clamped);
             });
             if (!read.ok())

@@ -227,3 +227,32 @@ print(ours.shape, numpy.array_equal(numpy.asanyarray(ours.dataobj), numpy.asanya
         GTEST_SKIP() << "/usr/bin/python3 with nibabel (python3-nibabel) is not installed";
     EXPECT_EQ(*printed, "(150, 152, 81, 3) True True True\n");
 }
+
+// The file's one scaling is the first volume's: a later volume of another Rescale Slope or
+// Intercept is refused, naming it, held or streamed, and no file is left.
+TEST(VolumeRun, AVolumeOfAnotherRescaleIsRefused)
+{
+    TempFolder folder;
+    for (int run = 1; run <= kVolumes; ++run) {
+        SeriesToWrite volume{"1.2.826.0.1.23", "bold", kSlices, 4, 10 * run};
+        volume.acquisition = run;
+        volume.extra = {{0x0028, 0x1053, run == 2 ? "2" : "1"}, {0x0028, 0x1052, "0"}};
+        WriteDiscoverySeries(folder.path(), volume,
+                             [run](int k) { return "run" + std::to_string(run) + "_" + std::to_string(k) + ".dcm"; });
+    }
+    TempFolder out;
+    for (const char* values : {"stored", "rescaled"}) {
+        for (const char* stream : {"", "--stream"}) {
+            SCOPED_TRACE(std::string(values) + " " + stream);
+            std::vector<std::string> arguments = {"convert", folder.path(), out.file("run.nii"), "--values", values};
+            if (*stream != '\0')
+                arguments.push_back(stream);
+            const CliRun refused = RunCli(arguments);
+            EXPECT_EQ(refused.status, 1);
+            EXPECT_NE(refused.err.find("cannot export: volume 2 has another Rescale Slope or Intercept than volume 1\n"),
+                      std::string::npos)
+                << refused.err;
+            EXPECT_FALSE(PathExists(out.file("run.nii")));
+        }
+    }
+}
