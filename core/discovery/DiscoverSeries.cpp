@@ -261,7 +261,8 @@ bool CatalogLess(const DiscoveredSeries& a, const DiscoveredSeries& b)
 
 // The folder the names are relative to, and the names: a DICOMDIR's files, a folder's, or one
 // file, whose header, read to tell whether it is a DICOMDIR, is kept in read.
-void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::string>& names, HeadersByPath& read)
+void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::string>& names, HeadersByPath& read,
+                 KeepFile keep)
 {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
@@ -272,7 +273,7 @@ void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::
         const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
         const std::string file = folder + "/" + name;
         if (name != "DICOMDIR")
-            read[file] = std::make_shared<const ImageHeader>(ReadImageHeader(path));
+            read[file] = std::make_shared<const ImageHeader>(ReadImageHeader(path, keep));
         if (name == "DICOMDIR" || read[file]->kind == ImageFileKind::Directory)
             names = ListDicomDirFiles(path);
         if (names.empty())
@@ -303,7 +304,7 @@ std::string OrientationName(const double orientation[6])
     return "oblique";
 }
 
-SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const HeadersByPath* known)
+SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const HeadersByPath* known, KeepFile keep)
 {
     // The toolkit's warnings while reading headers (it says where it stopped) are dropped with
     // the rest of each file's console text.
@@ -311,7 +312,7 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
     std::string folder;
     std::vector<std::string> names;
     HeadersByPath read;
-    ChooseFiles(path, folder, names, read);
+    ChooseFiles(path, folder, names, read, keep);
     if (known != nullptr)
         read.insert(known->begin(), known->end());
 
@@ -327,7 +328,7 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
         [&](int32_t, int32_t i) {
             FoundFile& file = files[static_cast<size_t>(i)];
             if (!file.read)
-                file.read = std::make_shared<const ImageHeader>(ReadImageHeader(folder + "/" + file.name));
+                file.read = std::make_shared<const ImageHeader>(ReadImageHeader(folder + "/" + file.name, keep));
         },
         [](int32_t) { return true; });
 
