@@ -7,6 +7,7 @@
 #include "toolkit/ToolkitLog.h"
 #include "volume/PatientAxes.h"
 #include "work/OrderedWork.h"
+#include "work/WorkerCount.h"
 
 #include <sys/stat.h>
 
@@ -19,6 +20,9 @@
 #include <tuple>
 
 namespace {
+// DCMTK's reader takes process-wide locks for every element it reads: headers read on more
+// threads than this wait on each other, taking more time of the cores and none off the listing.
+constexpr int32_t kMostHeaderReaders = 8;
 struct FoundFile {
     std::string name;  // relative to the catalog's folder
     std::shared_ptr<const ImageHeader> read;
@@ -324,7 +328,7 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
             files[at].read = found->second;
     }
     RunInOrder(
-        static_cast<int32_t>(names.size()), workers,
+        static_cast<int32_t>(names.size()), workers > 0 ? workers : std::min(CoreCount(), kMostHeaderReaders),
         [&](int32_t, int32_t i) {
             FoundFile& file = files[static_cast<size_t>(i)];
             if (!file.read)
