@@ -16,7 +16,8 @@ constexpr long long kMostKept = 16384;
 // besides them. The kernel grows it by doubling, and while threads share it each growth waits
 // for every core to pass a quiescent point (a grace period, milliseconds): growing it step by
 // step to ten thousand files on the readers' threads kept them all waiting for a third of their
-// time. Taking a descriptor that high, then giving it back, grows it in one step.
+// time. Taking a descriptor that high, then giving it back, grows it in one step (to a power
+// of two).
 void ReserveDescriptors(long long count, rlim_t limit)
 {
     constexpr long long kBesides = 1024;
@@ -60,6 +61,11 @@ struct KeptFile {
     ~KeptFile() { kept.fetch_sub(1); }
 };
 }  // namespace
+
+void ReserveKeptFiles()
+{
+    Budget();
+}
 
 std::shared_ptr<const PositionedFile> KeepOpen(const std::shared_ptr<const PositionedFile>& file)
 {

@@ -1,6 +1,7 @@
 #include "discovery/DiscoverSeries.h"
 
 #include "dicom/ImageHeader.h"
+#include "dicom/KeptOpen.h"
 #include "discovery/CandidateFiles.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
@@ -327,6 +328,8 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
         if (found != read.end())
             files[at].read = found->second;
     }
+    if (keep == KeepFile::Open)
+        ReserveKeptFiles();
     RunInOrder(
         static_cast<int32_t>(names.size()), workers > 0 ? workers : std::min(CoreCount(), kMostHeaderReaders),
         [&](int32_t, int32_t i) {
