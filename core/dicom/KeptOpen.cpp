@@ -21,8 +21,8 @@ constexpr long long kMostKept = 16384;
 void ReserveDescriptors(long long count, rlim_t limit)
 {
     constexpr long long kBesides = 1024;
-    const long long highest = limit == RLIM_INFINITY ? count + kBesides
-                                                     : std::min(count + kBesides, static_cast<long long>(limit) - 1);
+    const long long highest =
+        limit == RLIM_INFINITY ? count + kBesides : std::min(count + kBesides, static_cast<long long>(limit) - 1);
     const int any = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (any < 0)
         return;
