@@ -23,7 +23,7 @@
 namespace {
 // DCMTK's reader takes process-wide locks for every element it reads: headers read on more
 // threads than this wait on each other, taking more time of the cores and none off the listing.
-constexpr int32_t kMostHeaderReaders = 8;
+constexpr int32_t kMostHeaderReaders = 6;
 struct FoundFile {
     std::string name;  // relative to the catalog's folder
     std::shared_ptr<const ImageHeader> read;

@@ -9,7 +9,7 @@
 // Finds every series of DICOM images under path: a folder tree, a folder holding a DICOMDIR
 // (or the DICOMDIR itself), or one file. Files are recognised by their content, whatever their
 // names; only headers are read, never pixel data, on workers threads (0: every core, at most
-// eight). A
+// six). A
 // DICOMDIR lists the files when it can be read and names at least one that exists; otherwise
 // the folder is scanned.
 //
