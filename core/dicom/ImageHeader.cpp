@@ -165,7 +165,7 @@ SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file)
     return attributes;
 }
 
-ImageHeader ReadImageHeader(const std::string& path)
+ImageHeader ReadImageHeader(const std::string& path, KeepFile keep)
 {
     ImageHeader header;
     ConsoleCapture capture;
@@ -198,7 +198,7 @@ ImageHeader ReadImageHeader(const std::string& path)
     // diffusion weighting from it.
     header.acquisition = ReadAcquisitionFields(*file.dataset);
     ReadDescription(*file.fileFormat, header);
-    if (header.kind == ImageFileKind::Image)
+    if (header.kind == ImageFileKind::Image && keep == KeepFile::Open)
         header.opened = KeepOpen(file.source);
     return header;
 }

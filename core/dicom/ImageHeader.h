@@ -92,10 +92,15 @@ struct ImageHeader {
 // Headers already read, by the path they were read from: what one room read is handed on.
 using HeadersByPath = std::unordered_map<std::string, std::shared_ptr<const ImageHeader>>;
 
+// Whether reading a header keeps an image's file open for its pixels (KeepOpen), or closes it
+// on the reading thread: a reader that only lists series reads no pixels, and closing ten
+// thousand files one after another at its end took it longer than reading them on every core.
+enum class KeepFile { Open, Closed };
+
 // Opens path as the loader opens a slice (a TDicomSlice), capturing its console text, and
 // reads its header. Pixel Data is not read. A file that cannot be opened gives kind NotAnImage,
 // zeros, no position and the text that said so. Safe to call on several threads at once.
-ImageHeader ReadImageHeader(const std::string& path);
+ImageHeader ReadImageHeader(const std::string& path, KeepFile keep = KeepFile::Open);
 
 // What file (opened) says of its series and its stored values: Modality, Series Description
 // (first value, in UTF-8), Rescale Slope and Intercept (both read and finite, else none), Window Center

@@ -10,3 +10,9 @@ class PositionedFile;
 // again when read. The first call raises the process's soft limit on open files to its hard
 // limit, as programs that hold many files open do.
 std::shared_ptr<const PositionedFile> KeepOpen(const std::shared_ptr<const PositionedFile>& file);
+
+// Sets the budget and makes room for it in the process's table of open files now, as the first
+// KeepOpen would: readers of headers call it before they start their threads, since the table
+// grows at once while one thread uses it but waits for a grace period of the kernel's (some
+// milliseconds, every thread of the process held) while several share it.
+void ReserveKeptFiles();

@@ -1,5 +1,6 @@
 #include "dicom/SequenceNesting.h"
 
+#include "dicom/StatedVR.h"
 #include "dicom/ZeroRunStream.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -151,13 +152,12 @@ private:
         if (!Read(first, sizeof first))
             return false;
         stream_.putback();
-        const char vrName[3] = {static_cast<char>(first[4]), static_cast<char>(first[5]), 0};
         const DcmTagKey little(Word(first, kExplicitLittle), Word(first + 2, kExplicitLittle));
         const DcmTagKey big(Word(first, {true, true}), Word(first + 2, {true, true}));
         const bool littleKnown = DcmTag(little).getEVR() != EVR_UNKNOWN;
         const bool bigKnown = DcmTag(big).getEVR() != EVR_UNKNOWN;
         const bool bigEndian = bigKnown && (!littleKnown || little.getGroup() > big.getGroup());
-        encoding = {DcmVR(vrName).isStandard(), bigEndian};
+        encoding = {LookUpStatedVR(static_cast<char>(first[4]), static_cast<char>(first[5])).standard, bigEndian};
         return true;
     }
 
@@ -168,11 +168,9 @@ private:
         uint8_t field[4];
         if (!Read(field, 4))
             return false;
-        const char vrName[3] = {static_cast<char>(field[0]), static_cast<char>(field[1]), 0};
-        const DcmVR stated(vrName);
-        vr = stated.isStandard() ? stated.getEVR() : EVR_UNKNOWN;
-        const bool extended =
-            stated.isStandard() ? stated.usesExtendedLengthEncoding() : IsUpper(field[0]) && IsUpper(field[1]);
+        const StatedVR stated = LookUpStatedVR(static_cast<char>(field[0]), static_cast<char>(field[1]));
+        vr = stated.standard ? stated.vr : EVR_UNKNOWN;
+        const bool extended = stated.standard ? stated.extendedLength : IsUpper(field[0]) && IsUpper(field[1]);
         if (!extended) {
             length = Word(field + 2, encoding);
             return true;

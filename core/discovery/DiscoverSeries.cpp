@@ -1,12 +1,14 @@
 #include "discovery/DiscoverSeries.h"
 
 #include "dicom/ImageHeader.h"
+#include "dicom/KeptOpen.h"
 #include "discovery/CandidateFiles.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "toolkit/ToolkitLog.h"
 #include "volume/PatientAxes.h"
 #include "work/OrderedWork.h"
+#include "work/WorkerCount.h"
 
 #include <sys/stat.h>
 
@@ -19,6 +21,9 @@
 #include <tuple>
 
 namespace {
+// DCMTK's reader takes process-wide locks for every element it reads: headers read on more
+// threads than this wait on each other, taking more time of the cores and none off the listing.
+constexpr int32_t kMostHeaderReaders = 6;
 struct FoundFile {
     std::string name;  // relative to the catalog's folder
     std::shared_ptr<const ImageHeader> read;
@@ -261,7 +266,8 @@ bool CatalogLess(const DiscoveredSeries& a, const DiscoveredSeries& b)
 
 // The folder the names are relative to, and the names: a DICOMDIR's files, a folder's, or one
 // file, whose header, read to tell whether it is a DICOMDIR, is kept in read.
-void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::string>& names, HeadersByPath& read)
+void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::string>& names, HeadersByPath& read,
+                 KeepFile keep)
 {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
@@ -272,7 +278,7 @@ void ChooseFiles(const std::string& path, std::string& folder, std::vector<std::
         const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
         const std::string file = folder + "/" + name;
         if (name != "DICOMDIR")
-            read[file] = std::make_shared<const ImageHeader>(ReadImageHeader(path));
+            read[file] = std::make_shared<const ImageHeader>(ReadImageHeader(path, keep));
         if (name == "DICOMDIR" || read[file]->kind == ImageFileKind::Directory)
             names = ListDicomDirFiles(path);
         if (names.empty())
@@ -303,7 +309,7 @@ std::string OrientationName(const double orientation[6])
     return "oblique";
 }
 
-SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const HeadersByPath* known)
+SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const HeadersByPath* known, KeepFile keep)
 {
     // The toolkit's warnings while reading headers (it says where it stopped) are dropped with
     // the rest of each file's console text.
@@ -311,7 +317,7 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
     std::string folder;
     std::vector<std::string> names;
     HeadersByPath read;
-    ChooseFiles(path, folder, names, read);
+    ChooseFiles(path, folder, names, read, keep);
     if (known != nullptr)
         read.insert(known->begin(), known->end());
 
@@ -322,12 +328,14 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
         if (found != read.end())
             files[at].read = found->second;
     }
+    if (keep == KeepFile::Open)
+        ReserveKeptFiles();
     RunInOrder(
-        static_cast<int32_t>(names.size()), workers,
+        static_cast<int32_t>(names.size()), workers > 0 ? workers : std::min(CoreCount(), kMostHeaderReaders),
         [&](int32_t, int32_t i) {
             FoundFile& file = files[static_cast<size_t>(i)];
             if (!file.read)
-                file.read = std::make_shared<const ImageHeader>(ReadImageHeader(folder + "/" + file.name));
+                file.read = std::make_shared<const ImageHeader>(ReadImageHeader(folder + "/" + file.name, keep));
         },
         [](int32_t) { return true; });
 

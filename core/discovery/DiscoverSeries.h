@@ -8,7 +8,8 @@
 
 // Finds every series of DICOM images under path: a folder tree, a folder holding a DICOMDIR
 // (or the DICOMDIR itself), or one file. Files are recognised by their content, whatever their
-// names; only headers are read, never pixel data, on workers threads (0: every core). A
+// names; only headers are read, never pixel data, on workers threads (0: every core, at most
+// six). A
 // DICOMDIR lists the files when it can be read and names at least one that exists; otherwise
 // the folder is scanned.
 //
@@ -16,8 +17,10 @@
 // is split where the image size changes, where the orientation changes (localizers: three
 // planes in one series), and, when positions repeat within it, by echo and then by
 // acquisition number. The console hears only of skipped entries. A file whose header is known
-// (by the path it is found at) is not read again; every series keeps its files' headers.
-SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers = 0, const HeadersByPath* known = nullptr);
+// (by the path it is found at) is not read again; every series keeps its files' headers, and
+// the headers read here keep their files open as keep says.
+SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers = 0, const HeadersByPath* known = nullptr,
+                             KeepFile keep = KeepFile::Open);
 
 // "axial", "sagittal", "coronal" when the slice normal (the cross product of the row and
 // column directions) lies within about 25 degrees of the z, x or y axis; else "oblique".

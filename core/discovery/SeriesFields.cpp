@@ -39,6 +39,6 @@ Status FindSeries(const std::string& path, SeriesCatalog& catalog)
     struct stat status {};
     if (stat(path.c_str(), &status) != 0)
         return Status::Failure("cannot read " + path);
-    catalog = DiscoverSeries(path);
+    catalog = DiscoverSeries(path, 0, nullptr, KeepFile::Closed);
     return Status::Ok();
 }

@@ -20,5 +20,6 @@ struct SeriesField {
 std::vector<SeriesField> SeriesFields(const DiscoveredSeries& series);
 
 // The series found under path (DiscoverSeries), or "cannot read PATH" when nothing can be read
-// at path at all. A path without any series is an empty catalog.
+// at path at all. A path without any series is an empty catalog. For a listing: no file is
+// kept open for its pixels.
 Status FindSeries(const std::string& path, SeriesCatalog& catalog);

@@ -3,6 +3,7 @@
 #include "decoding/PixelDataSize.h"
 #include "dicom/ConvertSamples.h"
 #include "dicom/ImageHeader.h"
+#include "dicom/KeptOpen.h"
 #include "dicom/PositionedFileStream.h"
 #include "dicom/SliceFingerprint.h"
 #include "dicom/TDicomSlice.h"
@@ -176,6 +177,7 @@ Status SeriesLoad::ReadHeaders()
         return progress_.Cancelled() ? Status::Failure(StatusCode::Cancelled, "the load was cancelled") : Status::Ok();
     headers_.assign(names_.size(), nullptr);
     std::atomic<bool> outOfMemory{false};
+    ReserveKeptFiles();
     RunInOrder(
         static_cast<int32_t>(names_.size()), options_.workers,
         [&](int32_t, int32_t file) {

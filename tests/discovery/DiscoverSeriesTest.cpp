@@ -1,5 +1,6 @@
 #include "discovery/DiscoverSeries.h"
 #include "discovery/PathSeries.h"
+#include "discovery/SeriesFields.h"
 #include "series/LoadSeries.h"
 #include "tests/discovery/LoadedSeries.h"
 #include "tests/support/DiscoveryFixture.h"
@@ -224,4 +225,50 @@ TEST(DiscoverSeries, AFileCutShortInItsPixelsStaysInItsSeries)
     EXPECT_EQ(catalog.series[0].columns, 8);
     const LoadedSeries loaded = LoadSeriesAt(folder.path());
     EXPECT_EQ(loaded.status.code(), StatusCode::Refused);
+}
+
+namespace {
+long OpenDescriptors()
+{
+    long count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+}  // namespace
+
+// A listing (FindSeries) finds what a load's discovery finds, field by field, and leaves no file
+// open; the discovery before a load keeps each image open for its pixels, and nothing else.
+TEST(DiscoverSeries, AListingKeepsNoFileOpenAndFindsWhatALoadFinds)
+{
+    TempFolder folder;
+    WriteDiscoverySeries(folder.path(), {"1.2.840.9", "second", 3, 4, 100, "1\\0\\0\\0\\1\\0", 0, 7},
+                         [](int k) { return Numbered("b", k, ".dcm"); });
+    WriteDiscoverySeries(folder.path(), {"1.2.840.5", "first", 2, 8, 0, kSagittal, 0, 3},
+                         [](int k) { return Numbered("a", k, ".dcm"); });
+
+    const long before = OpenDescriptors();
+    SeriesCatalog listed;
+    ASSERT_TRUE(FindSeries(folder.path(), listed).ok());
+    EXPECT_EQ(OpenDescriptors(), before);
+    const SeriesCatalog found = DiscoverSeries(folder.path());
+    EXPECT_EQ(OpenDescriptors(), before + 5);
+
+    ASSERT_EQ(listed.series.size(), found.series.size());
+    for (size_t s = 0; s < listed.series.size(); ++s) {
+        const std::vector<SeriesField> expected = SeriesFields(found.series[s]);
+        const std::vector<SeriesField> fields = SeriesFields(listed.series[s]);
+        ASSERT_EQ(fields.size(), expected.size());
+        for (size_t f = 0; f < fields.size(); ++f) {
+            SCOPED_TRACE(fields[f].key);
+            EXPECT_EQ(fields[f].number, expected[f].number);
+            EXPECT_EQ(fields[f].text, expected[f].text);
+        }
+        for (const auto& header : listed.series[s].headers)
+            EXPECT_EQ(header->opened, nullptr);
+        for (const auto& header : found.series[s].headers)
+            EXPECT_NE(header->opened, nullptr);
+    }
 }
