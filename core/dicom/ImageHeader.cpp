@@ -52,6 +52,7 @@ bool IsDirectory(DcmFileFormat& file)
 
 void ReadIdentity(DcmDataset& dataset, ImageHeader& header)
 {
+    header.sopInstanceUid = AllValues(dataset, DCM_SOPInstanceUID);
     header.seriesUid = AllValues(dataset, DCM_SeriesInstanceUID);
     header.studyUid = AllValues(dataset, DCM_StudyInstanceUID);
     header.seriesNumber = AllValues(dataset, DCM_SeriesNumber);
@@ -137,6 +138,8 @@ ImageHeader ReadImageHeader(const std::string& path)
     header.numberOfFrames = file.numberOfFrames;
     header.imageColumns = file.columns;
     header.imageRows = file.rows;
+    if (file.source != nullptr && file.source->status().good())
+        header.file = file.source->identity();
     for (int i = 0; i < 2; ++i)
         header.pixelSpacing[i] = file.pixelSpacing[i];
     for (int i = 0; i < 3; ++i)

@@ -28,6 +28,7 @@ PositionedFile::PositionedFile(const std::string& path)
     regular_ = S_ISREG(status.st_mode);
     size_ = static_cast<uint64_t>(status.st_size);
     modified_ = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity_ = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
 PositionedFile::~PositionedFile()

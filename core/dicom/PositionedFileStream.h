@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <dcmtk/dcmdata/dctagkey.h>
 #include <dcmtk/ofstd/ofcond.h>
@@ -28,6 +29,8 @@ public:
     bool regular() const { return regular_; }
     uint64_t size() const { return size_; }         // when opened
     int64_t modified() const { return modified_; }  // when opened: nanoseconds since the epoch
+    // The file itself, whatever path reached it: its device and inode numbers.
+    std::pair<uint64_t, uint64_t> identity() const { return identity_; }
 
     // Up to length bytes from offset on; fewer where the file ends (or shrank) or fails.
     uint64_t Read(void* into, uint64_t length, uint64_t offset) const;
@@ -38,6 +41,7 @@ private:
     bool regular_ = false;
     uint64_t size_ = 0;
     int64_t modified_ = 0;
+    std::pair<uint64_t, uint64_t> identity_{0, 0};
 };
 
 // A stream over file from its start, as the toolkit's file stream reads it; values it leaves

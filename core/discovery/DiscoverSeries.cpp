@@ -2,6 +2,7 @@
 
 #include "dicom/ImageHeader.h"
 #include "discovery/CandidateFiles.h"
+#include "report/DiagPrintf.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "toolkit/ToolkitLog.h"
@@ -15,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 struct FoundFile {
@@ -100,14 +103,17 @@ std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const F
 
 // The series of one multi-image file: one per stack of its images, in the order the stacks
 // first appear. A file whose images cannot be laid out is one series of all its frames, for
-// the load to say why it cannot be read.
+// the load to say why it cannot be read; of its first frame alone when it declares more than
+// any layout holds, which a few bytes may declare.
 std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const DiscoveredSeries& series)
 {
     const std::vector<PlacedImage>& images = file.header().images;
     std::vector<DiscoveredSeries> stacks;
     if (images.empty()) {
         stacks.push_back(series);
-        for (int32_t frame = 0; frame < std::max(file.header().numberOfFrames, 1); ++frame)
+        const int32_t declared = file.header().numberOfFrames;
+        const int32_t frames = declared > kMaxLaidImages ? 1 : std::max(declared, 1);
+        for (int32_t frame = 0; frame < frames; ++frame)
             stacks.back().images.push_back(frame);
         return stacks;
     }
@@ -149,6 +155,33 @@ DiscoveredSeries Describe(const std::string& folder, const std::vector<const Fou
     }
     return series;
 }
+
+// The images met so far, by SOP Instance UID and by file: the same image under a second name
+// (a copy, a link, a DICOMDIR naming it twice) is skipped with a line, so that it neither
+// doubles a slice nor makes positions repeat and split its series.
+class DuplicateImages {
+public:
+    bool Repeats(const std::string& folder, const FoundFile& file)
+    {
+        const ImageHeader& header = file.header();
+        const std::string* first = nullptr;
+        const auto byFile = files_.emplace(header.file, file.name);
+        if (header.file.second != 0 && !byFile.second)
+            first = &byFile.first->second;
+        if (first == nullptr && !header.sopInstanceUid.empty()) {
+            const auto byUid = uids_.emplace(header.sopInstanceUid, file.name);
+            if (!byUid.second)
+                first = &byUid.first->second;
+        }
+        if (first != nullptr)
+            DiagPrintf("skipped %s/%s: the same image as %s\n", folder.c_str(), file.name.c_str(), first->c_str());
+        return first != nullptr;
+    }
+
+private:
+    std::map<std::pair<uint64_t, uint64_t>, std::string> files_;
+    std::unordered_map<std::string, std::string> uids_;
+};
 
 // Series Number as a number where it is one, for the catalog's order.
 std::pair<bool, long> SeriesNumberKey(const std::string& number)
@@ -249,10 +282,13 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
     // Files without a Series Instance UID go together by folder.
     std::map<std::string, std::vector<const FoundFile*>> byUid;
     std::vector<std::string> uidOrder;
+    DuplicateImages duplicates;
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i].header().kind != ImageFileKind::Image)
             continue;
         const FoundFile& file = files[i];
+        if (duplicates.Repeats(folder, file))
+            continue;
         const std::string key = file.header().seriesUid.empty()
                                     ? "folder:" + file.name.substr(0, file.name.find_last_of('/') + 1)
                                     : "uid:" + file.header().seriesUid;

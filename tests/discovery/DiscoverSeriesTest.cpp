@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcfilefo.h>
-#include <dcmtk/dcmdata/dcmetinf.h>
-#include <dcmtk/dcmdata/dcuid.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,24 +23,6 @@ const char kCoronal[] = "1\\0\\0\\0\\0\\-1";
 std::string Numbered(const std::string& prefix, int k, const std::string& suffix = "")
 {
     return prefix + std::to_string(k + 1) + suffix;
-}
-
-// A DICOMDIR listing files by their Referenced File ID, the components as DICOM writes them.
-void WriteDicomDir(const std::string& path, const std::vector<std::vector<std::string>>& referenced)
-{
-    DcmFileFormat file;
-    file.getMetaInfo()->putAndInsertString(DCM_MediaStorageSOPClassUID, UID_MediaStorageDirectoryStorage);
-    DcmDataset& dataset = *file.getDataset();
-    for (size_t i = 0; i < referenced.size(); ++i) {
-        DcmItem* record = nullptr;
-        ASSERT_TRUE(dataset.findOrCreateSequenceItem(DCM_DirectoryRecordSequence, record, -2).good());
-        std::string id;
-        for (const std::string& component : referenced[i])
-            id += (id.empty() ? "" : "\\") + component;
-        record->putAndInsertString(DCM_DirectoryRecordType, "IMAGE");
-        record->putAndInsertString(DCM_ReferencedFileID, id.c_str());
-    }
-    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
 }
 }  // namespace
 

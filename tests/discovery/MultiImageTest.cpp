@@ -200,3 +200,43 @@ TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
     WriteTwin(twin.path(), tiles, {Position(-8, -18, 30), Position(-8, -18, 32), Position(-8, -18, 34)}, "1\\1");
     ExpectSameSeries(LoadSeriesAt(folder.path(), "2"), LoadSeriesAt(twin.path()));
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+// In a child of 4 GiB: a folder holding a good series and a 1 KB file that declares 2^31 - 1
+// frames is listed in little memory, the good series loads and the other is refused. Exits 0
+// when all that holds.
+void ListAFileOfCountlessFrames(const std::string& folder)
+{
+    LimitAddressSpace();
+    const SeriesCatalog catalog = DiscoverSeries(folder, 2);
+    const DiscoveredSeries* frames = ChooseSeries(catalog, "2.2");
+    bool told = catalog.series.size() == 2 && frames != nullptr && frames->sliceCount() == 1;
+    told = told && LoadSeriesAt(folder, "1.1").depth == 3;
+    const LoadedSeries refused = LoadSeriesAt(folder, "2.2");
+    told = told && refused.status.message() == "cannot load the series: frames.dcm cannot be read as images: Number of Frames is 2147483647";
+    if (!told)
+        std::fprintf(stderr, "\nlisted %zu series; the second load said: %s\n", catalog.series.size(),
+                     refused.status.message().c_str());
+    std::exit(told ? 0 : 1);
+}
+}  // namespace
+
+// Discovery keeps no entry per declared frame for a file whose layout refuses them: it took
+// 2^31 of them, gigabytes, and ended the run with std::bad_alloc.
+TEST(MultiImage, AFileDeclaringCountlessFramesIsListedInLittleMemory)
+{
+    TempFolder folder;
+    DicomSliceFields series;
+    series.extra = {{0x0020, 0x000E, "1.1"}};
+    for (int k = 0; k < 3; ++k) {
+        series.imagePosition = Position(0, 0, k);
+        WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", series);
+    }
+    DicomSliceFields frames;
+    frames.numberOfFrames = 2147483647;
+    frames.extra = {{0x0020, 0x000E, "2.2"}};
+    WriteSlice(folder.path(), "frames.dcm", frames);
+    EXPECT_EXIT(ListAFileOfCountlessFrames(folder.path()), ::testing::ExitedWithCode(0), "");
+}
+#endif

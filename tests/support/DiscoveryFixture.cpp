@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcfilefo.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
+#include <dcmtk/dcmdata/dcuid.h>
+
 #include <filesystem>
 
 void WriteDiscoverySeries(const std::string& folder, const SeriesToWrite& series,
@@ -34,4 +39,21 @@ void WriteDiscoverySeries(const std::string& folder, const SeriesToWrite& series
         const Status written = WriteDicomSlice(path, fields);
         ASSERT_TRUE(written.ok()) << written.message();
     }
+}
+
+void WriteDicomDir(const std::string& path, const std::vector<std::vector<std::string>>& referenced)
+{
+    DcmFileFormat file;
+    file.getMetaInfo()->putAndInsertString(DCM_MediaStorageSOPClassUID, UID_MediaStorageDirectoryStorage);
+    DcmDataset& dataset = *file.getDataset();
+    for (size_t i = 0; i < referenced.size(); ++i) {
+        DcmItem* record = nullptr;
+        ASSERT_TRUE(dataset.findOrCreateSequenceItem(DCM_DirectoryRecordSequence, record, -2).good());
+        std::string id;
+        for (const std::string& component : referenced[i])
+            id += (id.empty() ? "" : "\\") + component;
+        record->putAndInsertString(DCM_DirectoryRecordType, "IMAGE");
+        record->putAndInsertString(DCM_ReferencedFileID, id.c_str());
+    }
+    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
 }

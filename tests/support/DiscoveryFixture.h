@@ -24,3 +24,7 @@ struct SeriesToWrite {
 // Writes series' slices as folder/name(k) for k = 0 .. count - 1, making folders on the way.
 void WriteDiscoverySeries(const std::string& folder, const SeriesToWrite& series,
                           const std::function<std::string(int k)>& name);
+
+// A DICOMDIR at path listing a record per entry of referenced, each by its Referenced File ID
+// (the components as DICOM writes them, joined by backslashes).
+void WriteDicomDir(const std::string& path, const std::vector<std::vector<std::string>>& referenced);
