@@ -3,6 +3,7 @@
 #include "dicom/ImageHeader.h"
 #include "dicom/ImageLayout.h"
 #include "dicom/ImageReader.h"
+#include "dicom/ImagesHeld.h"
 #include "dicom/TDicomSlice.h"
 #include "report/DiagPrintf.h"
 #include "report/StringPrintf.h"
@@ -63,8 +64,9 @@ Status RunImageFileLoad(TVolume& volume, const SliceFiles& files, const LoadOpti
     ImageLayout layout;
     const Status laid = file.dataset != nullptr ? ReadImageLayout(*file.dataset, layout)
                                                 : Status::Failure(StatusCode::Unreadable, "cannot be opened");
-    if (!laid.ok())
-        return Unreadable(name, "cannot be read as images: " + laid.message());
+    const Status held = laid.ok() ? CheckImagesHeld(file, layout) : laid;
+    if (!held.ok())
+        return Unreadable(name, "cannot be read as images: " + held.message());
     const int32_t count = static_cast<int32_t>(files.images.size());
     std::vector<std::string> names;
     std::vector<SlicePlacement> placements;

@@ -156,6 +156,68 @@ TEST(MultiImage, EnhancedStacksAreSeriesOfTheirOwn)
     ExpectSameSeries(LoadSeriesAt(folder.path(), "2"), LoadSeriesAt(twin.path()));
 }
 
+// A multi-image file whose pixel data cannot hold its frames is refused before its memory is
+// taken, loaded or streamed; unrefused, the missing frames were exported as zeros.
+TEST(MultiImage, FramesThePixelDataCannotHoldAreRefused)
+{
+    struct Case {
+        const char* name;
+        DicomSliceFields fields;
+        std::function<void(DcmDataset&)> edit;  // after writing; may be empty
+        std::string why;
+    };
+    DicomSliceFields classic;
+    classic.numberOfFrames = 3;
+    classic.pixels = Image(kSide, 0);  // one frame's words
+    classic.imagePosition = Position(0, 0, 0);
+    classic.extra = {{0x0020, 0x0037, kAxial}, {0x0018, 0x0088, "2"}};
+    DicomSliceFields declaringMany = classic;
+    declaringMany.extra.push_back({0x0028, 0x0008, "20000"});
+    DicomSliceFields rle = classic;
+    rle.numberOfFrames = 2;
+    rle.pixels = Image(kSide, 0);
+    rle.pixels.insert(rle.pixels.end(), rle.pixels.begin(), rle.pixels.end());
+    rle.encoding = DicomEncoding::RleLossless;
+    const auto enhanced = [](DcmDataset& dataset) {
+        DcmItem* shared = NewItem(dataset, DCM_SharedFunctionalGroupsSequence);
+        NewItem(*shared, DCM_PlaneOrientationSequence)->putAndInsertString(DCM_ImageOrientationPatient, kAxial);
+        for (int f = 0; f < 3; ++f) {
+            DcmItem* frame = NewItem(dataset, DCM_PerFrameFunctionalGroupsSequence);
+            NewItem(*frame, DCM_PlanePositionSequence)
+                ->putAndInsertString(DCM_ImagePositionPatient, Position(0, 0, f).c_str());
+        }
+    };
+    const Case cases[] = {
+        {"classic frames: 3 declared, 1 held", classic, {}, "its pixel data holds 32 bytes, 96 needed for 3 frames"},
+        {"classic frames: 20,000 declared", declaringMany, {},
+         "its pixel data holds 32 bytes, 640000 needed for 20000 frames"},
+        {"enhanced frames: 3 declared, 1 held", classic, enhanced,
+         "its pixel data holds 32 bytes, 96 needed for 3 frames"},
+        {"RLE frames: 3 declared, 2 in the offset table", rle,
+         [](DcmDataset& dataset) { dataset.putAndInsertString(DCM_NumberOfFrames, "3"); },
+         "its pixel data (RLE Lossless) cannot hold them: frame 3: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteSlice(folder.path(), "frames.dcm", c.fields);
+        if (c.edit) {
+            DcmFileFormat file;
+            ASSERT_TRUE(file.loadFile(folder.file("frames.dcm").c_str()).good());
+            file.loadAllDataIntoMemory();
+            c.edit(*file.getDataset());
+            ASSERT_TRUE(file.saveFile(folder.file("frames.dcm").c_str(), file.getDataset()->getOriginalXfer()).good());
+        }
+        for (const bool stream : {false, true}) {
+            const LoadedSeries loaded = LoadSeriesAt(folder.path(), "", stream);
+            EXPECT_EQ(loaded.status.code(), StatusCode::Unreadable);
+            EXPECT_EQ(loaded.status.message().rfind("cannot load the series: frames.dcm cannot be read as images: " + c.why, 0), 0u)
+                << loaded.status.message();
+            EXPECT_EQ(loaded.depth, 0);
+        }
+    }
+}
+
 // A Siemens mosaic: three 4 x 4 slices tiled into a 2 x 2 grid of an 8 x 8 image.
 TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
 {
