@@ -115,6 +115,11 @@ SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file)
         attributes.hasRescale = true;
         attributes.rescaleSlope = slope;
         attributes.rescaleIntercept = intercept;
+    } else {
+        // "nan", "inf": a rescale is written, and cannot be taken for the identity.
+        attributes.rescaleUnreadable = (!FirstValue(item, DCM_RescaleSlope).empty() && !FirstDecimal(item, DCM_RescaleSlope, slope)) ||
+                                       (!FirstValue(item, DCM_RescaleIntercept).empty() &&
+                                        !FirstDecimal(item, DCM_RescaleIntercept, intercept));
     }
     double center = 0.0;
     double width = 0.0;

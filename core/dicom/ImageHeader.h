@@ -82,7 +82,8 @@ using HeadersByPath = std::unordered_map<std::string, std::shared_ptr<const Imag
 ImageHeader ReadImageHeader(const std::string& path);
 
 // What file (opened) says of its series and its stored values: Modality, Series Description
-// (first value), Rescale Slope and Intercept (both read and finite, else none), Window Center
+// (first value), Rescale Slope and Intercept (both read and finite, else none; one written but
+// not a finite number is rescaleUnreadable), Window Center
 // and Width (their first values, both read and finite, else none), and its Image Position /
 // Orientation (Patient) as first. second and rescaleUniform are the series' to set.
 SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file);
