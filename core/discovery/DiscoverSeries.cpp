@@ -101,8 +101,9 @@ std::vector<std::vector<const FoundFile*>> SplitSeries(const std::vector<const F
     return result;
 }
 
-// The series of one multi-image file: one per stack of its images, in the order the stacks
-// first appear. A file whose images cannot be laid out is one series of all its frames, for
+// The series of one multi-image file: one per stack of its images and orientation within it
+// (an enhanced file's frames may turn, as a localizer's files do), in the order they first
+// appear. A file whose images cannot be laid out is one series of all its frames, for
 // the load to say why it cannot be read; of its first frame alone when it declares more than
 // any layout holds, which a few bytes may declare.
 std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const DiscoveredSeries& series)
@@ -117,17 +118,20 @@ std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const Discov
             stacks.back().images.push_back(frame);
         return stacks;
     }
-    std::vector<std::string> keys;
+    std::vector<const PlacedImage*> firsts;  // each stack's first image
     for (size_t image = 0; image < images.size(); ++image) {
-        auto at = std::find(keys.begin(), keys.end(), images[image].stack);
-        if (at == keys.end()) {
-            keys.push_back(images[image].stack);
-            at = keys.end() - 1;
+        const PlacedImage& placed = images[image];
+        auto at = std::find_if(firsts.begin(), firsts.end(), [&](const PlacedImage* first) {
+            return first->stack == placed.stack && SameOrientation(first->placement, placed.placement);
+        });
+        if (at == firsts.end()) {
+            firsts.push_back(&placed);
+            at = firsts.end() - 1;
             stacks.push_back(series);
-            const SlicePlacement& placement = images[image].placement;
+            const SlicePlacement& placement = placed.placement;
             stacks.back().orientation = placement.hasOrientation ? OrientationName(placement.orientation) : "";
         }
-        stacks[static_cast<size_t>(at - keys.begin())].images.push_back(static_cast<int32_t>(image));
+        stacks[static_cast<size_t>(at - firsts.begin())].images.push_back(static_cast<int32_t>(image));
     }
     return stacks;
 }

@@ -218,6 +218,47 @@ TEST(MultiImage, FramesThePixelDataCannotHoldAreRefused)
     }
 }
 
+// An enhanced file whose frames turn (a sagittal frame among axial ones) splits as its plain
+// twin does, by orientation; before, the sagittal frame was stacked among the axial ones.
+TEST(MultiImage, EnhancedFramesSplitWhereTheirOrientationChanges)
+{
+    const char kSagittal[] = "0\\1\\0\\0\\0\\-1";
+    std::vector<uint16_t> words;
+    for (int f = 0; f < 4; ++f) {
+        const std::vector<uint16_t> frame = Image(kSide, 10 * f);
+        words.insert(words.end(), frame.begin(), frame.end());
+    }
+    TempFolder folder;
+    DicomSliceFields fields;
+    fields.numberOfFrames = 4;
+    fields.pixels = words;
+    fields.extra = {{0x0020, 0x000E, "1.2.3.78"}};
+    WriteSlice(folder.path(), "enhanced.dcm", fields);
+    Edit(folder.file("enhanced.dcm"), [&](DcmDataset& dataset) {
+        DcmItem* shared = NewItem(dataset, DCM_SharedFunctionalGroupsSequence);
+        NewItem(*shared, DCM_PixelMeasuresSequence)->putAndInsertString(DCM_PixelSpacing, "0.8\\0.8");
+        const double z[4] = {0, 2, 0, 4};
+        for (int f = 0; f < 4; ++f) {
+            DcmItem* frame = NewItem(dataset, DCM_PerFrameFunctionalGroupsSequence);
+            NewItem(*frame, DCM_PlanePositionSequence)
+                ->putAndInsertString(DCM_ImagePositionPatient, Position(0, 0, z[f]).c_str());
+            NewItem(*frame, DCM_PlaneOrientationSequence)
+                ->putAndInsertString(DCM_ImageOrientationPatient, f == 2 ? kSagittal : kAxial);
+        }
+    });
+    const SeriesCatalog catalog = DiscoverSeries(folder.path());
+    ASSERT_EQ(catalog.series.size(), 2u);
+    EXPECT_EQ(catalog.series[0].images, (std::vector<int32_t>{0, 1, 3}));
+    EXPECT_EQ(catalog.series[0].orientation, "axial");
+    EXPECT_EQ(catalog.series[1].images, (std::vector<int32_t>{2}));
+    EXPECT_EQ(catalog.series[1].orientation, "sagittal");
+
+    TempFolder twin;
+    WriteTwin(twin.path(), {Image(kSide, 0), Image(kSide, 10), Image(kSide, 30)},
+              {Position(0, 0, 0), Position(0, 0, 2), Position(0, 0, 4)}, "0.8\\0.8");
+    ExpectSameSeries(LoadSeriesAt(folder.path(), "1"), LoadSeriesAt(twin.path()));
+}
+
 // A Siemens mosaic: three 4 x 4 slices tiled into a 2 x 2 grid of an 8 x 8 image.
 TEST(MultiImage, AMosaicIsCutIntoItsSlicesAtTheirPositions)
 {
