@@ -10,6 +10,11 @@ uint64_t NiftiExportWriter::Bytes() const
            2 * static_cast<uint64_t>(counts.x) * static_cast<uint64_t>(counts.y) * static_cast<uint64_t>(counts.z);
 }
 
+uint64_t NiftiExportWriter::RoomNeeded() const
+{
+    return NiftiWriter::Compresses(plan_.path) ? 0 : Bytes();
+}
+
 Status NiftiExportWriter::Begin()
 {
     Status result = file_.Open(plan_.path);

@@ -9,6 +9,7 @@ public:
     explicit NiftiExportWriter(const ExportPlan& plan) : plan_(plan) {}
 
     uint64_t Bytes() const override;
+    uint64_t RoomNeeded() const override;
     Status Begin() override;
     Status WriteSamples(const unsigned char* samples, size_t count) override
     {

@@ -14,7 +14,7 @@ NiftiWriter::~NiftiWriter()
 
 Status NiftiWriter::Open(const std::string& path)
 {
-    compressed_ = path.size() >= 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
+    compressed_ = Compresses(path);
     if (compressed_) {
         if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
             return Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory to compress " + path);
