@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 namespace {
 // A slot's life: Free -> Filling (its path being copied in) -> Listed -> Free, or
@@ -16,9 +17,42 @@ struct Slot {
     char path[TemporaryFiles::kPathBytes];
 };
 
-Slot slots[TemporaryFiles::kSlots];
+// The table: a chain of blocks of kSlots, the first static, each further one allocated by Add
+// when every slot before it is taken, linked once and never freed, so that a handler can walk
+// the chain at any moment without a lock.
+struct Block {
+    Slot slots[TemporaryFiles::kSlots];
+    std::atomic<Block*> next{nullptr};
+};
+
+Block first;
 
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may use only lock-free atomics");
+static_assert(std::atomic<Block*>::is_always_lock_free, "a signal handler may use only lock-free atomics");
+
+// The block after block, made when there is none yet; null when its memory cannot be had.
+Block* NextBlock(Block& block)
+{
+    Block* next = block.next.load();
+    if (next != nullptr)
+        return next;
+    Block* made = new (std::nothrow) Block;
+    if (made == nullptr)
+        return nullptr;
+    if (!block.next.compare_exchange_strong(next, made)) {
+        delete made;  // another thread linked one first: next is it
+        return next;
+    }
+    return made;
+}
+
+Slot* SlotAt(int id)
+{
+    Block* block = &first;
+    for (int skipped = id / TemporaryFiles::kSlots; block != nullptr && skipped > 0; --skipped)
+        block = block->next.load();
+    return block == nullptr ? nullptr : &block->slots[id % TemporaryFiles::kSlots];
+}
 }  // namespace
 
 int TemporaryFiles::Add(const char* path)
@@ -26,33 +60,39 @@ int TemporaryFiles::Add(const char* path)
     const size_t length = std::strlen(path);
     if (length >= static_cast<size_t>(kPathBytes))
         return -1;
-    for (int slot = 0; slot < kSlots; ++slot) {
-        int expected = Free;
-        if (!slots[slot].state.compare_exchange_strong(expected, Filling))
-            continue;
-        std::memcpy(slots[slot].path, path, length + 1);
-        slots[slot].state.store(Listed);
-        return slot;
+    int base = 0;
+    for (Block* block = &first; block != nullptr; block = NextBlock(*block), base += kSlots) {
+        for (int slot = 0; slot < kSlots; ++slot) {
+            int expected = Free;
+            if (!block->slots[slot].state.compare_exchange_strong(expected, Filling))
+                continue;
+            std::memcpy(block->slots[slot].path, path, length + 1);
+            block->slots[slot].state.store(Listed);
+            return base + slot;
+        }
     }
     return -1;
 }
 
-void TemporaryFiles::Remove(int slot)
+void TemporaryFiles::Remove(int id)
 {
-    if (slot < 0 || slot >= kSlots)
+    Slot* slot = id < 0 ? nullptr : SlotAt(id);
+    if (slot == nullptr)
         return;
     // A handler unlinking this slot frees it itself.
     int expected = Listed;
-    slots[slot].state.compare_exchange_strong(expected, Free);
+    slot->state.compare_exchange_strong(expected, Free);
 }
 
 void TemporaryFiles::UnlinkAll()
 {
-    for (Slot& slot : slots) {
-        int expected = Listed;
-        if (!slot.state.compare_exchange_strong(expected, Unlinking))
-            continue;
-        unlink(slot.path);
-        slot.state.store(Free);
+    for (Block* block = &first; block != nullptr; block = block->next.load()) {
+        for (Slot& slot : block->slots) {
+            int expected = Listed;
+            if (!slot.state.compare_exchange_strong(expected, Unlinking))
+                continue;
+            unlink(slot.path);
+            slot.state.store(Free);
+        }
     }
 }
