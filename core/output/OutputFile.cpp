@@ -167,6 +167,10 @@ Status OutputFile::OpenTemporary(const Destination& destination)
     const size_t slash = target_.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string name = target_.substr(folder.size()).substr(0, kLongestNamePart);
+    // No temporary is made once the process is ending on a signal: nothing would remove it.
+    const TemporaryFiles::Creation creation;
+    if (!creation.allowed())
+        return Fail("cannot open " + path_ + " for writing", EINTR);
     int descriptor = -1;
     int error = EEXIST;
     for (int attempt = 0; attempt < kCreateAttempts && descriptor < 0 && error == EEXIST; ++attempt) {

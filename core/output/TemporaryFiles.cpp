@@ -1,5 +1,8 @@
 #include "output/TemporaryFiles.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +29,13 @@ struct Block {
 };
 
 Block first;
+
+// The Creations under way, and whether EndAll has begun; sequentially consistent, so that a
+// Creation and EndAll beginning at once cannot both miss the other.
+std::atomic<int> creating{0};
+std::atomic<bool> ending{false};
+
+const int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may use only lock-free atomics");
 static_assert(std::atomic<Block*>::is_always_lock_free, "a signal handler may use only lock-free atomics");
@@ -82,6 +92,34 @@ void TemporaryFiles::Remove(int id)
     // A handler unlinking this slot frees it itself.
     int expected = Listed;
     slot->state.compare_exchange_strong(expected, Free);
+}
+
+TemporaryFiles::Creation::Creation()
+{
+    sigset_t block;
+    sigemptyset(&block);
+    for (int signal : kEndingSignals)
+        sigaddset(&block, signal);
+    pthread_sigmask(SIG_BLOCK, &block, &blocked_);
+    creating.fetch_add(1);
+    allowed_ = !ending.load();
+}
+
+TemporaryFiles::Creation::~Creation()
+{
+    creating.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &blocked_, nullptr);
+}
+
+void TemporaryFiles::EndAll()
+{
+    ending.store(true);
+    // A Creation on another thread takes two system calls; a thread stopped meanwhile (a
+    // debugger) is not waited for longer than a second.
+    const timespec pause = {0, 1000000};
+    for (int waited = 0; creating.load() > 0 && waited < 1000; ++waited)
+        nanosleep(&pause, nullptr);
+    UnlinkAll();
 }
 
 void TemporaryFiles::UnlinkAll()
