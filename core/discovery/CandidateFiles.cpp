@@ -100,8 +100,10 @@ std::vector<std::string> ReferencedFiles(const std::string& path)
     if (dicomDir.loadFile(path.c_str()).bad() ||
         dicomDir.getDataset()->findAndGetSequence(DCM_DirectoryRecordSequence, records).bad() || records == nullptr)
         return referenced;
-    for (unsigned long i = 0; i < records->card(); ++i) {
-        DcmItem* record = records->getItem(i);
+    // Walked item to item: getItem(i) walks the list from its start each time, which made
+    // 200,000 records take half a minute.
+    for (DcmObject* next = records->nextInContainer(nullptr); next != nullptr; next = records->nextInContainer(next)) {
+        DcmItem* record = dynamic_cast<DcmItem*>(next);
         OFString component;
         std::string relative;
         for (unsigned long part = 0;
