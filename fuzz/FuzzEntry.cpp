@@ -100,9 +100,8 @@ std::string FileBytes(const std::string& path)
 
 // The export of box onto counts from the volume and from the scan of folder, as convert and
 // convert --stream make it, must end the same way with the same bytes.
-void ExportBothWays(const TVolume& volume, const std::string& folder, const ScratchFolder& scratch,
-                    const ClipBox& box, const AxisCounts& counts, bool flip, const ExportOptions& options,
-                    const std::string& name)
+void ExportBothWays(const TVolume& volume, const std::string& folder, const ScratchFolder& scratch, const ClipBox& box,
+                    const AxisCounts& counts, bool flip, const ExportOptions& options, const std::string& name)
 {
     const std::string inMemoryPath = scratch.WriteFile(name, "");
     const Status inMemory = ExportVolume(volume, box, counts, flip, inMemoryPath, options);

@@ -15,8 +15,8 @@
 
 namespace {
 // The first frame's stream must declare the shape's size; the last of frames must be found.
-Status CheckCompressedFrames(const ImageShape& shape, int32_t frames, DcmPixelData& pixelData,
-                             E_TransferSyntax syntax, const DcmRepresentationParameter* parameter)
+Status CheckCompressedFrames(const ImageShape& shape, int32_t frames, DcmPixelData& pixelData, E_TransferSyntax syntax,
+                             const DcmRepresentationParameter* parameter)
 {
     DcmPixelSequence* sequence = nullptr;
     std::vector<uint8_t> stream;
@@ -74,8 +74,9 @@ Status CheckPixelDataHoldsFrames(DcmFileFormat* file, const ImageShape& shape, i
         // Beyond 2^40 bits the length, below 2^32 bytes, cannot hold them; below, no overflow.
         const uint64_t count = static_cast<uint64_t>(frames);
         if (values > (uint64_t{1} << 40) / bits / count)
-            return Status::Failure(StatusCode::Unreadable, StringPrintf("its pixel data holds %u bytes, not %d frames of %d x %d",
-                                                                        bytes, frames, shape.columns, shape.rows));
+            return Status::Failure(StatusCode::Unreadable,
+                                   StringPrintf("its pixel data holds %u bytes, not %d frames of %d x %d", bytes,
+                                                frames, shape.columns, shape.rows));
         const uint64_t needed = (values * count * bits + 7) / 8;
         if (bytes < needed)
             return Status::Failure(StatusCode::Unreadable,

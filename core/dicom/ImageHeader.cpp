@@ -117,9 +117,9 @@ SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file)
         attributes.rescaleIntercept = intercept;
     } else {
         // "nan", "inf": a rescale is written, and cannot be taken for the identity.
-        attributes.rescaleUnreadable = (!FirstValue(item, DCM_RescaleSlope).empty() && !FirstDecimal(item, DCM_RescaleSlope, slope)) ||
-                                       (!FirstValue(item, DCM_RescaleIntercept).empty() &&
-                                        !FirstDecimal(item, DCM_RescaleIntercept, intercept));
+        attributes.rescaleUnreadable =
+            (!FirstValue(item, DCM_RescaleSlope).empty() && !FirstDecimal(item, DCM_RescaleSlope, slope)) ||
+            (!FirstValue(item, DCM_RescaleIntercept).empty() && !FirstDecimal(item, DCM_RescaleIntercept, intercept));
     }
     double center = 0.0;
     double width = 0.0;

@@ -35,7 +35,7 @@ struct ImageHeader {
 
     // Identity and grouping.
     std::pair<uint64_t, uint64_t> file{0, 0};  // the file's device and inode; 0, 0 when it could not be opened
-    std::string sopInstanceUid;  // (0008,0018); empty when missing
+    std::string sopInstanceUid;                // (0008,0018); empty when missing
     std::string seriesUid;     // (0020,000E); empty when missing
     std::string studyUid;      // (0020,000D)
     std::string seriesNumber;  // (0020,0011), as written

@@ -106,9 +106,10 @@ void DescribeValues(const SeriesAttributes& attributes, ExportPlan& plan)
         nifti.slope = attributes.rescaleSlope;
         nifti.intercept = attributes.rescaleIntercept;
     } else if (attributes.hasRescale && attributes.rescaleUniform && plan.format == ExportFormat::Nifti) {
-        plan.warnings.push_back(StringPrintf("warning: a NIfTI file's scl_slope and scl_inter cannot hold Rescale "
-                                             "Slope %g and Intercept %g: they are 1 and 0",
-                                             attributes.rescaleSlope, attributes.rescaleIntercept));
+        plan.warnings.push_back(
+            StringPrintf("warning: a NIfTI file's scl_slope and scl_inter cannot hold Rescale "
+                         "Slope %g and Intercept %g: they are 1 and 0",
+                         attributes.rescaleSlope, attributes.rescaleIntercept));
     } else if (attributes.hasRescale && plan.format == ExportFormat::Nifti) {
         plan.warnings.push_back(
             "warning: the slices' Rescale Slope and Intercept differ: the NIfTI file's scl_slope and scl_inter are 1 "
@@ -188,8 +189,9 @@ PlannedExport PlanExportOfCounts(const VolumeGeometry& source, const SeriesAttri
     const SlicePlacement& first = attributes.first;
     if (!plan.placement && (plan.format == ExportFormat::Nifti || plan.nrrdHeader) && first.hasPosition &&
         (first.hasOrientation || first.orientationUnreadable))
-        plan.warnings.push_back("warning: the Image Orientation (Patient) of the first slice places no voxel: the "
-                                "export says nothing of where they lie");
+        plan.warnings.push_back(
+            "warning: the Image Orientation (Patient) of the first slice places no voxel: the "
+            "export says nothing of where they lie");
     DescribeValues(attributes, plan);
     return planned;
 }

@@ -292,7 +292,8 @@ TEST(ExportValues, RescalesThatCannotBeReadOrHeldAreToldNeverClaimed)
     };
     const std::string held = "warning: a NIfTI file's scl_slope and scl_inter cannot hold Rescale Slope ";
     const std::string unread =
-        "warning: the Rescale Slope or Intercept is not a finite number: the NIfTI file's scl_slope and scl_inter are 1 "
+        "warning: the Rescale Slope or Intercept is not a finite number: the NIfTI file's scl_slope and scl_inter are "
+        "1 "
         "and 0";
     const Case cases[] = {
         {"a slope of nan", "nan\\0", unread, false},

@@ -189,7 +189,9 @@ TEST(MultiImage, FramesThePixelDataCannotHoldAreRefused)
     };
     const Case cases[] = {
         {"classic frames: 3 declared, 1 held", classic, {}, "its pixel data holds 32 bytes, 96 needed for 3 frames"},
-        {"classic frames: 20,000 declared", declaringMany, {},
+        {"classic frames: 20,000 declared",
+         declaringMany,
+         {},
          "its pixel data holds 32 bytes, 640000 needed for 20000 frames"},
         {"enhanced frames: 3 declared, 1 held", classic, enhanced,
          "its pixel data holds 32 bytes, 96 needed for 3 frames"},
@@ -211,7 +213,9 @@ TEST(MultiImage, FramesThePixelDataCannotHoldAreRefused)
         for (const bool stream : {false, true}) {
             const LoadedSeries loaded = LoadSeriesAt(folder.path(), "", stream);
             EXPECT_EQ(loaded.status.code(), StatusCode::Unreadable);
-            EXPECT_EQ(loaded.status.message().rfind("cannot load the series: frames.dcm cannot be read as images: " + c.why, 0), 0u)
+            EXPECT_EQ(loaded.status.message().rfind(
+                          "cannot load the series: frames.dcm cannot be read as images: " + c.why, 0),
+                      0u)
                 << loaded.status.message();
             EXPECT_EQ(loaded.depth, 0);
         }
@@ -317,7 +321,8 @@ void ListAFileOfCountlessFrames(const std::string& folder)
     bool told = catalog.series.size() == 2 && frames != nullptr && frames->sliceCount() == 1;
     told = told && LoadSeriesAt(folder, "1.1").depth == 3;
     const LoadedSeries refused = LoadSeriesAt(folder, "2.2");
-    told = told && refused.status.message() == "cannot load the series: frames.dcm cannot be read as images: Number of Frames is 2147483647";
+    told = told && refused.status.message() ==
+                       "cannot load the series: frames.dcm cannot be read as images: Number of Frames is 2147483647";
     if (!told)
         std::fprintf(stderr, "\nlisted %zu series; the second load said: %s\n", catalog.series.size(),
                      refused.status.message().c_str());

@@ -32,7 +32,7 @@ TEST(RepeatedImages, AreReadOnceAndTheSeriesLoadsAsItsPlainTwin)
     struct Case {
         const char* name;
         std::function<void(const std::string& folder)> write;
-        std::string path;  // relative to the folder; empty: the folder
+        std::string path;     // relative to the folder; empty: the folder
         std::string skipped;  // the line, FOLDER standing for the folder
     };
     const auto images = [&](const std::string& f) {
@@ -42,14 +42,19 @@ TEST(RepeatedImages, AreReadOnceAndTheSeriesLoadsAsItsPlainTwin)
         {"a DICOMDIR naming each file twice, through '.' and the same record again",
          [&](const std::string& f) {
              images(f);
-             WriteDicomDir(f + "/DICOMDIR", {{"IMG", "IM1"}, {".", "IMG", "IM2"}, {"IMG", ".", "IM3"},
-                                             {"IMG", "IM1"}, {"IMG", "IM2"}, {"IMG", "IM3"}});
+             WriteDicomDir(f + "/DICOMDIR", {{"IMG", "IM1"},
+                                             {".", "IMG", "IM2"},
+                                             {"IMG", ".", "IM3"},
+                                             {"IMG", "IM1"},
+                                             {"IMG", "IM2"},
+                                             {"IMG", "IM3"}});
          },
          "", "skipped 3 records of FOLDER/DICOMDIR: files it names before\n"},
         {"the DICOMDIR itself, naming a file three times",
          [&](const std::string& f) {
              images(f);
-             WriteDicomDir(f + "/DICOMDIR", {{"IMG", "IM1"}, {"IMG", "IM1"}, {"IMG", "IM2"}, {"IMG", "IM3"}, {".", "IMG", "IM1"}});
+             WriteDicomDir(f + "/DICOMDIR",
+                           {{"IMG", "IM1"}, {"IMG", "IM1"}, {"IMG", "IM2"}, {"IMG", "IM3"}, {".", "IMG", "IM1"}});
          },
          "DICOMDIR", "skipped 2 records of FOLDER/DICOMDIR: files it names before\n"},
         {"a copy of a slice in a flat folder",
