@@ -163,6 +163,7 @@ public:
     }
     DcmInputStreamFactory* clone() const override { return new PositionedFileStreamFactory(file_, position_); }
     DcmInputStreamFactoryType ident() const override { return DFT_DcmInputFileStreamFactory; }
+    uint64_t position() const { return position_; }
 
 private:
     std::shared_ptr<const PositionedFile> file_;
@@ -178,6 +179,14 @@ DcmInputStreamFactory* PositionedFileStream::newFactory() const
     return new PositionedFileStreamFactory(file_, static_cast<uint64_t>(tell()));
 }
 }  // namespace
+
+std::optional<uint64_t> LeftValueOffset(const DcmElement& element)
+{
+    const auto* left = dynamic_cast<const PositionedFileStreamFactory*>(element.getInputStream());
+    if (left == nullptr)
+        return std::nullopt;
+    return left->position();
+}
 
 DcmInputStreamFactory* NewPositionedFileStreamFactory(std::shared_ptr<const PositionedFile> file, uint64_t offset)
 {

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include <dcmtk/dcmdata/dctagkey.h>
 #include <dcmtk/ofstd/ofcond.h>
 
+class DcmElement;
 class DcmFileFormat;
 class DcmInputStream;
 class DcmInputStreamFactory;
@@ -51,6 +53,11 @@ std::unique_ptr<DcmInputStream> OpenPositionedFileStream(std::shared_ptr<const P
 // What the toolkit keeps of a value it left unread at offset of file: it reads it later from
 // there, through the same descriptor.
 DcmInputStreamFactory* NewPositionedFileStreamFactory(std::shared_ptr<const PositionedFile> file, uint64_t offset);
+
+// Where the value of element lies in its file, when the toolkit left it there to read later
+// through a stream over a PositionedFile: the offset of its first byte; nothing when the value
+// is in memory or was read another way.
+std::optional<uint64_t> LeftValueOffset(const DcmElement& element);
 
 // Reads source into file as DcmFileFormat::loadFile does (values longer than the toolkit reads
 // at once are left in the file and read when asked for), up to stopBefore when it is given
