@@ -328,7 +328,35 @@ void ListAFileOfCountlessFrames(const std::string& folder)
                      refused.status.message().c_str());
     std::exit(told ? 0 : 1);
 }
+
+// In a child of 4 GiB: a file of one 512 x 512 frame that declares 20,000 (21 GB as floats)
+// is refused for what its pixel data holds, before its memory is asked for. Exits 0 when so.
+void LoadCountlessFramesOfAFewBytes(const std::string& folder)
+{
+    LimitAddressSpace();
+    const LoadedSeries loaded = LoadSeriesAt(folder);
+    const std::string why = "cannot load the series: frames.dcm cannot be read as images: its pixel data holds "
+                            "524288 bytes, 10485760000 needed for 20000 frames";
+    const bool told = loaded.status.code() == StatusCode::Unreadable && loaded.status.message() == why;
+    if (!told)
+        std::fprintf(stderr, "\nthe load said: %s\n", loaded.status.message().c_str());
+    std::exit(told ? 0 : 1);
+}
 }  // namespace
+
+TEST(MultiImage, FramesAFileCannotHoldAreRefusedBeforeTheirMemory)
+{
+    TempFolder folder;
+    DicomSliceFields frames;
+    frames.columns = 512;
+    frames.rows = 512;
+    frames.numberOfFrames = 20000;
+    frames.pixels.assign(512 * 512, 7);
+    frames.imagePosition = Position(0, 0, 0);
+    frames.extra = {{0x0020, 0x0037, kAxial}, {0x0018, 0x0088, "1"}};
+    WriteSlice(folder.path(), "frames.dcm", frames);
+    EXPECT_EXIT(LoadCountlessFramesOfAFewBytes(folder.path()), ::testing::ExitedWithCode(0), "");
+}
 
 // Discovery keeps no entry per declared frame for a file whose layout refuses them: it took
 // 2^31 of them, gigabytes, and ended the run with std::bad_alloc.
