@@ -9,7 +9,7 @@
 namespace {
 void RemoveTemporariesAndEnd(int signal)
 {
-    TemporaryFiles::UnlinkAll();
+    TemporaryFiles::EndAll();
     // The handler was reset to the default (SA_RESETHAND) and the signal is blocked while
     // the handler runs: raised again, it ends the process once the handler returns.
     raise(signal);

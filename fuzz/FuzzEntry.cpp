@@ -27,6 +27,9 @@
 namespace {
 constexpr size_t kMaxFiles = 3;
 
+// Media Storage Directory Storage: the SOP class of a DICOMDIR.
+constexpr char kDicomDirClass[] = "1.2.840.10008.1.3.10";
+
 // Declared sizes above this many values per slice are not read. The loader takes a slice's
 // memory from the declared size before it reads any pixel (a known fault of its own), so
 // a few bytes could ask for gigabytes and end every run as out of memory.
@@ -95,10 +98,29 @@ std::string FileBytes(const std::string& path)
     return bytes;
 }
 
-// What a user does next with a loaded series: look at its middle slice and export it, small.
-// Whatever the files held, neither may crash; a refused export is an answer too. The export
-// convert --stream makes of the same folder (scanned, then read again slice by slice) must
-// end the same way with the same bytes.
+// The export of box onto counts from the volume and from the scan of folder, as convert and
+// convert --stream make it, must end the same way with the same bytes.
+void ExportBothWays(const TVolume& volume, const std::string& folder, const ScratchFolder& scratch, const ClipBox& box,
+                    const AxisCounts& counts, bool flip, const ExportOptions& options, const std::string& name)
+{
+    const std::string inMemoryPath = scratch.WriteFile(name, "");
+    const Status inMemory = ExportVolume(volume, box, counts, flip, inMemoryPath, options);
+
+    SeriesScan scan;
+    if (!ScanSeries(scan, folder, LoadOptions()).ok())
+        Fail("a series that loads does not scan", 0);
+    ScannedSliceSource source(scan);
+    const std::string streamedPath = scratch.WriteFile("streamed-" + name, "");
+    const Status streamed = ExportVolume(source, box, counts, flip, streamedPath, options);
+    if (streamed.code() != inMemory.code())
+        Fail("the streamed export ends otherwise than the in-memory one", static_cast<double>(streamed.code()));
+    if (inMemory.ok() && FileBytes(streamedPath) != FileBytes(inMemoryPath))
+        Fail("the streamed export writes other bytes than the in-memory one", 0);
+}
+
+// What a user does next with a loaded series: look at its middle slice and export it, small,
+// as traw3D_ss and as a NIfTI file of rescaled values. Whatever the files held, nothing may
+// crash; a refused export is an answer too.
 void ViewAndExport(const TVolume& volume, const std::string& folder, const ScratchFolder& scratch)
 {
     if (volume.depth == 0)
@@ -114,19 +136,11 @@ void ViewAndExport(const TVolume& volume, const std::string& folder, const Scrat
         return;
     const AxisCounts small{std::min(full.x, 8), std::min(full.y, 8), std::min(full.z, 8)};
     const bool flip = volume.depth % 2 == 0;
-    const std::string inMemoryPath = scratch.WriteFile("export.traw3D_ss", "");
-    const Status inMemory = ExportVolume(volume, box, small, flip, inMemoryPath);
-
-    SeriesScan scan;
-    if (!ScanSeries(scan, folder, LoadOptions()).ok())
-        Fail("a series that loads does not scan", 0);
-    ScannedSliceSource source(scan);
-    const std::string streamedPath = scratch.WriteFile("streamed.traw3D_ss", "");
-    const Status streamed = ExportVolume(source, box, small, flip, streamedPath);
-    if (streamed.code() != inMemory.code())
-        Fail("the streamed export ends otherwise than the in-memory one", static_cast<double>(streamed.code()));
-    if (inMemory.ok() && FileBytes(streamedPath) != FileBytes(inMemoryPath))
-        Fail("the streamed export writes other bytes than the in-memory one", 0);
+    ExportBothWays(volume, folder, scratch, box, small, flip, ExportOptions(), "export.traw3D_ss");
+    ExportOptions nifti;
+    nifti.format = ExportFormat::Nifti;
+    nifti.values = ExportValues::Rescaled;
+    ExportBothWays(volume, folder, scratch, box, small, !flip, nifti, "export.nii");
 }
 
 bool TooLarge(const TDicomSlice& slice)
@@ -168,8 +182,11 @@ void ReadOneFile(const std::string& path)
 void LoadAsSeries(const ScratchFolder& scratch, const std::vector<std::string_view>& files)
 {
     const std::string folder = scratch.FreshSubfolder("series");
-    for (size_t i = 0; i < files.size(); ++i)
-        scratch.WriteFile("series/" + std::to_string(i + 1) + ".dcm", files[i]);
+    // A file that says it is a DICOMDIR is named so, for discovery to read the files it lists.
+    for (size_t i = 0; i < files.size(); ++i) {
+        const bool directory = files[i].find(kDicomDirClass) != std::string_view::npos;
+        scratch.WriteFile("series/" + (directory ? std::string("DICOMDIR") : std::to_string(i + 1) + ".dcm"), files[i]);
+    }
     // The loader sizes every slice by the first file (1.dcm sorts first).
     if (TooLarge(TDicomSlice(folder + "/1.dcm")))
         return;
@@ -177,7 +194,14 @@ void LoadAsSeries(const ScratchFolder& scratch, const std::vector<std::string_vi
     LoadSeriesFolder(folder, volume);
     CheckVolume(volume);
     ViewAndExport(volume, folder, scratch);
-    (void)DiscoverSeries(folder, 1);
+    const SeriesCatalog catalog = DiscoverSeries(folder, 1);
+    // The first series found, as a user picks it among several.
+    if (catalog.series.size() > 1) {
+        TVolume chosen;
+        SeriesCatalog again;
+        if (LoadPath(chosen, folder, "1", LoadOptions(), again).ok())
+            CheckVolume(chosen);
+    }
 }
 
 std::vector<std::string_view> SplitFiles(std::string_view input)

@@ -11,6 +11,7 @@
 #include <dcmtk/dcmdata/dcdeftag.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
+#include <dcmtk/dcmdata/dcmetinf.h>
 #include <dcmtk/dcmdata/dcpixel.h>
 #include <dcmtk/dcmdata/dcpixseq.h>
 #include <dcmtk/dcmdata/dcpxitem.h>
@@ -18,6 +19,7 @@
 #include <dcmtk/dcmdata/dcrleerg.h>
 #include <dcmtk/dcmdata/dcrlerp.h>
 #include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/dcmdata/dcuid.h>
 #include <dcmtk/dcmjpeg/djencode.h>
 #include <dcmtk/dcmjpeg/djrplol.h>
 #include <dcmtk/dcmjpeg/djrploss.h>
@@ -135,6 +137,22 @@ public:
         Check(nested->putAndInsertString(DCM_CodeValue, "121311"), "nested item");
         Check(file.saveFile(Path("coded.dcm").c_str(), EXS_LittleEndianExplicit, EET_UndefinedLength), "save");
         return ReadBytes(Path("coded.dcm"));
+    }
+
+    // A DICOMDIR of one image record per Referenced File ID (components joined by backslashes).
+    std::string DicomDir(const std::vector<std::string>& referenced) const
+    {
+        DcmFileFormat file;
+        Check(file.getMetaInfo()->putAndInsertString(DCM_MediaStorageSOPClassUID, UID_MediaStorageDirectoryStorage),
+              "class");
+        for (const std::string& id : referenced) {
+            DcmItem* record = nullptr;
+            Check(file.getDataset()->findOrCreateSequenceItem(DCM_DirectoryRecordSequence, record, -2), "record");
+            Check(record->putAndInsertString(DCM_DirectoryRecordType, "IMAGE"), "record type");
+            Check(record->putAndInsertString(DCM_ReferencedFileID, id.c_str()), "file id");
+        }
+        Check(file.saveFile(Path("DICOMDIR").c_str(), EXS_LittleEndianExplicit), "save");
+        return ReadBytes(Path("DICOMDIR"));
     }
 
     // fields with their Pixel Data replaced by one JPEG 2000 code stream made by OpenJPEG.
@@ -467,6 +485,47 @@ void WriteSeeds(const fs::path& out)
 
     Save(out, "series-phantom-16x16",
          Series({ReadBytes(phantom + "/IM_0001.dcm"), ReadBytes(phantom + "/IM_0002.dcm")}));
+
+    // What discovery sorts out and the NIfTI export of rescaled values writes: a DICOMDIR
+    // naming a file twice, two echoes at one position, a series with a rescale, an enhanced
+    // file whose frames carry their own rescale and orientation.
+    Save(out, "series-dicomdir-naming-twice",
+         Series({shop.Write(Slice(4, 1, E::ExplicitLittle, 0.0)), shop.Write(Slice(4, 1, E::ExplicitLittle, 1.5)),
+                 shop.DicomDir({"1.dcm", ".\\2.dcm", "1.dcm"})}));
+    DicomSliceFields echo = Slice(4, 0, E::ExplicitLittle);
+    echo.extra = {{0x0020, 0x000E, "1.2.3.4"}, {0x0020, 0x0037, "1\\0\\0\\0\\1\\0"}, {0x0018, 0x0086, "1"}};
+    const std::string firstEcho = shop.Write(echo);
+    echo.extra.back().value = "2";
+    Save(out, "series-two-echoes-4x4", Series({firstEcho, shop.Write(echo)}));
+    DicomSliceFields ct = Slice(4, 1, E::ExplicitLittle, 0.0);
+    ct.extra = {{0x0028, 0x1052, "-1024"}, {0x0028, 0x1053, "2.5"}, {0x0020, 0x0037, "0\\1\\0\\0\\0\\-1"}};
+    const std::string ctFirst = shop.Write(ct);
+    ct.imagePosition = "1.25\\0\\0";
+    Save(out, "series-rescaled-sagittal-4x4", Series({ctFirst, shop.Write(ct)}));
+    DicomSliceFields perFrame = Slice(4, 1, E::ExplicitLittle);
+    perFrame.numberOfFrames = 3;
+    perFrame.pixels = Ramp(4, 12, -40, 7);
+    Save(out, "enhanced-rescaled-frames-4x4",
+         shop.Transcode(perFrame, EXS_LittleEndianExplicit, nullptr, [](DcmDataset& dataset) {
+             DcmItem* shared = nullptr;
+             DcmItem* item = nullptr;
+             Check(dataset.findOrCreateSequenceItem(DCM_SharedFunctionalGroupsSequence, shared, -2), "shared");
+             Check(shared->findOrCreateSequenceItem(DCM_PixelMeasuresSequence, item, -2), "measures");
+             Check(item->putAndInsertString(DCM_PixelSpacing, "0.6\\0.6"), "spacing");
+             Check(item->putAndInsertString(DCM_SliceThickness, "1.2"), "thickness");
+             for (int frame = 0; frame < 3; ++frame) {
+                 DcmItem* groups = nullptr;
+                 Check(dataset.findOrCreateSequenceItem(DCM_PerFrameFunctionalGroupsSequence, groups, -2), "frame");
+                 Check(groups->findOrCreateSequenceItem(DCM_PlanePositionSequence, item, -2), "position");
+                 const std::string z = "0\\0\\" + std::to_string(1.2 * frame);
+                 Check(item->putAndInsertString(DCM_ImagePositionPatient, z.c_str()), "position");
+                 Check(groups->findOrCreateSequenceItem(DCM_PlaneOrientationSequence, item, -2), "orientation");
+                 Check(item->putAndInsertString(DCM_ImageOrientationPatient, "1\\0\\0\\0\\1\\0"), "orientation");
+                 Check(groups->findOrCreateSequenceItem(DCM_PixelValueTransformationSequence, item, -2), "rescale");
+                 Check(item->putAndInsertString(DCM_RescaleSlope, "0.5"), "slope");
+                 Check(item->putAndInsertString(DCM_RescaleIntercept, std::to_string(frame).c_str()), "intercept");
+             }
+         }));
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "archive/Resume.h"
 
+#include "output/OutputFile.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +29,7 @@ void RemoveLeftoverTemporaries(const std::string& outDir, const std::set<std::st
         const std::string name = entry->d_name;
         const size_t dot = name.find('.', 1);
         if (name[0] == '.' && dot != std::string::npos && names.count(name.substr(1, dot - 1)) != 0)
-            unlink((outDir + "/" + name).c_str());
+            OutputFile::RemoveAbandonedTemporary(outDir + "/" + name);
     }
     closedir(folder);
 }

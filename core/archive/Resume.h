@@ -13,6 +13,7 @@ bool AlreadyConverted(const ManifestEntry* record, const std::string& fingerprin
 
 // Removes what a run killed outright left of the outputs named names in outDir: the hidden
 // temporaries ".NAME.<extension>.XXXXXX" that OutputFile writes before its rename. Only the
-// given names are touched, so that runs converting other series into the same folder (the
-// shares of a cluster) keep theirs.
+// given names are touched, and of them only those whose writer is gone
+// (OutputFile::RemoveAbandonedTemporary), so that runs converting the same or other series
+// into the same folder (the shares of a cluster, a second run beside a first) keep theirs.
 void RemoveLeftoverTemporaries(const std::string& outDir, const std::set<std::string>& names);

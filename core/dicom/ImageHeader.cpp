@@ -79,6 +79,7 @@ void ReadDiffusion(DcmItem& dataset, ImageHeader& header)
 
 void ReadIdentity(DcmDataset& dataset, ImageHeader& header)
 {
+    header.sopInstanceUid = AllValues(dataset, DCM_SOPInstanceUID);
     header.seriesUid = AllValues(dataset, DCM_SeriesInstanceUID);
     header.studyUid = AllValues(dataset, DCM_StudyInstanceUID);
     header.seriesNumber = AllValues(dataset, DCM_SeriesNumber);
@@ -151,6 +152,11 @@ SeriesAttributes ReadSeriesAttributes(const TDicomSlice& file)
         attributes.hasRescale = true;
         attributes.rescaleSlope = slope;
         attributes.rescaleIntercept = intercept;
+    } else {
+        // "nan", "inf": a rescale is written, and cannot be taken for the identity.
+        attributes.rescaleUnreadable =
+            (!FirstValue(item, DCM_RescaleSlope).empty() && !FirstDecimal(item, DCM_RescaleSlope, slope)) ||
+            (!FirstValue(item, DCM_RescaleIntercept).empty() && !FirstDecimal(item, DCM_RescaleIntercept, intercept));
     }
     double center = 0.0;
     double width = 0.0;
@@ -176,6 +182,8 @@ ImageHeader ReadImageHeader(const std::string& path, KeepFile keep)
     header.numberOfFrames = file.numberOfFrames;
     header.imageColumns = file.columns;
     header.imageRows = file.rows;
+    if (file.source != nullptr && file.source->status().good())
+        header.file = file.source->identity();
     for (int i = 0; i < 2; ++i)
         header.pixelSpacing[i] = file.pixelSpacing[i];
     for (int i = 0; i < 3; ++i)

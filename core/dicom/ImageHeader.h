@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class PositionedFile;
@@ -35,6 +36,8 @@ struct ImageHeader {
     std::string openingText;
 
     // Identity and grouping.
+    std::pair<uint64_t, uint64_t> file{0, 0};  // the file's device and inode; 0, 0 when it could not be opened
+    std::string sopInstanceUid;                // (0008,0018); empty when missing
     std::string seriesUid;     // (0020,000E); empty when missing
     std::string studyUid;      // (0020,000D)
     std::string seriesNumber;  // (0020,0011), as written
@@ -103,7 +106,8 @@ enum class KeepFile { Open, Closed };
 ImageHeader ReadImageHeader(const std::string& path, KeepFile keep = KeepFile::Open);
 
 // What file (opened) says of its series and its stored values: Modality, Series Description
-// (first value, in UTF-8), Rescale Slope and Intercept (both read and finite, else none), Window Center
+// (first value, in UTF-8), Rescale Slope and Intercept (both read and finite, else none; one
+// written but not a finite number is rescaleUnreadable), Window Center
 // and Width (their first values, both read and finite, else none), and its Image Position /
 // Orientation (Patient) as first, Bits Allocated and Pixel Representation. second,
 // placements and rescaleUniform are the series' to set.

@@ -4,6 +4,7 @@
 #include "dicom/TDicomSlice.h"
 
 #include <dcmtk/dcmdata/dcdeftag.h>
+#include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcxfer.h>
 
@@ -31,6 +32,23 @@ bool PixelDataHeaderEndsAt(const PositionedFile& file, uint64_t offset, uint32_t
         return true;
     return header[6] == 0 && header[7] == 0 && header[4] == 'O' && (header[5] == 'W' || header[5] == 'B');
 }
+
+// Whether the length bytes at offset of file are the value of element, the Pixel Data the
+// toolkit kept: a file may hold a second Pixel Data further on, ending the file, which the
+// toolkit ignores ("found twice"); its words are not the slice's. A value left in the file
+// lies at a known offset; one in memory is compared, up to a size a header's read may cost.
+bool IsTheParsedValue(const PositionedFile& file, DcmElement& element, uint64_t offset, uint32_t length)
+{
+    if (const std::optional<uint64_t> left = LeftValueOffset(element))
+        return *left == offset;
+    const uint32_t kComparedBytes = 4096;
+    if (length > kComparedBytes)
+        return false;
+    unsigned char parsed[kComparedBytes];
+    unsigned char kept[kComparedBytes];
+    return element.getPartialValue(parsed, 0, length, nullptr, EBO_LittleEndian).good() &&
+           file.Read(kept, length, offset) == length && std::memcmp(parsed, kept, length) == 0;
+}
 }  // namespace
 
 StoredWords LocateStoredWords(const TDicomSlice& file)
@@ -51,7 +69,8 @@ StoredWords LocateStoredWords(const TDicomSlice& file)
     if (uint64_t{length} < 2 * static_cast<uint64_t>(count) || length > fileSize)
         return words;
     const uint64_t offset = fileSize - length;
-    if (!PixelDataHeaderEndsAt(*file.source, offset, length, syntax == EXS_LittleEndianExplicit))
+    if (!PixelDataHeaderEndsAt(*file.source, offset, length, syntax == EXS_LittleEndianExplicit) ||
+        !IsTheParsedValue(*file.source, *element, offset, length))
         return words;
     words.offset = static_cast<int64_t>(offset);
     words.isSigned = file.pixelRepresentation != 0;

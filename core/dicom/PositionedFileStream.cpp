@@ -29,6 +29,7 @@ PositionedFile::PositionedFile(const std::string& path)
     regular_ = S_ISREG(status.st_mode);
     size_ = static_cast<uint64_t>(status.st_size);
     modified_ = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity_ = {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
     const uint64_t kHeadBytes = 16 << 10;
     if (regular_ && size_ > 0) {
         const uint64_t wanted = std::min(kHeadBytes, size_);
@@ -178,6 +179,7 @@ public:
     }
     DcmInputStreamFactory* clone() const override { return new PositionedFileStreamFactory(file_, position_); }
     DcmInputStreamFactoryType ident() const override { return DFT_DcmInputFileStreamFactory; }
+    uint64_t position() const { return position_; }
 
 private:
     std::shared_ptr<const PositionedFile> file_;
@@ -193,6 +195,14 @@ DcmInputStreamFactory* PositionedFileStream::newFactory() const
     return new PositionedFileStreamFactory(file_, static_cast<uint64_t>(tell()));
 }
 }  // namespace
+
+std::optional<uint64_t> LeftValueOffset(const DcmElement& element)
+{
+    const auto* left = dynamic_cast<const PositionedFileStreamFactory*>(element.getInputStream());
+    if (left == nullptr)
+        return std::nullopt;
+    return left->position();
+}
 
 DcmInputStreamFactory* NewPositionedFileStreamFactory(std::shared_ptr<const PositionedFile> file, uint64_t offset)
 {

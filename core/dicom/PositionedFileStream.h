@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <dcmtk/dcmdata/dctagkey.h>
 #include <dcmtk/ofstd/ofcond.h>
 
+class DcmElement;
 class DcmFileFormat;
 class DcmInputStream;
 class DcmInputStreamFactory;
@@ -30,6 +33,8 @@ public:
     bool regular() const { return regular_; }
     uint64_t size() const { return size_; }         // when opened
     int64_t modified() const { return modified_; }  // when opened: nanoseconds since the epoch
+    // The file itself, whatever path reached it: its device and inode numbers.
+    std::pair<uint64_t, uint64_t> identity() const { return identity_; }
 
     // Up to length bytes from offset on; fewer where the file ends (or shrank) or fails.
     uint64_t Read(void* into, uint64_t length, uint64_t offset) const;
@@ -44,6 +49,7 @@ private:
     int64_t modified_ = 0;
     std::unique_ptr<char[]> head_;  // the file's first headBytes_ bytes as opened
     uint64_t headBytes_ = 0;
+    std::pair<uint64_t, uint64_t> identity_{0, 0};
 };
 
 // A stream over file from its start, as the toolkit's file stream reads it; values it leaves
@@ -53,6 +59,11 @@ std::unique_ptr<DcmInputStream> OpenPositionedFileStream(std::shared_ptr<const P
 // What the toolkit keeps of a value it left unread at offset of file: it reads it later from
 // there, through the same descriptor.
 DcmInputStreamFactory* NewPositionedFileStreamFactory(std::shared_ptr<const PositionedFile> file, uint64_t offset);
+
+// Where the value of element lies in its file, when the toolkit left it there to read later
+// through a stream over a PositionedFile: the offset of its first byte; nothing when the value
+// is in memory or was read another way.
+std::optional<uint64_t> LeftValueOffset(const DcmElement& element);
 
 // Reads source into file as DcmFileFormat::loadFile does (values longer than the toolkit reads
 // at once are left in the file and read when asked for), up to stopBefore when it is given

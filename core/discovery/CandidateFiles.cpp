@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -87,28 +88,61 @@ std::vector<std::string> ListCandidateFiles(const std::string& root)
     return files;
 }
 
-std::vector<std::string> ListDicomDirFiles(const std::string& path)
+namespace {
+// The Referenced File ID of every record, its components joined by "/"; a component "." (or
+// an empty one) names no folder and is left out, so that one file has one name.
+std::vector<std::string> ReferencedFiles(const std::string& path)
 {
-    std::vector<std::string> files;
+    std::vector<std::string> referenced;
     ConsoleCapture dropped;
     DcmFileFormat dicomDir;
     DcmSequenceOfItems* records = nullptr;
     if (dicomDir.loadFile(path.c_str()).bad() ||
         dicomDir.getDataset()->findAndGetSequence(DCM_DirectoryRecordSequence, records).bad() || records == nullptr)
-        return files;
-    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
-    for (unsigned long i = 0; i < records->card(); ++i) {
-        DcmItem* record = records->getItem(i);
+        return referenced;
+    // Walked item to item: getItem(i) walks the list from its start each time, which made
+    // 200,000 records take half a minute.
+    for (DcmObject* next = records->nextInContainer(nullptr); next != nullptr; next = records->nextInContainer(next)) {
+        DcmItem* record = dynamic_cast<DcmItem*>(next);
         OFString component;
         std::string relative;
         for (unsigned long part = 0;
-             record != nullptr && record->findAndGetOFString(DCM_ReferencedFileID, component, part).good(); ++part)
-            relative += (relative.empty() ? "" : "/") + std::string(component.c_str());
+             record != nullptr && record->findAndGetOFString(DCM_ReferencedFileID, component, part).good(); ++part) {
+            const std::string name = component.c_str();
+            for (size_t start = 0, end; start <= name.size(); start = end + 1) {
+                end = std::min(name.find('/', start), name.size());
+                const std::string piece = name.substr(start, end - start);
+                if (piece.empty() || piece == ".")
+                    continue;
+                relative += (relative.empty() ? "" : "/") + piece;
+            }
+            if (!name.empty() && name[0] == '/' && part == 0)
+                relative = "/" + relative;
+        }
+        referenced.push_back(relative);
+    }
+    return referenced;
+}
+}  // namespace
+
+std::vector<std::string> ListDicomDirFiles(const std::string& path)
+{
+    std::vector<std::string> files;
+    std::unordered_set<std::string> listed;
+    size_t repeated = 0;
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    for (const std::string& relative : ReferencedFiles(path)) {
         // A component of ".." or an absolute path would reach outside the medium.
         if (relative.empty() || relative.find("..") != std::string::npos || relative[0] == '/')
             continue;
-        if (IsRegularFile(folder + relative))
+        if (!IsRegularFile(folder + relative))
+            continue;
+        if (listed.insert(relative).second)
             files.push_back(relative);
+        else
+            ++repeated;
     }
+    if (repeated > 0)
+        DiagPrintf("skipped %zu records of %s: files it names before\n", repeated, path.c_str());
     return files;
 }

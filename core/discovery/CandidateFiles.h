@@ -12,6 +12,8 @@
 std::vector<std::string> ListCandidateFiles(const std::string& root);
 
 // The files a DICOMDIR at path lists (Referenced File ID of every record), as paths relative
-// to the DICOMDIR's folder, those that exist as regular files; empty when it cannot be read or
-// lists none, so that the caller scans the folder instead.
+// to the DICOMDIR's folder, those that exist as regular files, each once ("IMG/./IM1" is
+// "IMG/IM1"; records naming a file named before are counted in one line "skipped N records of
+// PATH: files it names before"); empty when it cannot be read or lists none, so that the
+// caller scans the folder instead.
 std::vector<std::string> ListDicomDirFiles(const std::string& path);

@@ -3,6 +3,7 @@
 #include "dicom/ImageHeader.h"
 #include "dicom/KeptOpen.h"
 #include "discovery/CandidateFiles.h"
+#include "report/DiagPrintf.h"
 #include "series/ListSliceFiles.h"
 #include "series/SeriesRules.h"
 #include "toolkit/ToolkitLog.h"
@@ -19,6 +20,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 // DCMTK's reader takes process-wide locks for every element it reads: headers read on more
@@ -181,30 +184,37 @@ std::vector<FileGroup> SplitSeries(const std::vector<const FoundFile*>& files)
     return result;
 }
 
-// The series of one multi-image file: one per stack of its images, in the order the stacks
-// first appear. A file whose images cannot be laid out is one series of all its frames, for
-// the load to say why it cannot be read.
+// The series of one multi-image file: one per stack of its images and orientation within it
+// (an enhanced file's frames may turn, as a localizer's files do), in the order they first
+// appear. A file whose images cannot be laid out is one series of all its frames, for
+// the load to say why it cannot be read; of its first frame alone when it declares more than
+// any layout holds, which a few bytes may declare.
 std::vector<DiscoveredSeries> DescribeImages(const FoundFile& file, const DiscoveredSeries& series)
 {
     const std::vector<PlacedImage>& images = file.header().layout.images;
     std::vector<DiscoveredSeries> stacks;
     if (images.empty()) {
         stacks.push_back(series);
-        for (int32_t frame = 0; frame < std::max(file.header().numberOfFrames, 1); ++frame)
+        const int32_t declared = file.header().numberOfFrames;
+        const int32_t frames = declared > kMaxLaidImages ? 1 : std::max(declared, 1);
+        for (int32_t frame = 0; frame < frames; ++frame)
             stacks.back().images.push_back(frame);
         return stacks;
     }
-    std::vector<std::string> keys;
+    std::vector<const PlacedImage*> firsts;  // each stack's first image
     for (size_t image = 0; image < images.size(); ++image) {
-        auto at = std::find(keys.begin(), keys.end(), images[image].stack);
-        if (at == keys.end()) {
-            keys.push_back(images[image].stack);
-            at = keys.end() - 1;
+        const PlacedImage& placed = images[image];
+        auto at = std::find_if(firsts.begin(), firsts.end(), [&](const PlacedImage* first) {
+            return first->stack == placed.stack && SameOrientation(first->placement, placed.placement);
+        });
+        if (at == firsts.end()) {
+            firsts.push_back(&placed);
+            at = firsts.end() - 1;
             stacks.push_back(series);
-            const SlicePlacement& placement = images[image].placement;
+            const SlicePlacement& placement = placed.placement;
             stacks.back().orientation = placement.hasOrientation ? OrientationName(placement.orientation) : "";
         }
-        stacks[static_cast<size_t>(at - keys.begin())].images.push_back(static_cast<int32_t>(image));
+        stacks[static_cast<size_t>(at - firsts.begin())].images.push_back(static_cast<int32_t>(image));
     }
     return stacks;
 }
@@ -241,6 +251,33 @@ DiscoveredSeries Describe(const std::string& folder, const FileGroup& group)
     }
     return series;
 }
+
+// The images met so far, by SOP Instance UID and by file: the same image under a second name
+// (a copy, a link, a DICOMDIR naming it twice) is skipped with a line, so that it neither
+// doubles a slice nor makes positions repeat and split its series.
+class DuplicateImages {
+public:
+    bool Repeats(const std::string& folder, const FoundFile& file)
+    {
+        const ImageHeader& header = file.header();
+        const std::string* first = nullptr;
+        const auto byFile = files_.emplace(header.file, file.name);
+        if (header.file.second != 0 && !byFile.second)
+            first = &byFile.first->second;
+        if (first == nullptr && !header.sopInstanceUid.empty()) {
+            const auto byUid = uids_.emplace(header.sopInstanceUid, file.name);
+            if (!byUid.second)
+                first = &byUid.first->second;
+        }
+        if (first != nullptr)
+            DiagPrintf("skipped %s/%s: the same image as %s\n", folder.c_str(), file.name.c_str(), first->c_str());
+        return first != nullptr;
+    }
+
+private:
+    std::map<std::pair<uint64_t, uint64_t>, std::string> files_;
+    std::unordered_map<std::string, std::string> uids_;
+};
 
 // Series Number as a number where it is one, for the catalog's order.
 std::pair<bool, long> SeriesNumberKey(const std::string& number)
@@ -342,10 +379,13 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
     // Files without a Series Instance UID go together by folder.
     std::map<std::string, std::vector<const FoundFile*>> byUid;
     std::vector<std::string> uidOrder;
+    DuplicateImages duplicates;
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i].header().kind != ImageFileKind::Image)
             continue;
         const FoundFile& file = files[i];
+        if (duplicates.Repeats(folder, file))
+            continue;
         const std::string key = file.header().seriesUid.empty()
                                     ? "folder:" + file.name.substr(0, file.name.find_last_of('/') + 1)
                                     : "uid:" + file.header().seriesUid;

@@ -16,9 +16,11 @@
 // Grouping: files go together by Series Instance UID (files without one, by folder); a group
 // is split where the image size changes, where the orientation changes (localizers: three
 // planes in one series), and, when positions repeat within it, by echo and then by
-// acquisition number. The console hears only of skipped entries. A file whose header is known
-// (by the path it is found at) is not read again; every series keeps its files' headers, and
-// the headers read here keep their files open as keep says.
+// acquisition number; a multi-image file's images by stack, then by orientation. The
+// same image reached twice (by SOP Instance UID, or the same file under another name) is read
+// once. The console hears only of skipped entries. A file whose header is known (by the path it
+// is found at) is not read again; every series keeps its files' headers, and the headers read
+// here keep their files open as keep says.
 SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers = 0, const HeadersByPath* known = nullptr,
                              KeepFile keep = KeepFile::Open);
 

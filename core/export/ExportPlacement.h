@@ -23,7 +23,8 @@ struct ExportPlacement {
 
 // The placement of an export of box onto outputCounts voxels at rates (SamplingRates) from a
 // series with attributes and the export's pitches; absent when the series' first slice lacks
-// a position or an orientation (PatientAxesOf).
+// a position or an orientation (PatientAxesOf), or when its row, column and slice directions
+// span no volume (an orientation of zeros, a row equal to its column): no singular placement.
 std::optional<ExportPlacement> PlaceExport(const SeriesAttributes& attributes, const AxisValues& pitches,
                                            const ClipBox& box, const AxisCounts& outputCounts, const AxisValues& rates,
                                            bool flipStackOrder);

@@ -9,6 +9,7 @@
 #include "export/Traw3DWriter.h"
 #include "report/StringPrintf.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -73,6 +74,9 @@ PlannedExport CheckTarget(const SeriesAttributes& attributes, const AxisCounts& 
     if (target.values == ExportValues::Rescaled && !attributes.rescaleUniform)
         return Refused(ExportRule::RescaledValues,
                        Refusal("cannot export rescaled values: the slices' Rescale Slope and Intercept differ"));
+    if (target.values == ExportValues::Rescaled && attributes.rescaleUnreadable)
+        return Refused(ExportRule::RescaledValues,
+                       Refusal("cannot export rescaled values: the Rescale Slope or Intercept is not a finite number"));
     if (target.nrrdHeader) {
         const Status named = CheckNrrdDataFileName(target.path);
         if (!named.ok())
@@ -84,6 +88,15 @@ PlannedExport CheckTarget(const SeriesAttributes& attributes, const AxisCounts& 
                                             "%d %d %d",
                                             kNiftiMaxCount, counts.x, counts.y, counts.z)));
     return {};
+}
+
+// Whether a NIfTI file's scl_slope and scl_inter, floats, mean the series' rescale: a slope
+// that becomes 0 (which readers take for no scaling) or either becoming infinite do not.
+bool FitsNiftiScaling(const SeriesAttributes& attributes)
+{
+    const float slope = static_cast<float>(attributes.rescaleSlope);
+    const float intercept = static_cast<float>(attributes.rescaleIntercept);
+    return slope != 0.0f && std::isfinite(slope) && std::isfinite(intercept);
 }
 
 // What the NRRD header and the NIfTI file say of the export's voxels, and the warning when a
@@ -101,13 +114,22 @@ void DescribeValues(const SeriesAttributes& attributes, ExportPlan& plan)
                                                  attributes.rescaleSlope, attributes.rescaleIntercept);
         plan.nrrdValues = "rescaled: " + rescale;
         nifti.description = "rescaled values; " + attributes.description;
-    } else if (attributes.hasRescale && attributes.rescaleUniform) {
+    } else if (attributes.hasRescale && attributes.rescaleUniform && FitsNiftiScaling(attributes)) {
         nifti.slope = attributes.rescaleSlope;
         nifti.intercept = attributes.rescaleIntercept;
+    } else if (attributes.hasRescale && attributes.rescaleUniform && plan.format == ExportFormat::Nifti) {
+        plan.warnings.push_back(
+            StringPrintf("warning: a NIfTI file's scl_slope and scl_inter cannot hold Rescale "
+                         "Slope %g and Intercept %g: they are 1 and 0",
+                         attributes.rescaleSlope, attributes.rescaleIntercept));
     } else if (attributes.hasRescale && plan.format == ExportFormat::Nifti) {
         plan.warnings.push_back(
             "warning: the slices' Rescale Slope and Intercept differ: the NIfTI file's scl_slope and scl_inter are 1 "
             "and 0");
+    } else if (attributes.rescaleUnreadable && plan.format == ExportFormat::Nifti) {
+        plan.warnings.push_back(
+            "warning: the Rescale Slope or Intercept is not a finite number: the NIfTI file's scl_slope and scl_inter "
+            "are 1 and 0");
     }
 }
 }  // namespace
@@ -232,6 +254,12 @@ PlannedExport PlanExportOfCounts(const VolumeGeometry& source, const SeriesAttri
     if (target.nrrdHeader)
         plan.files.push_back(target.path + ".nhdr");
     plan.placement = PlaceExport(attributes, source.pitches, box, counts, plan.rates, flip);
+    const SlicePlacement& first = attributes.first;
+    if (!plan.placement && (plan.format == ExportFormat::Nifti || plan.nrrdHeader) && first.hasPosition &&
+        (first.hasOrientation || first.orientationUnreadable))
+        plan.warnings.push_back(
+            "warning: the Image Orientation (Patient) of the first slice places no voxel: the "
+            "export says nothing of where they lie");
     DescribeValues(attributes, plan);
     return planned;
 }

@@ -30,11 +30,10 @@ Status CancelStatus()
     return Status::Failure(StatusCode::Cancelled, "export cancelled");
 }
 
-// Whether the files fit into the free space of the target's file system (a compressed file
-// is taken at its full size).
+// Whether the files fit into the free space of the target's file system.
 Status CheckRoom(const std::string& path, const ExportWriter& writer)
 {
-    const Status room = CheckFreeSpace(path, writer.Bytes());
+    const Status room = CheckFreeSpace(path, writer.RoomNeeded());
     if (!room.ok())
         return Status::Failure(StatusCode::Refused, "cannot export: " + room.message());
     return room;

@@ -17,8 +17,11 @@ class ExportWriter {
 public:
     virtual ~ExportWriter() = default;
 
-    // Every byte the files take, headers included, uncompressed: the room they need.
+    // Every byte the files take, headers included, uncompressed.
     virtual uint64_t Bytes() const = 0;
+    // The room they need before they are written: Bytes, or 0 for a compressed file, whose
+    // size is known only once written (a full disk is then told by the write).
+    virtual uint64_t RoomNeeded() const { return Bytes(); }
     // Opens the file, writes its header and tells the file system its size.
     virtual Status Begin() = 0;
     // count samples of the plan's type, SampleBytes each, in file form (PutLittleEndian).

@@ -12,6 +12,11 @@ uint64_t NiftiExportWriter::Bytes() const
            (plan_.diffusion ? BvalText(*plan_.diffusion).size() + BvecText(*plan_.diffusion).size() : 0);
 }
 
+uint64_t NiftiExportWriter::RoomNeeded() const
+{
+    return NiftiWriter::Compresses(plan_.path) ? 0 : Bytes();
+}
+
 Status NiftiExportWriter::Begin()
 {
     Status result = file_.Open(plan_.path, plan_.gzipLevel, workers_);

@@ -14,6 +14,7 @@ public:
     NiftiExportWriter(const ExportPlan& plan, int32_t workers) : plan_(plan), workers_(workers) {}
 
     uint64_t Bytes() const override;
+    uint64_t RoomNeeded() const override;
     Status Begin() override;
     Status WriteSamples(const unsigned char* samples, size_t count) override
     {

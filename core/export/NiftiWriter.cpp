@@ -2,7 +2,7 @@
 
 Status NiftiWriter::Open(const std::string& path, int gzipLevel, int32_t gzipWorkers)
 {
-    compressed_ = path.size() >= 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
+    compressed_ = Compresses(path);
     const Status opened = file_.Open(path);
     if (!opened.ok() || !compressed_)
         return opened;

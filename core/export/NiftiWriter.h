@@ -20,6 +20,12 @@ public:
     NiftiWriter(const NiftiWriter&) = delete;
     NiftiWriter& operator=(const NiftiWriter&) = delete;
 
+    // Whether a file at path is written compressed: its name ends in ".gz".
+    static bool Compresses(const std::string& path)
+    {
+        return path.size() >= 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
+    }
+
     Status Open(const std::string& path, int gzipLevel = kGzipLevelDefault, int32_t gzipWorkers = 0);
     Status Write(const void* bytes, size_t count);
     // The whole file's size when written plainly, told before its samples

@@ -5,10 +5,14 @@
 #include <new>
 
 namespace {
-// Words are rescaled from their values, which are exact as floats: the same results.
+// Words are rescaled from their values, which are exact as floats: the same results. A value
+// beyond the float range (a slope of 1e300) is held as the largest float of its sign, not as an
+// infinity: the resampler's zero weights would turn that into NaN and NaN into an uncounted 0,
+// where the value is simply above the 16-bit range, clamped and counted.
 template <typename Sample>
 void Rescale(const Sample* stored, size_t count, double slope, double intercept, float* values)
 {
+    const double largest = std::numeric_limits<float>::max();
     for (size_t i = 0; i < count; ++i)
         values[i] = RescaledValue(stored[i], slope, intercept);
 }

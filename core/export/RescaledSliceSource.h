@@ -9,7 +9,8 @@
 #include <mutex>
 
 // Another source's slices as Rescale Slope x stored value + Rescale Intercept: each value v
-// becomes float(slope * double(v) + intercept), so CT values read as Hounsfield units. A slice
+// becomes float(slope * double(v) + intercept), so CT values read as Hounsfield units (limited to
+// the finite floats, so that a huge slope gives the largest float, not an infinity). A slice
 // is rescaled when it is first acquired, into a buffer of its own kept while it is acquired;
 // memory is the slices in use at once. The geometry and attributes are the other source's.
 class RescaledSliceSource : public SliceSource {

@@ -3,6 +3,7 @@
 #include "output/TemporaryFiles.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -60,6 +61,17 @@ std::optional<std::string> DanglingLinkEnd(const std::string& link)
     return std::nullopt;
 }
 
+// Takes the lock of a temporary just created; false when another process holds it, or has
+// removed the file already (it took the lock first). A file system without locks leaves the
+// temporary unlocked: it is written all the same.
+bool HoldLock(int descriptor)
+{
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat status {};
+    return fstat(descriptor, &status) != 0 || status.st_nlink > 0;
+}
+
 // Whether the file name that Commit's rename would make is beyond what the folder's file
 // system takes: the pair of a file and its header must fail before either replaces anything.
 bool NameTooLong(const std::string& target)
@@ -79,6 +91,14 @@ OutputFile::~OutputFile()
     if (file_ != nullptr)
         std::fclose(file_);
     RemoveTemporary();
+    ReleaseLock();
+}
+
+void OutputFile::ReleaseLock()
+{
+    if (lock_ >= 0)
+        close(lock_);
+    lock_ = -1;
 }
 
 Status OutputFile::Open(const std::string& path)
@@ -147,12 +167,24 @@ Status OutputFile::OpenTemporary(const Destination& destination)
     const size_t slash = target_.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
     const std::string name = target_.substr(folder.size()).substr(0, kLongestNamePart);
+    // No temporary is made once the process is ending on a signal: nothing would remove it.
+    const TemporaryFiles::Creation creation;
+    if (!creation.allowed())
+        return Fail("cannot open " + path_ + " for writing", EINTR);
     int descriptor = -1;
     int error = EEXIST;
     for (int attempt = 0; attempt < kCreateAttempts && descriptor < 0 && error == EEXIST; ++attempt) {
         temporary_ = folder + "." + name + "." + UniqueSuffix();
         descriptor = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         error = errno;
+        // Locked for its whole life, so that another run clearing what killed runs left
+        // (RemoveAbandonedTemporary) keeps it: one that took it between the create and the
+        // lock has it, or removed it already, and a fresh name is tried.
+        if (descriptor >= 0 && !HoldLock(descriptor)) {
+            close(descriptor);
+            descriptor = -1;
+            error = EEXIST;
+        }
     }
     if (descriptor < 0) {
         temporary_.clear();
@@ -163,6 +195,8 @@ Status OutputFile::OpenTemporary(const Destination& destination)
     // mode, which is no reason to give up the export.
     if (destination.replacing)
         (void)fchmod(descriptor, destination.mode & 0777);
+    // The lock lives with the open file, which this second descriptor keeps open past Finish.
+    lock_ = dup(descriptor);
     file_ = fdopen(descriptor, "wb");
     if (file_ == nullptr) {
         error = errno;
@@ -171,6 +205,19 @@ Status OutputFile::OpenTemporary(const Destination& destination)
     }
     stage_ = Stage::Open;
     return Status::Ok();
+}
+
+bool OutputFile::RemoveAbandonedTemporary(const std::string& path)
+{
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    struct stat status {};
+    const bool abandoned =
+        fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = abandoned && unlink(path.c_str()) == 0;
+    close(descriptor);
+    return removed;
 }
 
 Status OutputFile::OpenDirect()
@@ -225,6 +272,7 @@ Status OutputFile::Commit()
         TemporaryFiles::Remove(listed_);
         listed_ = -1;
         temporary_.clear();
+        ReleaseLock();
     }
     stage_ = Stage::Committed;
     failure_ = Status::Failure("the file " + path_ + " is already complete");
@@ -258,5 +306,6 @@ bool OutputFile::RemoveTemporary()
     TemporaryFiles::Remove(listed_);
     listed_ = -1;
     temporary_.clear();
+    ReleaseLock();
     return removed;
 }

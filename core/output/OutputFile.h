@@ -64,6 +64,12 @@ public:
     // when path would be written directly or cannot be opened.
     static std::optional<std::string> FolderOfTemporary(const std::string& path);
 
+    // Removes path, a temporary an OutputFile wrote, unless its writer still has it (each
+    // writer holds a lock on its temporary until it is renamed or removed; the system lets go
+    // of a killed one's); returns whether it was removed. Another run into the same folder
+    // may be writing it.
+    static bool RemoveAbandonedTemporary(const std::string& path);
+
 private:
     // Where Open(path) puts the bytes: a temporary that replaces target (keeping mode when
     // replacing a file), the path itself, or nowhere (error).
@@ -81,6 +87,7 @@ private:
     Status OpenDirect();
     Status Fail(const std::string& what, int error);
     bool RemoveTemporary();  // whether there was one and it is gone now
+    void ReleaseLock();
 
     enum class Stage { NotOpen, Open, Finished, Committed, Failed };
 
@@ -90,5 +97,6 @@ private:
     std::string target_;     // what Commit replaces: path_, or the file a link leads to
     std::string temporary_;  // empty for a direct write
     int listed_ = -1;        // the temporary's slot in TemporaryFiles
+    int lock_ = -1;          // a descriptor of the temporary holding its lock, open until it is gone or in place
     Status failure_ = Status::Failure("no file is open");
 };

@@ -3,6 +3,7 @@
 #include "decoding/PixelDataSize.h"
 #include "dicom/ConvertSamples.h"
 #include "dicom/ImageHeader.h"
+#include "dicom/ImagesHeld.h"
 #include "dicom/KeptOpen.h"
 #include "dicom/PositionedFileStream.h"
 #include "dicom/SliceFingerprint.h"
@@ -314,18 +315,24 @@ void SeriesLoad::Warn(const std::string& warning) const
 // text left unprinted until then.
 Status SeriesLoad::CheckFirstFileHoldsItsSize()
 {
-    if (HeaderOf(0).words.offset >= 0)
+    if (HeaderOf(0).words.offset >= 0 && !OneImageFile())
         return Status::Ok();
     ConsoleCapture unprinted;
     firstFile_ = OpenImageFile(PathOf(0), HeaderOf(0));
     firstFileText_ = unprinted.Take();
     const TDicomSlice& first = *firstFile_;
     const Status holds = CheckPixelDataHoldsSize(first.fileFormat.get(), first.shape());
-    if (holds.ok())
-        return holds;
+    if (holds.ok()) {
+        // The images of one file: its pixel data must hold every one it lays out.
+        const Status held = OneImageFile() ? CheckImagesHeld(first, HeaderOfFile(0).layout) : holds;
+        if (held.ok())
+            return held;
+        return Status::Failure(StatusCode::Unreadable, "cannot load the series: " + names_.front() +
+                                                           " cannot be read as images: " + held.message());
+    }
     return Status::Failure(StatusCode::Unreadable,
                            StringPrintf("cannot load the series: the first file, %s, declares %d x %d values, but %s",
-                                        names_[static_cast<size_t>(order_[0])].c_str(), first.columns, first.rows,
+                                        names_[static_cast<size_t>(ImageOf(0).file)].c_str(), first.columns, first.rows,
                                         holds.message().c_str()));
 }
 
@@ -505,7 +512,7 @@ Status SeriesLoad::CheckBeforeMemory(int32_t refused)
         return Status::Failure(StatusCode::Unreadable,
                                StringPrintf("cannot load the series: its files hold no pixels (the first file, %s, "
                                             "declares %d x %d values)",
-                                            names_[static_cast<size_t>(order_[0])].c_str(), volume_.width,
+                                            names_[static_cast<size_t>(ImageOf(0).file)].c_str(), volume_.width,
                                             volume_.height));
     if (hasPixels) {
         const Status holds = CheckFirstFileHoldsItsSize();

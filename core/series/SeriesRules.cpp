@@ -65,12 +65,15 @@ bool PositionsRepeat(const std::vector<const SlicePlacement*>& placements)
 bool OneFlatSeries(const std::vector<std::shared_ptr<const ImageHeader>>& headers)
 {
     std::set<std::string> uids;
+    std::set<std::string> images;
     bool everyOneAVolume = !headers.empty();
     const ImageHeader* oriented = nullptr;
     for (const auto& file : headers) {
         const ImageHeader& header = *file;
         if (!header.seriesUid.empty())
             uids.insert(header.seriesUid);
+        if (!header.sopInstanceUid.empty() && !images.insert(header.sopInstanceUid).second)
+            return false;
         everyOneAVolume = everyOneAVolume && (header.numberOfFrames > 1 || header.mosaic);
         if (!header.placement.hasOrientation)
             continue;

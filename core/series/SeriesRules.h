@@ -18,7 +18,8 @@ bool SameOrientation(const SlicePlacement& a, const SlicePlacement& b);
 bool PositionsRepeat(const std::vector<const SlicePlacement*>& placements);
 
 // Whether a folder's files, by their headers, are one plain series of single images, as the
-// loader has always read a folder: at most one Series Instance UID among them, not every file
-// a multi-frame or mosaic image, one orientation, and no position repeated by another echo or
-// acquisition. Otherwise the folder is for series discovery to sort out.
+// loader has always read a folder: at most one Series Instance UID among them, no SOP Instance
+// UID twice (a copied file), not every file a multi-frame or mosaic image, one orientation,
+// and no position repeated by another echo or acquisition. Otherwise the folder is for series
+// discovery to sort out.
 bool OneFlatSeries(const std::vector<std::shared_ptr<const ImageHeader>>& headers);

@@ -12,6 +12,7 @@ struct SeriesAttributes {
     std::string modality;      // Modality, empty when missing
     std::string description;   // Series Description, empty when missing
     bool hasRescale = false;   // Rescale Slope and Intercept read from the first slice
+    bool rescaleUnreadable = false;  // the first slice writes one of them, but not as a finite number
     double rescaleSlope = 1.0;
     double rescaleIntercept = 0.0;
     bool rescaleUniform = true;  // every slice has the first slice's slope and intercept

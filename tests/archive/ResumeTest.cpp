@@ -1,5 +1,6 @@
 #include "archive/Resume.h"
 #include "archive/SourceFingerprint.h"
+#include "output/OutputFile.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempFolder.h"
 
@@ -8,9 +9,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 void Write(const std::string& path, const std::string& text)
@@ -118,4 +121,36 @@ TEST(Resume, OnlyTheTemporariesOfTheNamedOutputsAreRemoved)
         EXPECT_TRUE(PathExists(out.file(name))) << name;
     for (const char* name : removed)
         EXPECT_FALSE(PathExists(out.file(name))) << name;
+}
+
+// A temporary whose writer is alive (a second run beside the first, into the same folder) is
+// kept; once its writer is gone, killed or not, it is no one's and goes.
+TEST(Resume, ATemporaryBeingWrittenIsKept)
+{
+    TempFolder out;
+    OutputFile writer;
+    ASSERT_TRUE(writer.Open(out.file("a.traw3D_ss")).ok());
+    ASSERT_TRUE(writer.Write("x", 1).ok());
+    const auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(temporaries().size(), 1u);
+    const std::string temporary = temporaries().front();
+    RemoveLeftoverTemporaries(out.path(), {"a"});
+    EXPECT_TRUE(PathExists(out.file(temporary)));
+    // Finished, not yet in place: still its writer's.
+    ASSERT_TRUE(writer.Finish().ok());
+    RemoveLeftoverTemporaries(out.path(), {"a"});
+    EXPECT_TRUE(PathExists(out.file(temporary)));
+    ASSERT_TRUE(writer.Commit().ok());
+    EXPECT_EQ(temporaries(), std::vector<std::string>{"a.traw3D_ss"});
+
+    // A writer killed outright holds no lock: a copy of its temporary stands for it.
+    Write(out.file(temporary), "x");
+    RemoveLeftoverTemporaries(out.path(), {"a"});
+    EXPECT_FALSE(PathExists(out.file(temporary)));
+    EXPECT_TRUE(PathExists(out.file("a.traw3D_ss")));
 }

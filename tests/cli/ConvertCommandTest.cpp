@@ -258,6 +258,36 @@ TEST_F(ConvertCommandTest, FailsWithStatusOneWhenLoadingOrWritingFails)
     EXPECT_TRUE(DevFullIntact());
 }
 
+// A compressed NIfTI file is not refused for its uncompressed size, which it never takes: on a
+// disk of 1 MiB, 2 MiB of even samples compress to a few KB; 2 MiB of noise, which does not
+// compress, fails in the write, leaving nothing.
+TEST_F(ConvertCommandTest, ACompressedNiftiFileNeedsOnlyTheRoomItTakes)
+{
+    TempFolder series;
+    WriteSeries(series.path(), 512, 512, std::vector<std::vector<int16_t>>(4, std::vector<int16_t>(512 * 512, 7)),
+                "1\\1", 1.0);
+    const CliRun fits = RunCliOnSmallDisk(out.path(), 1 << 20, {"convert", series.path(), out.file("v.nii.gz")});
+    if (fits.status == kNoSmallDisk)
+        GTEST_SKIP() << "no file system of our own can be mounted here: " << fits.err;
+    ASSERT_EQ(fits.status, 0) << fits.err;
+    const size_t listed = fits.out.find("v.nii.gz ");
+    ASSERT_NE(listed, std::string::npos) << fits.out;
+    EXPECT_LT(std::stoul(fits.out.substr(listed + 9)), 100000u) << fits.out;
+
+    TempFolder noise;
+    std::vector<std::vector<int16_t>> values(4, std::vector<int16_t>(512 * 512));
+    uint32_t state = 12345;
+    for (std::vector<int16_t>& slice : values)
+        for (int16_t& value : slice)
+            value = static_cast<int16_t>((state = state * 1664525u + 1013904223u) >> 16);
+    WriteSeries(noise.path(), 512, 512, values, "1\\1", 1.0);
+    const CliRun full = RunCliOnSmallDisk(out.path(), 1 << 20, {"convert", noise.path(), out.file("v.nii.gz")});
+    EXPECT_EQ(full.status, 1) << full.err;
+    EXPECT_NE(full.err.find("\ncannot write " + out.file("v.nii.gz") + ": No space left on device"), std::string::npos)
+        << full.err;
+    EXPECT_EQ(full.out, "") << full.out;
+}
+
 TEST_F(ConvertCommandTest, RefusesAnExportLargerThanTheFreeSpace)
 {
     // A z step of 1e7 mm at a pixel spacing of 0.01 mm: 64 x 64 x 2000000000 voxels, 16 TB.

@@ -261,3 +261,87 @@ for path in sys.argv[1:]:
     const std::string line = "(2, 2, 2) [0, 1, 2, 3, 4, 5, 6, 7]\n";
     EXPECT_EQ(*printed, line + line);
 }
+
+// A rescale beyond the float range gives the 16-bit limit, clamped and counted, convert and
+// --stream alike; before, an infinity times a zero weight gave NaN and every sample 0, untold.
+TEST(ExportValues, RescalesBeyondTheFloatRangeAreClampedAndCounted)
+{
+    struct Case {
+        const char* name;
+        std::string rescale;
+        int16_t sample;
+    };
+    const Case cases[] = {
+        {"a slope of 1e300", "1e300\\0", 32767},
+        {"an intercept of 1e300", "1\\1e300", 32767},
+        {"an intercept of -1e300", "1\\-1e300", -32768},
+        {"a slope of -1e308", "-1e308\\0", -32768},
+    };
+    const std::string told = "\nwarning: 8 samples lay outside -32768..32767 and were clamped to it\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder series;
+        TempFolder out;
+        WriteTwoSlices(series.path(), {{1, 2, 3, 4}, {5, 6, 7, 8}}, {c.rescale, c.rescale});
+        for (const bool stream : {false, true}) {
+            std::vector<std::string> arguments = {"convert", series.path(), out.file("v"), "--values", "rescaled"};
+            if (stream)
+                arguments.push_back("--stream");
+            const CliRun run = RunCli(arguments);
+            ASSERT_EQ(run.status, 0) << run.err;
+            ASSERT_GE(run.err.size(), told.size());
+            EXPECT_EQ(run.err.substr(run.err.size() - told.size()), told) << run.err;
+            EXPECT_EQ(SamplesAfter(FileText(out.file("v.traw3D_ss")), 36), std::vector<int16_t>(8, c.sample));
+        }
+    }
+}
+
+// A rescale written but not a finite number is no rescale to apply, and no NIfTI scaling to
+// claim; a NIfTI file's float scl_slope and scl_inter that would not mean the files' rescale
+// (a slope that becomes 0, which readers take for none, or an infinity) are 1 and 0, told.
+TEST(ExportValues, RescalesThatCannotBeReadOrHeldAreToldNeverClaimed)
+{
+    struct Case {
+        const char* name;
+        std::string rescale;  // slope\\intercept
+        std::string warning;  // of the NIfTI export of stored values
+        bool rescalable;      // --values rescaled exports
+    };
+    const std::string held = "warning: a NIfTI file's scl_slope and scl_inter cannot hold Rescale Slope ";
+    const std::string unread =
+        "warning: the Rescale Slope or Intercept is not a finite number: the NIfTI file's scl_slope and scl_inter are "
+        "1 "
+        "and 0";
+    const Case cases[] = {
+        {"a slope of nan", "nan\\0", unread, false},
+        {"a slope of inf", "inf\\-1024", unread, false},
+        {"an intercept of nan", "1\\nan", unread, false},
+        {"a slope of 1e300", "1e300\\0", held + "1e+300 and Intercept 0: they are 1 and 0", true},
+        {"a slope of 1e-300", "1e-300\\0", held + "1e-300 and Intercept 0: they are 1 and 0", true},
+        {"a slope of 0", "0\\5", held + "0 and Intercept 5: they are 1 and 0", true},
+        {"an intercept of -1e39", "1\\-1e39", held + "1 and Intercept -1e+39: they are 1 and 0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder series;
+        TempFolder out;
+        WriteTwoSlices(series.path(), kValues, {c.rescale, c.rescale});
+        const CliRun stored = RunCli({"convert", series.path(), out.file("v.nii")});
+        ASSERT_EQ(stored.status, 0) << stored.err;
+        EXPECT_NE(stored.err.find("\n" + c.warning + "\nresolution (2 2 2)\n"), std::string::npos) << stored.err;
+        const NiftiScaling scaling = ScalingOf(FileText(out.file("v.nii")));
+        EXPECT_EQ(scaling.slope, 1.0f);
+        EXPECT_EQ(scaling.intercept, 0.0f);
+
+        const CliRun rescaled = RunCli({"convert", series.path(), out.file("r"), "--nrrd", "--values", "rescaled"});
+        EXPECT_EQ(rescaled.status, c.rescalable ? 0 : 1) << rescaled.err;
+        if (c.rescalable)
+            continue;
+        EXPECT_NE(rescaled.err.find(
+                      "\ncannot export rescaled values: the Rescale Slope or Intercept is not a finite number\n"),
+                  std::string::npos)
+            << rescaled.err;
+        EXPECT_FALSE(PathExists(out.file("r.traw3D_ss")));
+        EXPECT_FALSE(PathExists(out.file("r.traw3D_ss.nhdr")));
+    }
+}

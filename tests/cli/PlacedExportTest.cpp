@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -420,5 +421,55 @@ print(worst)
         if (!worst)
             GTEST_SKIP() << "/usr/bin/python3 with nibabel (python3-nibabel) is not installed";
         EXPECT_LT(std::stod(*worst), 1e-3) << *worst;
+    }
+}
+
+// An orientation that cannot be read, or that spans no volume, places nothing: the NRRD
+// header gives spacings, the NIfTI file sform and qform code 0, a warning says so, and the
+// files stay one series. Before, a NaN split the series into one series per file, and the
+// others wrote a singular matrix as if it placed the voxels.
+TEST(PlacedExport, OrientationsThatPlaceNothingGiveNoPlacementAndOneSeries)
+{
+    struct Case {
+        const char* name;
+        const char* orientation;
+    };
+    const Case cases[] = {
+        {"all zeros", "0\\0\\0\\0\\0\\0"},
+        {"the row equal to the column", "1\\0\\0\\1\\0\\0"},
+        {"a NaN", "nan\\0\\0\\0\\1\\0"},
+        {"an infinity", "1\\0\\0\\0\\inf\\0"},
+    };
+    const std::string warning =
+        "warning: the Image Orientation (Patient) of the first slice places no voxel: the export says nothing of where "
+        "they lie\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder series;
+        TempFolder out;
+        for (int k = 0; k < 3; ++k) {
+            DicomSliceFields fields;
+            fields.pixelSpacing = "0.5\\0.5";
+            fields.imagePosition = "0\\0\\" + std::to_string(1.5 * k);
+            fields.extra = {{0x0020, 0x0037, c.orientation}, {0x0020, 0x000E, "1.2.3"}};
+            WriteSlice(series.path(), "IM" + std::to_string(k + 1), fields);
+        }
+        const CliRun listed = RunCli({"series", series.path()});
+        ASSERT_EQ(listed.status, 0) << listed.err;
+        EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 2) << listed.out;
+
+        const CliRun nrrd = RunCli({"convert", series.path(), out.file("v"), "--nrrd"});
+        ASSERT_EQ(nrrd.status, 0) << nrrd.err;
+        EXPECT_NE(nrrd.err.find(warning), std::string::npos) << nrrd.err;
+        const std::string header = FileText(out.file("v.traw3D_ss.nhdr"));
+        EXPECT_NE(header.find("\nspacings: "), std::string::npos) << header;
+        EXPECT_EQ(header.find("space directions"), std::string::npos) << header;
+
+        const CliRun nifti = RunCli({"convert", series.path(), out.file("v.nii")});
+        ASSERT_EQ(nifti.status, 0) << nifti.err;
+        EXPECT_NE(nifti.err.find(warning), std::string::npos) << nifti.err;
+        const std::string bytes = FileText(out.file("v.nii"));
+        ASSERT_GE(bytes.size(), 352u);
+        EXPECT_EQ(bytes.substr(252, 4), std::string(4, '\0'));  // qform_code, sform_code
     }
 }

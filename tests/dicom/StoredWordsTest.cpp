@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,5 +77,44 @@ TEST(StoredWords, FoundOnlyWhereReadingThemGivesTheToolkitsValues)
         // A file cut short since cannot give them.
         std::filesystem::resize_file(path, static_cast<uintmax_t>(words.offset) + 20);
         EXPECT_FALSE(ReadStoredWords(PositionedFile(path), words, 15, stored.data()));
+    }
+}
+
+// A second Pixel Data after the first, ending the file, is passed over by the toolkit (the
+// first is the slice's): its words are not the slice's, whether the toolkit holds the first
+// in memory (small) or left it in the file (large). Taken for the slice's, they made a
+// streamed convert write other bytes than a loaded one.
+TEST(StoredWords, ASecondPixelDataEndingTheFileIsNotTheSlices)
+{
+    RegisterDecoders();
+    TempFolder folder;
+    for (const int side : {4, 64}) {
+        SCOPED_TRACE(side);
+        const int count = side * side;
+        DicomSliceFields fields;
+        fields.columns = side;
+        fields.rows = side;
+        for (int i = 0; i < count; ++i)
+            fields.pixels.push_back(static_cast<uint16_t>(i * 4421 + 3));
+        const std::string plain = folder.file("plain" + std::to_string(side) + ".dcm");
+        ASSERT_TRUE(WriteDicomSlice(plain, fields).ok());
+        const std::string twice = folder.file("twice" + std::to_string(side) + ".dcm");
+        std::filesystem::copy_file(plain, twice);
+        {
+            std::ofstream file(twice, std::ios::binary | std::ios::app);
+            const uint32_t bytes = static_cast<uint32_t>(2 * count);
+            const unsigned char header[12] = {0xE0, 0x7F, 0x10, 0x00, 'O', 'W', 0, 0, static_cast<unsigned char>(bytes),
+                                              static_cast<unsigned char>(bytes >> 8), static_cast<unsigned char>(bytes >> 16),
+                                              static_cast<unsigned char>(bytes >> 24)};
+            file.write(reinterpret_cast<const char*>(header), sizeof header);
+            file.write(std::string(2 * static_cast<size_t>(count), '\x7f').data(), 2 * count);
+        }
+        StderrCapture quiet;
+        EXPECT_GE(LocateStoredWords(TDicomSlice(plain)).offset, 0);
+        const TDicomSlice file(twice);
+        std::vector<float> values(static_cast<size_t>(count));
+        ASSERT_TRUE(file.ReadPixels(values.data()));
+        EXPECT_EQ(values[1], 4424.0f);  // the first Pixel Data's
+        EXPECT_EQ(LocateStoredWords(file).offset, -1);
     }
 }

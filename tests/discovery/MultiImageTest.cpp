@@ -156,6 +156,113 @@ TEST(MultiImage, EnhancedStacksAreSeriesOfTheirOwn)
     ExpectSameSeries(LoadSeriesAt(folder.path(), "2"), LoadSeriesAt(twin.path()));
 }
 
+// A multi-image file whose pixel data cannot hold its frames is refused before its memory is
+// taken, loaded or streamed; unrefused, the missing frames were exported as zeros.
+TEST(MultiImage, FramesThePixelDataCannotHoldAreRefused)
+{
+    struct Case {
+        const char* name;
+        DicomSliceFields fields;
+        std::function<void(DcmDataset&)> edit;  // after writing; may be empty
+        std::string why;
+    };
+    DicomSliceFields classic;
+    classic.numberOfFrames = 3;
+    classic.pixels = Image(kSide, 0);  // one frame's words
+    classic.imagePosition = Position(0, 0, 0);
+    classic.extra = {{0x0020, 0x0037, kAxial}, {0x0018, 0x0088, "2"}};
+    DicomSliceFields declaringMany = classic;
+    declaringMany.extra.push_back({0x0028, 0x0008, "20000"});
+    DicomSliceFields rle = classic;
+    rle.numberOfFrames = 2;
+    rle.pixels = Image(kSide, 0);
+    rle.pixels.insert(rle.pixels.end(), rle.pixels.begin(), rle.pixels.end());
+    rle.encoding = DicomEncoding::RleLossless;
+    const auto enhanced = [](DcmDataset& dataset) {
+        DcmItem* shared = NewItem(dataset, DCM_SharedFunctionalGroupsSequence);
+        NewItem(*shared, DCM_PlaneOrientationSequence)->putAndInsertString(DCM_ImageOrientationPatient, kAxial);
+        for (int f = 0; f < 3; ++f) {
+            DcmItem* frame = NewItem(dataset, DCM_PerFrameFunctionalGroupsSequence);
+            NewItem(*frame, DCM_PlanePositionSequence)
+                ->putAndInsertString(DCM_ImagePositionPatient, Position(0, 0, f).c_str());
+        }
+    };
+    const Case cases[] = {
+        {"classic frames: 3 declared, 1 held", classic, {}, "its pixel data holds 32 bytes, 96 needed for 3 frames"},
+        {"classic frames: 20,000 declared",
+         declaringMany,
+         {},
+         "its pixel data holds 32 bytes, 640000 needed for 20000 frames"},
+        {"enhanced frames: 3 declared, 1 held", classic, enhanced,
+         "its pixel data holds 32 bytes, 96 needed for 3 frames"},
+        {"RLE frames: 3 declared, 2 in the offset table", rle,
+         [](DcmDataset& dataset) { dataset.putAndInsertString(DCM_NumberOfFrames, "3"); },
+         "its pixel data (RLE Lossless) cannot hold them: frame 3: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteSlice(folder.path(), "frames.dcm", c.fields);
+        if (c.edit) {
+            DcmFileFormat file;
+            ASSERT_TRUE(file.loadFile(folder.file("frames.dcm").c_str()).good());
+            file.loadAllDataIntoMemory();
+            c.edit(*file.getDataset());
+            ASSERT_TRUE(file.saveFile(folder.file("frames.dcm").c_str(), file.getDataset()->getOriginalXfer()).good());
+        }
+        for (const bool stream : {false, true}) {
+            const LoadedSeries loaded = LoadSeriesAt(folder.path(), "", stream);
+            EXPECT_EQ(loaded.status.code(), StatusCode::Unreadable);
+            EXPECT_EQ(loaded.status.message().rfind(
+                          "cannot load the series: frames.dcm cannot be read as images: " + c.why, 0),
+                      0u)
+                << loaded.status.message();
+            EXPECT_EQ(loaded.depth, 0);
+        }
+    }
+}
+
+// An enhanced file whose frames turn (a sagittal frame among axial ones) splits as its plain
+// twin does, by orientation; before, the sagittal frame was stacked among the axial ones.
+TEST(MultiImage, EnhancedFramesSplitWhereTheirOrientationChanges)
+{
+    const char kSagittal[] = "0\\1\\0\\0\\0\\-1";
+    std::vector<uint16_t> words;
+    for (int f = 0; f < 4; ++f) {
+        const std::vector<uint16_t> frame = Image(kSide, 10 * f);
+        words.insert(words.end(), frame.begin(), frame.end());
+    }
+    TempFolder folder;
+    DicomSliceFields fields;
+    fields.numberOfFrames = 4;
+    fields.pixels = words;
+    fields.extra = {{0x0020, 0x000E, "1.2.3.78"}};
+    WriteSlice(folder.path(), "enhanced.dcm", fields);
+    Edit(folder.file("enhanced.dcm"), [&](DcmDataset& dataset) {
+        DcmItem* shared = NewItem(dataset, DCM_SharedFunctionalGroupsSequence);
+        NewItem(*shared, DCM_PixelMeasuresSequence)->putAndInsertString(DCM_PixelSpacing, "0.8\\0.8");
+        const double z[4] = {0, 2, 0, 4};
+        for (int f = 0; f < 4; ++f) {
+            DcmItem* frame = NewItem(dataset, DCM_PerFrameFunctionalGroupsSequence);
+            NewItem(*frame, DCM_PlanePositionSequence)
+                ->putAndInsertString(DCM_ImagePositionPatient, Position(0, 0, z[f]).c_str());
+            NewItem(*frame, DCM_PlaneOrientationSequence)
+                ->putAndInsertString(DCM_ImageOrientationPatient, f == 2 ? kSagittal : kAxial);
+        }
+    });
+    const SeriesCatalog catalog = DiscoverSeries(folder.path());
+    ASSERT_EQ(catalog.series.size(), 2u);
+    EXPECT_EQ(catalog.series[0].images, (std::vector<int32_t>{0, 1, 3}));
+    EXPECT_EQ(catalog.series[0].orientation, "axial");
+    EXPECT_EQ(catalog.series[1].images, (std::vector<int32_t>{2}));
+    EXPECT_EQ(catalog.series[1].orientation, "sagittal");
+
+    TempFolder twin;
+    WriteTwin(twin.path(), {Image(kSide, 0), Image(kSide, 10), Image(kSide, 30)},
+              {Position(0, 0, 0), Position(0, 0, 2), Position(0, 0, 4)}, "0.8\\0.8");
+    ExpectSameSeries(LoadSeriesAt(folder.path(), "1"), LoadSeriesAt(twin.path()));
+}
+
 // A Siemens mosaic: three 4 x 4 slices tiled into a 2 x 2 grid of an 8 x 8 image.
 namespace {
 // Two Siemens mosaics of three 4 x 4 tiles each (one series per mosaic, a time point each),
@@ -286,3 +393,72 @@ TEST(MultiImage, OneImageAndFramesWithoutPositionsTakeTheirPitchFromTheirAttribu
         }
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+namespace {
+// In a child of 4 GiB: a folder holding a good series and a 1 KB file that declares 2^31 - 1
+// frames is listed in little memory, the good series loads and the other is refused. Exits 0
+// when all that holds.
+void ListAFileOfCountlessFrames(const std::string& folder)
+{
+    LimitAddressSpace();
+    const SeriesCatalog catalog = DiscoverSeries(folder, 2);
+    const DiscoveredSeries* frames = ChooseSeries(catalog, "2.2");
+    bool told = catalog.series.size() == 2 && frames != nullptr && frames->sliceCount() == 1;
+    told = told && LoadSeriesAt(folder, "1.1").depth == 3;
+    const LoadedSeries refused = LoadSeriesAt(folder, "2.2");
+    told = told && refused.status.message() ==
+                       "cannot load the series: frames.dcm cannot be read as images: Number of Frames is 2147483647";
+    if (!told)
+        std::fprintf(stderr, "\nlisted %zu series; the second load said: %s\n", catalog.series.size(),
+                     refused.status.message().c_str());
+    std::exit(told ? 0 : 1);
+}
+
+// In a child of 4 GiB: a file of one 512 x 512 frame that declares 20,000 (21 GB as floats)
+// is refused for what its pixel data holds, before its memory is asked for. Exits 0 when so.
+void LoadCountlessFramesOfAFewBytes(const std::string& folder)
+{
+    LimitAddressSpace();
+    const LoadedSeries loaded = LoadSeriesAt(folder);
+    const std::string why = "cannot load the series: frames.dcm cannot be read as images: its pixel data holds "
+                            "524288 bytes, 10485760000 needed for 20000 frames";
+    const bool told = loaded.status.code() == StatusCode::Unreadable && loaded.status.message() == why;
+    if (!told)
+        std::fprintf(stderr, "\nthe load said: %s\n", loaded.status.message().c_str());
+    std::exit(told ? 0 : 1);
+}
+}  // namespace
+
+TEST(MultiImage, FramesAFileCannotHoldAreRefusedBeforeTheirMemory)
+{
+    TempFolder folder;
+    DicomSliceFields frames;
+    frames.columns = 512;
+    frames.rows = 512;
+    frames.numberOfFrames = 20000;
+    frames.pixels.assign(512 * 512, 7);
+    frames.imagePosition = Position(0, 0, 0);
+    frames.extra = {{0x0020, 0x0037, kAxial}, {0x0018, 0x0088, "1"}};
+    WriteSlice(folder.path(), "frames.dcm", frames);
+    EXPECT_EXIT(LoadCountlessFramesOfAFewBytes(folder.path()), ::testing::ExitedWithCode(0), "");
+}
+
+// Discovery keeps no entry per declared frame for a file whose layout refuses them: it took
+// 2^31 of them, gigabytes, and ended the run with std::bad_alloc.
+TEST(MultiImage, AFileDeclaringCountlessFramesIsListedInLittleMemory)
+{
+    TempFolder folder;
+    DicomSliceFields series;
+    series.extra = {{0x0020, 0x000E, "1.1"}};
+    for (int k = 0; k < 3; ++k) {
+        series.imagePosition = Position(0, 0, k);
+        WriteSlice(folder.path(), std::to_string(k + 1) + ".dcm", series);
+    }
+    DicomSliceFields frames;
+    frames.numberOfFrames = 2147483647;
+    frames.extra = {{0x0020, 0x000E, "2.2"}};
+    WriteSlice(folder.path(), "frames.dcm", frames);
+    EXPECT_EXIT(ListAFileOfCountlessFrames(folder.path()), ::testing::ExitedWithCode(0), "");
+}
+#endif

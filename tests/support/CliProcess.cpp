@@ -33,3 +33,18 @@ CliRun RunCliLimited(const std::string& limit, const std::vector<std::string>& a
     command.insert(command.end(), arguments.begin(), arguments.end());
     return Run(command);
 }
+
+CliRun RunCliOnSmallDisk(const std::string& folder, size_t bytes, const std::vector<std::string>& arguments)
+{
+    if (Run({"unshare", "-m", "true"}).status != 0)
+        return CliRun{kNoSmallDisk, "", "no mount namespace"};
+    // The file system goes with the namespace: what the run left in it is listed first.
+    const std::string script =
+        "mount -t tmpfs -o size=" + std::to_string(bytes) + " quarnel-test \"$0\" || exit " +
+        std::to_string(kNoSmallDisk) +
+        "; \"$@\"; status=$?; cd \"$0\" && for f in * .[!.]*; do [ -e \"$f\" ] && stat -c '%n %s' \"$f\"; "
+        "done; exit $status";
+    std::vector<std::string> command = {"unshare", "-m", "sh", "-c", script, folder, QUARNEL_CLI};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return Run(command);
+}

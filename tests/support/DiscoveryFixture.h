@@ -27,5 +27,6 @@ struct SeriesToWrite {
 void WriteDiscoverySeries(const std::string& folder, const SeriesToWrite& series,
                           const std::function<std::string(int k)>& name);
 
-// A DICOMDIR at path listing files by their Referenced File ID, the components as DICOM writes them.
+// A DICOMDIR at path listing a record per entry of referenced, each by its Referenced File ID
+// (the components as DICOM writes them, joined by backslashes).
 void WriteDicomDir(const std::string& path, const std::vector<std::vector<std::string>>& referenced);
