@@ -418,18 +418,7 @@ TEST_F(ExportTest, TheRealSaveDialogsNiftiFilterWritesANiftiFile)
     Show();
     LoadAndClipQuietly();
     const QString typed = QString::fromStdString(out.file("volume"));
-    ModalAnswers answers({[&](QWidget* modal) {
-                              auto* save = qobject_cast<QFileDialog*>(modal);
-                              auto* types = modal->findChild<QComboBox*>("fileTypeCombo");
-                              if (save == nullptr || types == nullptr)
-                                  return false;
-                              types->setFocus();
-                              QTest::keyClick(types, Qt::Key_Down);
-                              EXPECT_EQ(types->currentText(), "NIfTI-1 (*.nii *.nii.gz)");
-                              save->selectFile(typed);
-                              static_cast<QDialog*>(save)->accept();
-                              return true;
-                          },
+    ModalAnswers answers({SaveDialogStep(typed, 1, "NIfTI-1 (*.nii *.nii.gz)"),
                           [&](QWidget* modal) {
                               auto* box = qobject_cast<QMessageBox*>(modal);
                               if (box == nullptr)

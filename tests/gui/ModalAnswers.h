@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTimer>
 
 #include <functional>
@@ -21,3 +22,8 @@ private:
     QWidget* answered_ = nullptr;
     QTimer timer_;
 };
+
+// The step that answers the real save dialog as a user does: its file-type box moved down
+// picked times from the first (with the keys), the type then shown checked against
+// expectedType when one is given, name typed and the dialog accepted.
+std::function<bool(QWidget*)> SaveDialogStep(const QString& name, int picked, const char* expectedType = nullptr);

@@ -433,17 +433,7 @@ TEST_F(RunWindowTest, TheRealDialogsWriteThe4DFileConvertWrites)
     DropQuietly(run.path());
     TypeVolume("3");
     const QString typed = QString::fromStdString(out.file("run"));
-    ModalAnswers answers({[&](QWidget* modal) {
-                              auto* save = qobject_cast<QFileDialog*>(modal);
-                              auto* types = modal->findChild<QComboBox*>("fileTypeCombo");
-                              if (save == nullptr || types == nullptr)
-                                  return false;
-                              types->setFocus();
-                              QTest::keyClick(types, Qt::Key_Down);
-                              save->selectFile(typed);
-                              static_cast<QDialog*>(save)->accept();
-                              return true;
-                          },
+    ModalAnswers answers({SaveDialogStep(typed, 1),
                           [&](QWidget* modal) {
                               auto* box = qobject_cast<QMessageBox*>(modal);
                               if (box == nullptr)

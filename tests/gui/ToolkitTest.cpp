@@ -433,20 +433,8 @@ TEST(QtModalPrompts, SaveDialogAnswersTheFilterPickedInItsTypeBox)
     for (int picked : {1, 0}) {
         SCOPED_TRACE(picked);
         QString asked;
-        ModalAnswers answers({[&](QWidget* modal) {
-                                  auto* dialog = qobject_cast<QFileDialog*>(modal);
-                                  auto* types = modal->findChild<QComboBox*>("fileTypeCombo");
-                                  if (dialog == nullptr || types == nullptr)
-                                      return false;
-                                  // As the user picks it: the box's arrow keys, from the first.
-                                  EXPECT_EQ(types->currentIndex(), 0);
-                                  types->setFocus();
-                                  for (int k = 0; k < picked; ++k)
-                                      QTest::keyClick(types, Qt::Key_Down);
-                                  dialog->selectFile(typed);
-                                  static_cast<QDialog*>(dialog)->accept();
-                                  return true;
-                              },
+        // As the user picks it: the box's arrow keys, from the first.
+        ModalAnswers answers({SaveDialogStep(typed, picked),
                               [&](QWidget* modal) {
                                   auto* box = qobject_cast<QMessageBox*>(modal);
                                   if (box == nullptr)
