@@ -1,7 +1,6 @@
 #include "export/StraightenedSliceSource.h"
 
 #include <cmath>
-#include <new>
 
 namespace {
 // One source slice of width x height values, as read at positions shifted by (dx, dy) voxels.
@@ -77,7 +76,7 @@ bool StraightenFrom(SliceSource& source, const StraightGrid& grid, const Straigh
 }  // namespace
 
 // Slice k of the grid into values; false when inner cannot give its source slices.
-bool StraightenedSliceSource::Straighten(int32_t k, float* values)
+bool StraightenedSliceSource::Compute(int32_t k, float* values)
 {
     const StraightSlice& slice = grid_.slices[static_cast<size_t>(k)];
     switch (inner_.valueType()) {
@@ -89,35 +88,4 @@ bool StraightenedSliceSource::Straighten(int32_t k, float* values)
             break;
     }
     return StraightenFrom<float>(inner_, grid_, slice, values);
-}
-
-const float* StraightenedSliceSource::Acquire(int32_t k)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    Held& held = held_[k];
-    if (held.users++ > 0)
-        return held.values.get();
-    const size_t count = static_cast<size_t>(grid_.geometry.counts.x) * static_cast<size_t>(grid_.geometry.counts.y);
-    held.values.reset(new (std::nothrow) float[count > 0 ? count : 1]);
-    if (!held.values || !Straighten(k, held.values.get())) {
-        if (!held.values && failure_.ok())
-            failure_ = Status::Failure(StatusCode::OutOfMemory, "cannot export: not enough memory");
-        held_.erase(k);
-        return nullptr;
-    }
-    return held.values.get();
-}
-
-void StraightenedSliceSource::Release(int32_t k)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto held = held_.find(k);
-    if (held != held_.end() && --held->second.users == 0)
-        held_.erase(held);
-}
-
-Status StraightenedSliceSource::failure() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return failure_.ok() ? inner_.failure() : failure_;
 }
