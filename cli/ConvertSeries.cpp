@@ -65,7 +65,7 @@ Status WriteSidecarOf(const PlannedExport& planned, const SeriesAttributes& attr
 {
     if (planned.plan.format != ExportFormat::Nifti || arguments.noSidecar)
         return Status::Ok();
-    const std::string path = SidecarPathOf(planned.plan.path);
+    const std::string path = BesideNifti(planned.plan.path, ".json");
     const SidecarVolume volume = SidecarVolumeOf(planned.plan, attributes, headers);
     const Status written = WriteSidecar(path, BidsSidecarText(volume, arguments.sidecarIdentity));
     if (written.ok())

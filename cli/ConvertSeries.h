@@ -13,7 +13,7 @@
 // file with --nifti or when it ends in .nii or .nii.gz (WithNiftiExtension), else a traw3D_ss
 // file (WithTraw3DExtension): the export's plan (PlanExport) decides, and a clip box, size or
 // option that does not fit the series is a usage error. Beside a NIfTI file goes its BIDS
-// sidecar (SidecarPathOf, BidsSidecarText) unless --no-sidecar. When it succeeds and written
+// sidecar (BesideNifti, BidsSidecarText) unless --no-sidecar. When it succeeds and written
 // is given, written names every file put in place (ExportPlan::files, then the sidecar).
 CommandEnd ConvertSeries(const SeriesArguments& series, const std::string& out, const ExportArguments& arguments,
                          std::vector<std::string>* written = nullptr);

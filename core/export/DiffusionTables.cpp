@@ -74,13 +74,3 @@ std::string BvecText(const DiffusionTables& tables)
 {
     return Line(tables.bvecs[0]) + Line(tables.bvecs[1]) + Line(tables.bvecs[2]);
 }
-
-std::string DiffusionFileName(const std::string& niftiPath, const std::string& extension)
-{
-    for (const std::string suffix : {".nii.gz", ".nii"}) {
-        if (niftiPath.size() >= suffix.size() &&
-            niftiPath.compare(niftiPath.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return niftiPath.substr(0, niftiPath.size() - suffix.size()) + extension;
-    }
-    return niftiPath + extension;
-}

@@ -24,5 +24,3 @@ DiffusionTables FslDiffusionTables(const std::vector<DiffusionGradient>& volumes
 std::string BvalText(const DiffusionTables& tables);
 std::string BvecText(const DiffusionTables& tables);
 
-// Where a NIfTI file's tables go: its name without ".nii" or ".nii.gz", plus extension (".bval").
-std::string DiffusionFileName(const std::string& niftiPath, const std::string& extension);

@@ -217,8 +217,8 @@ PlannedExport PlanExport(const ExportGrid& grid, const SeriesAttributes& attribu
     if (planned.status.ok() && target.format == ExportFormat::Nifti && !choices.gradients.empty()) {
         if (plan.placement) {
             plan.diffusion = FslDiffusionTables(choices.gradients, *plan.placement);
-            plan.files.push_back(DiffusionFileName(plan.path, ".bval"));
-            plan.files.push_back(DiffusionFileName(plan.path, ".bvec"));
+            plan.files.push_back(BesideNifti(plan.path, ".bval"));
+            plan.files.push_back(BesideNifti(plan.path, ".bvec"));
         } else {
             plan.warnings.push_back("warning: the series has no orientation or position: no .bval and .bvec files");
         }

@@ -1,6 +1,7 @@
 #include "export/NiftiExportWriter.h"
 
 #include "export/ExportPlan.h"
+#include "export/NiftiFileName.h"
 #include "export/NiftiHeader.h"
 
 uint64_t NiftiExportWriter::Bytes() const
@@ -48,9 +49,9 @@ Status NiftiExportWriter::Finish()
 {
     Status result = file_.Finish();
     if (result.ok() && plan_.diffusion) {
-        result = WriteText(bval_, DiffusionFileName(plan_.path, ".bval"), BvalText(*plan_.diffusion));
+        result = WriteText(bval_, BesideNifti(plan_.path, ".bval"), BvalText(*plan_.diffusion));
         if (result.ok())
-            result = WriteText(bvec_, DiffusionFileName(plan_.path, ".bvec"), BvecText(*plan_.diffusion));
+            result = WriteText(bvec_, BesideNifti(plan_.path, ".bvec"), BvecText(*plan_.diffusion));
     }
     return result;
 }

@@ -16,3 +16,12 @@ std::string WithNiftiExtension(const std::string& name)
 {
     return IsNiftiPath(name) ? name : name + ".nii";
 }
+
+std::string BesideNifti(const std::string& niftiPath, const std::string& extension)
+{
+    for (const std::string ending : {".nii.gz", ".nii"}) {
+        if (EndsWith(niftiPath, ending))
+            return niftiPath.substr(0, niftiPath.size() - ending.size()) + extension;
+    }
+    return niftiPath + extension;
+}
