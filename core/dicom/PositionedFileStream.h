@@ -39,6 +39,11 @@ public:
     // Up to length bytes from offset on; fewer where the file ends (or shrank) or fails.
     uint64_t Read(void* into, uint64_t length, uint64_t offset) const;
 
+    // The file's first bytes as read when it was opened (up to 16 KiB, all of a small file;
+    // none when it could not be read): a header read in place.
+    const uint8_t* head() const { return reinterpret_cast<const uint8_t*>(head_.get()); }
+    uint64_t headBytes() const { return headBytes_; }
+
 private:
     uint64_t ReadFromFile(char* into, uint64_t length, uint64_t offset) const;
 

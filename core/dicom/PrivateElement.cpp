@@ -2,6 +2,7 @@
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcelem.h>
+#include <dcmtk/dcmdata/dcitem.h>
 
 std::string Stripped(const OFString& text)
 {
@@ -12,13 +13,13 @@ std::string Stripped(const OFString& text)
     return value.substr(first, value.find_last_not_of(' ') - first + 1);
 }
 
-DcmElement* PrivateElement(DcmDataset& dataset, uint16_t group, const std::string& creator, uint16_t offset)
+DcmElement* PrivateElement(DcmItem& item, uint16_t group, const std::string& creator, uint16_t offset)
 {
-    // One pass over the dataset's elements, which it keeps in tag order, rather than a search
+    // One pass over the item's elements, which it keeps in tag order, rather than a search
     // for each of the 240 blocks a creator may reserve: every file's header is read this way.
     Uint16 block = 0;
-    for (unsigned long i = 0; i < dataset.card() && block == 0; ++i) {
-        DcmElement* element = dataset.getElement(i);
+    for (unsigned long i = 0; i < item.card() && block == 0; ++i) {
+        DcmElement* element = item.getElement(i);
         const DcmTagKey tag = element->getTag();
         if (tag.getGroup() > group)
             break;
@@ -32,7 +33,7 @@ DcmElement* PrivateElement(DcmDataset& dataset, uint16_t group, const std::strin
     }
     DcmElement* element = nullptr;
     if (block == 0 ||
-        dataset.findAndGetElement(DcmTagKey(group, static_cast<Uint16>(block << 8 | offset)), element).bad())
+        item.findAndGetElement(DcmTagKey(group, static_cast<Uint16>(block << 8 | offset)), element).bad())
         return nullptr;
     return element;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class DcmDataset;
+class DcmItem;
 class DcmElement;
 
 // text without the blanks around it.
@@ -16,7 +17,7 @@ std::string Stripped(const OFString& text);
 // The private element (group, xx offset) in the block that creator reserves (its Private
 // Creator, blanks around it ignored); null when no block is reserved for it, or the block
 // lacks the element.
-DcmElement* PrivateElement(DcmDataset& dataset, uint16_t group, const std::string& creator, uint16_t offset);
+DcmElement* PrivateElement(DcmItem& item, uint16_t group, const std::string& creator, uint16_t offset);
 
 // An element's bytes as the file stored them (OW words are held in this machine's order);
 // none for an element of another VR.

@@ -1,13 +1,10 @@
 #include "dicom/ReadAcquisitionFields.h"
 
 #include "dicom/AsciiProtocol.h"
-#include "dicom/AttributeValues.h"
-#include "dicom/PrivateElement.h"
+#include "dicom/HeaderValues.h"
 #include "dicom/SiemensCsaHeader.h"
-#include "dicom/TDicomSlice.h"
 #include "dicom/TextNumber.h"
 
-#include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
 
 
@@ -15,29 +12,26 @@ namespace {
 constexpr uint16_t kCsaImageInfo = 0x10;
 constexpr uint16_t kCsaSeriesInfo = 0x20;
 
-std::optional<double> Decimal(DcmItem& item, const DcmTagKey& key)
+std::optional<double> Decimal(HeaderValues& values, const DcmTagKey& key)
 {
     double value = 0.0;
-    return FirstDecimal(item, key, value) ? std::optional<double>(value) : std::nullopt;
+    return FirstDecimal(values, key, value) ? std::optional<double>(value) : std::nullopt;
 }
 
-std::optional<int32_t> Integer(DcmDataset& dataset, const DcmTagKey& key)
+std::optional<int32_t> Integer(HeaderValues& values, const DcmTagKey& key)
 {
     int32_t value = 0;
-    if (!GetIntValue(&dataset, key, value))
+    if (!values.Integer(key, value))
         return std::nullopt;
     return value;
 }
 
 // The CSA header at offset in Siemens' block of group 0029; nothing when it is missing, not in
 // its SV10 form, or damaged.
-SiemensCsaHeader CsaHeaderOf(DcmDataset& dataset, uint16_t offset)
+SiemensCsaHeader CsaHeaderOf(HeaderValues& values, uint16_t offset)
 {
     SiemensCsaHeader csa;
-    DcmElement* info = PrivateElement(dataset, 0x0029, "SIEMENS CSA HEADER", offset);
-    if (info == nullptr)
-        return csa;
-    const std::vector<uint8_t> bytes = StoredBytes(*info, StoredByteOrder(dataset));
+    const std::vector<uint8_t> bytes = values.PrivateBytes(0x0029, "SIEMENS CSA HEADER", offset);
     if (IsSv10CsaHeader(bytes.data(), bytes.size()) && !ReadSiemensCsaHeader(bytes.data(), bytes.size(), csa).ok())
         csa = SiemensCsaHeader();
     return csa;
@@ -102,28 +96,28 @@ void ReadSeriesProtocol(const SiemensCsaHeader& csa, AcquisitionFields& fields)
 }
 }  // namespace
 
-AcquisitionFields ReadAcquisitionFields(DcmDataset& dataset)
+AcquisitionFields ReadAcquisitionFields(HeaderValues& values)
 {
     AcquisitionFields fields;
-    fields.manufacturer = AllValues(dataset, DCM_Manufacturer);
-    fields.modelName = AllValues(dataset, DCM_ManufacturerModelName);
-    fields.protocolName = AllValues(dataset, DCM_ProtocolName);
-    fields.imageType = EachValue(dataset, DCM_ImageType);
-    fields.acquisitionTime = AllValues(dataset, DCM_AcquisitionTime);
-    fields.scanningSequence = AllValues(dataset, DCM_ScanningSequence);
-    fields.sequenceName = AllValues(dataset, DCM_SequenceName);
-    fields.phaseEncodingAxis = AllValues(dataset, DCM_InPlanePhaseEncodingDirection);
-    fields.patientId = AllValues(dataset, DCM_PatientID);
-    fields.patientBirthDate = AllValues(dataset, DCM_PatientBirthDate);
-    fields.seriesNumber = Integer(dataset, DCM_SeriesNumber);
-    fields.magneticFieldStrength = Decimal(dataset, DCM_MagneticFieldStrength);
-    fields.echoTime = Decimal(dataset, DCM_EchoTime);
-    fields.repetitionTime = Decimal(dataset, DCM_RepetitionTime);
-    fields.inversionTime = Decimal(dataset, DCM_InversionTime);
-    fields.flipAngle = Decimal(dataset, DCM_FlipAngle);
-    ReadImageCsa(CsaHeaderOf(dataset, kCsaImageInfo), fields);
+    fields.manufacturer = values.AllValues(DCM_Manufacturer);
+    fields.modelName = values.AllValues(DCM_ManufacturerModelName);
+    fields.protocolName = values.AllValues(DCM_ProtocolName);
+    fields.imageType = EachValue(values, DCM_ImageType);
+    fields.acquisitionTime = values.AllValues(DCM_AcquisitionTime);
+    fields.scanningSequence = values.AllValues(DCM_ScanningSequence);
+    fields.sequenceName = values.AllValues(DCM_SequenceName);
+    fields.phaseEncodingAxis = values.AllValues(DCM_InPlanePhaseEncodingDirection);
+    fields.patientId = values.AllValues(DCM_PatientID);
+    fields.patientBirthDate = values.AllValues(DCM_PatientBirthDate);
+    fields.seriesNumber = Integer(values, DCM_SeriesNumber);
+    fields.magneticFieldStrength = Decimal(values, DCM_MagneticFieldStrength);
+    fields.echoTime = Decimal(values, DCM_EchoTime);
+    fields.repetitionTime = Decimal(values, DCM_RepetitionTime);
+    fields.inversionTime = Decimal(values, DCM_InversionTime);
+    fields.flipAngle = Decimal(values, DCM_FlipAngle);
+    ReadImageCsa(CsaHeaderOf(values, kCsaImageInfo), fields);
     // The series header is large (its protocol alone some 70 kB) and rarely needed.
     if (!fields.echoTime || !fields.repetitionTime || !fields.flipAngle)
-        ReadSeriesProtocol(CsaHeaderOf(dataset, kCsaSeriesInfo), fields);
+        ReadSeriesProtocol(CsaHeaderOf(values, kCsaSeriesInfo), fields);
     return fields;
 }

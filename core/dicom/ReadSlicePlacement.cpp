@@ -1,27 +1,28 @@
 #include "dicom/ReadSlicePlacement.h"
 
+#include "dicom/HeaderValues.h"
+
 #include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcitem.h>
 
 #include <algorithm>
 #include <cmath>
 
-bool ReadDecimals(DcmItem& item, const DcmTagKey& key, double* values, unsigned long count)
+bool ReadDecimals(HeaderValues& values, const DcmTagKey& key, double* into, unsigned long count)
 {
     for (unsigned long i = 0; i < count; ++i) {
-        Float64 value = 0.0;
-        if (item.findAndGetFloat64(key, value, i, false).bad())
+        const std::optional<double> value = values.Decimal(key, i);
+        if (!value)
             return false;
-        values[i] = value;
+        into[i] = *value;
     }
     return true;
 }
 
-SlicePlacement ReadSlicePlacement(DcmItem& item)
+SlicePlacement ReadSlicePlacement(HeaderValues& values)
 {
     SlicePlacement placement;
-    placement.hasPosition = ReadDecimals(item, DCM_ImagePositionPatient, placement.position, 3);
-    placement.hasOrientation = ReadDecimals(item, DCM_ImageOrientationPatient, placement.orientation, 6);
+    placement.hasPosition = ReadDecimals(values, DCM_ImagePositionPatient, placement.position, 3);
+    placement.hasOrientation = ReadDecimals(values, DCM_ImageOrientationPatient, placement.orientation, 6);
     // An orientation of NaN is none: compared, it would tell every file from every other.
     for (int i = 0; placement.hasOrientation && i < 6; ++i) {
         if (!std::isfinite(placement.orientation[i])) {

@@ -4,6 +4,7 @@
 #include "dicom/ConvertSamples.h"
 #include "dicom/PositionedFileStream.h"
 #include "dicom/ScreenSliceFile.h"
+#include "dicom/ToolkitValues.h"
 #include "dicom/UntypedInteger.h"
 #include "dicom/ZeroRunStream.h"
 #include "report/DiagPrintf.h"
@@ -139,20 +140,8 @@ TDicomSlice::TDicomSlice(std::shared_ptr<const PositionedFile> opened)
         return;
     }
     dataset = fileFormat->getDataset();
-
-    int32_t ignored = 0;
-    GetIntValue(dataset, DCM_Columns, columns);
-    GetIntValue(dataset, DCM_Rows, rows);
-    GetIntValue(dataset, DCM_NumberOfFrames, numberOfFrames);
-    GetIntValue(dataset, DCM_BitsStored, bitsStored);
-    GetIntValue(dataset, DCM_BitsAllocated, bitsAllocated);
-    GetIntValue(dataset, DCM_HighBit, ignored);
-    GetIntValue(dataset, DCM_SamplesPerPixel, samplesPerPixel);
-    GetIntValue(dataset, DCM_PlanarConfiguration, ignored);
-    GetIntValue(dataset, DCM_PixelRepresentation, pixelRepresentation);
-    GetIntValue(dataset, DCM_LossyImageCompression, ignored);
-
-    ReadSpacingAndPosition(fileFormat.get(), pixelSpacing, imagePosition);
+    ToolkitValues values(*dataset);
+    static_cast<SliceAttributes&>(*this) = ReadSliceAttributes(values);
 }
 
 TDicomSlice::~TDicomSlice() = default;
@@ -220,21 +209,46 @@ bool TDicomSlice::ReadBytePixels(int32_t frame, float* out, ValueRange* range) c
     return true;
 }
 
-bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value)
+SliceAttributes ReadSliceAttributes(HeaderValues& values)
 {
-    DcmTag tag(key);
+    SliceAttributes read;
+    int32_t ignored = 0;
+    values.Integer(DCM_Columns, read.columns);
+    values.Integer(DCM_Rows, read.rows);
+    values.Integer(DCM_NumberOfFrames, read.numberOfFrames);
+    values.Integer(DCM_BitsStored, read.bitsStored);
+    values.Integer(DCM_BitsAllocated, read.bitsAllocated);
+    values.Integer(DCM_HighBit, ignored);
+    values.Integer(DCM_SamplesPerPixel, read.samplesPerPixel);
+    values.Integer(DCM_PlanarConfiguration, ignored);
+    values.Integer(DCM_PixelRepresentation, read.pixelRepresentation);
+    values.Integer(DCM_LossyImageCompression, ignored);
+    auto decimal = [&values](const DcmTagKey& key, unsigned long index) {
+        return values.Decimal(key, index).value_or(-1.0);
+    };
+    read.pixelSpacing[0] = decimal(DCM_PixelSpacing, 0);
+    read.pixelSpacing[1] = decimal(DCM_PixelSpacing, 1);
+    read.imagePosition[0] = decimal(DCM_ImagePositionPatient, 0);
+    read.imagePosition[1] = decimal(DCM_ImagePositionPatient, 1);
+    read.imagePosition[2] = decimal(DCM_ImagePositionPatient, 2);
+    return read;
+}
+
+bool GetIntValue(DcmItem& item, bool bigEndian, const DcmTagKey& key, int32_t& value)
+{
     DcmElement* element = nullptr;
-    if (dataset->findAndGetElement(key, element, false, false).bad() || element == nullptr ||
-        element->getLength() == 0)
+    if (item.findAndGetElement(key, element, false, false).bad() || element == nullptr || element->getLength() == 0)
         return false;
 
+    // The tag's name only where it is said: finding it locks the toolkit's dictionary.
+    auto sayNotInteger = [&key] { DiagPrintf("%s is not integer value", DcmTag(key).getTagName()); };
     int32_t untyped = 0;
-    switch (ReadUntypedInteger(*element, DcmXfer(dataset->getOriginalXfer()).getByteOrder(), untyped)) {
+    switch (ReadUntypedInteger(*element, bigEndian ? EBO_BigEndian : EBO_LittleEndian, untyped)) {
     case UntypedInteger::Integer:
         value = untyped;
         return true;
     case UntypedInteger::NotInteger:
-        DiagPrintf("%s is not integer value", tag.getTagName());
+        sayNotInteger();
         return false;
     case UntypedInteger::NotUntyped:
         break;
@@ -255,22 +269,13 @@ bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value)
     else if (element->getUint32(unsigned32, 0).good())
         value = static_cast<int32_t>(unsigned32);  // bit for bit: 2^31 and above turn negative
     else {
-        DiagPrintf("%s is not integer value", tag.getTagName());
+        sayNotInteger();
         return false;
     }
     return true;
 }
 
-void ReadSpacingAndPosition(DcmFileFormat* file, double spacing[2], double position[3])
+bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value)
 {
-    DcmDataset* dataset = file->getDataset();
-    auto read = [dataset](const DcmTagKey& key, unsigned long index, double& into) {
-        Float64 number = 0.0;
-        into = dataset->findAndGetFloat64(key, number, index, false).good() ? number : -1.0;
-    };
-    read(DCM_PixelSpacing, 0, spacing[0]);
-    read(DCM_PixelSpacing, 1, spacing[1]);
-    read(DCM_ImagePositionPatient, 0, position[0]);
-    read(DCM_ImagePositionPatient, 1, position[1]);
-    read(DCM_ImagePositionPatient, 2, position[2]);
+    return GetIntValue(*dataset, DcmXfer(dataset->getOriginalXfer()).getByteOrder() == EBO_BigEndian, key, value);
 }

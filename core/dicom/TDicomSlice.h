@@ -9,21 +9,16 @@
 
 class DcmDataset;
 class DcmFileFormat;
+class DcmItem;
 class DcmTagKey;
+class HeaderValues;
 class PositionedFile;
 
-// One opened DICOM file: the image attributes the loader checks and places a slice by,
-// and its grey pixel data (8 or 16 bits allocated) converted to floats. Lives for the handling of one file.
-// A file that failed to open shows as a null dataset with every field 0, after the line
-// "cannot open the file!!!". Before DCMTK reads the file, ScreenSliceFile refuses (with that
-// line) what is not a regular file and what is plainly not DICOM, and what nests sequences
-// deeper than kMaxSequenceNesting (with "sequences nested deeper than 64 levels\n" first).
-struct TDicomSlice {
-    // The file it was read from, open while the slice lives: what is read of it later is read
-    // from the same file, whatever happens to the path meanwhile.
-    std::shared_ptr<const PositionedFile> source;
-    std::unique_ptr<DcmFileFormat> fileFormat;
-    DcmDataset* dataset = nullptr;  // owned by fileFormat
+// The image attributes the loader checks and places a slice by, as it reads them: every
+// integer by Integer's rules (0 when missing or not one), Pixel Spacing ([0] row spacing,
+// vertical; [1] column spacing; mm) and Image Position (Patient) (x, y, z of the first pixel's
+// centre, mm), each value -1.0 where it cannot be read.
+struct SliceAttributes {
     int32_t columns = 0;
     int32_t rows = 0;
     int32_t numberOfFrames = 0;
@@ -31,8 +26,28 @@ struct TDicomSlice {
     int32_t bitsStored = 0;
     int32_t pixelRepresentation = 0;  // 0 unsigned samples, anything else two's complement
     int32_t samplesPerPixel = 0;
-    double pixelSpacing[2] = {0.0, 0.0};  // [0] row spacing (vertical), [1] column spacing, mm
-    double imagePosition[3] = {0.0, 0.0, 0.0};  // x, y, z of the first pixel's centre, mm
+    double pixelSpacing[2] = {0.0, 0.0};
+    double imagePosition[3] = {0.0, 0.0, 0.0};
+};
+
+// Reads them in the order the loader always has (what it says of an attribute that is not an
+// integer comes in that order): Columns, Rows, Number of Frames, Bits Stored, Bits Allocated,
+// High Bit, Samples per Pixel, Planar Configuration, Pixel Representation, Lossy Image
+// Compression, then Pixel Spacing and Image Position.
+SliceAttributes ReadSliceAttributes(HeaderValues& values);
+
+// One opened DICOM file: the image attributes the loader checks and places a slice by,
+// and its grey pixel data (8 or 16 bits allocated) converted to floats. Lives for the handling of one file.
+// A file that failed to open shows as a null dataset with every field 0, after the line
+// "cannot open the file!!!". Before DCMTK reads the file, ScreenSliceFile refuses (with that
+// line) what is not a regular file and what is plainly not DICOM, and what nests sequences
+// deeper than kMaxSequenceNesting (with "sequences nested deeper than 64 levels\n" first).
+struct TDicomSlice : SliceAttributes {
+    // The file it was read from, open while the slice lives: what is read of it later is read
+    // from the same file, whatever happens to the path meanwhile.
+    std::shared_ptr<const PositionedFile> source;
+    std::unique_ptr<DcmFileFormat> fileFormat;
+    DcmDataset* dataset = nullptr;  // owned by fileFormat
 
     explicit TDicomSlice(const std::string& path);
     // The same from a file opened already (kept open since its header was read): what it holds
@@ -70,12 +85,11 @@ private:
     bool ReadBytePixels(int32_t frame, float* out, ValueRange* range) const;
 };
 
-// Reads one top-level integer attribute whatever its value representation; one stored as
-// bare bytes (UN, OB, OW) is read as its dictionary VR says (ReadUntypedInteger).
-// Returns false, value untouched, when it is missing, empty or not an integer
-// (the last prints "<name> is not integer value").
-bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value);
+// Reads one integer attribute of item whatever its value representation; one stored as bare
+// bytes (UN, OB, OW) is read as its dictionary VR says (ReadUntypedInteger), in the byte order
+// the file stored it (bigEndian or not). Returns false, value untouched, when it is missing,
+// empty or not an integer (the last prints "<name> is not integer value").
+bool GetIntValue(DcmItem& item, bool bigEndian, const DcmTagKey& key, int32_t& value);
 
-// Pixel Spacing into spacing[0..1] and Image Position (Patient) into position[0..2];
-// a value that cannot be read is -1.0.
-void ReadSpacingAndPosition(DcmFileFormat* file, double spacing[2], double position[3]);
+// The same for a top-level attribute of dataset, in the byte order it was read in.
+bool GetIntValue(DcmDataset* dataset, const DcmTagKey& key, int32_t& value);

@@ -3,8 +3,6 @@
 #include "dicom/JapaneseIso2022.h"
 #include "report/Utf8.h"
 
-#include <dcmtk/dcmdata/dcdeftag.h>
-#include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcspchrs.h>
 #include <dcmtk/ofstd/ofchrenc.h>
 
@@ -167,13 +165,6 @@ std::string KeepWhatCan(const std::string& value, const char* delimiters, Conver
     return kept;
 }
 }  // namespace
-
-TextCharacterSet::TextCharacterSet(DcmItem& item)
-{
-    OFString set;
-    if (item.findAndGetOFStringArray(DCM_SpecificCharacterSet, set, false).good())
-        set_ = Trimmed(set.c_str());
-}
 
 TextCharacterSet::TextCharacterSet(std::string specificCharacterSet) : set_(Trimmed(specificCharacterSet))
 {

@@ -2,8 +2,6 @@
 
 #include <string>
 
-class DcmItem;
-
 // What ends a run of text written in another set than the first (ISO 2022 code extensions):
 // a value's end, and in a person's name each of its parts too.
 extern const char kValueDelimiters[];       // "\"
@@ -23,8 +21,8 @@ extern const char kPersonNameDelimiters[];  // "\^="
 // the rest of the value kept: a single-byte set's characters one by one, ASCII as it is.
 class TextCharacterSet {
 public:
-    // The set item names (none when it names none).
-    explicit TextCharacterSet(DcmItem& item);
+    // The set a Specific Character Set of these values names (every value, as the attribute
+    // gives them; none when empty).
     explicit TextCharacterSet(std::string specificCharacterSet);
 
     // value, as read from an attribute of item (every value, or one), in UTF-8; delimiters are

@@ -2,6 +2,7 @@
 // names: the single-byte sets, UTF-8, ISO 2022 code extensions, and what is kept of a value
 // that cannot be converted whole.
 #include "dicom/TextCharacterSet.h"
+#include "dicom/ToolkitValues.h"
 
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcdeftag.h>
@@ -65,7 +66,10 @@ TEST(TextCharacterSet, DecodesEachSetToUtf8)
         if (!c.set.empty()) {
             ASSERT_TRUE(dataset.putAndInsertString(DCM_SpecificCharacterSet, c.set.c_str()).good()) << c.name;
         }
-        EXPECT_EQ(TextCharacterSet(dataset).Utf8(c.value, c.delimiters), c.utf8) << c.name;
+        // The set as a file's header gives it.
+        ToolkitValues values(dataset);
+        EXPECT_EQ(TextCharacterSet(values.AllValues(DCM_SpecificCharacterSet)).Utf8(c.value, c.delimiters), c.utf8)
+            << c.name;
         EXPECT_EQ(TextCharacterSet(c.set).Utf8(c.value, c.delimiters), c.utf8) << c.name;
     }
 }
