@@ -467,6 +467,7 @@ private:
 bool ReadPlainElements(const PositionedFile& file, std::vector<PlainElement>& elements)
 {
     const ElementWalk walk(file.head(), file.headBytes());
+    elements.reserve(64);
     std::string_view syntax;
     std::string_view storageClass;
     uint64_t dataset = 0;

@@ -8,12 +8,12 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcsequen.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cerrno>
 #include <set>
-#include <system_error>
 #include <unordered_set>
 #include <utility>
 
@@ -23,6 +23,21 @@ using FolderId = std::pair<dev_t, ino_t>;
 void Skip(const std::string& path, const char* reason)
 {
     DiagPrintf("skipped %s: %s\n", path.c_str(), reason);
+}
+
+enum class EntryKind { Folder, File, Other };
+
+// What a folder entry is, a link taken for what it leads to.
+EntryKind KindOf(const std::string& path, unsigned char type)
+{
+    if (type == DT_DIR)
+        return EntryKind::Folder;
+    if (type == DT_REG)
+        return EntryKind::File;
+    struct stat status {};
+    if ((type != DT_LNK && type != DT_UNKNOWN) || stat(path.c_str(), &status) != 0)
+        return EntryKind::Other;
+    return S_ISDIR(status.st_mode) ? EntryKind::Folder : S_ISREG(status.st_mode) ? EntryKind::File : EntryKind::Other;
 }
 
 // Depth first, so that a series in one folder stays together in the listing; the folder
@@ -42,29 +57,33 @@ void ListFolder(const std::string& root, const std::string& relative, std::set<F
     }
     std::vector<std::string> names;
     std::vector<std::string> folders;
-    std::error_code error;
-    namespace fs = std::filesystem;
-    fs::directory_iterator entry(fs::path(folder), error);
-    if (error) {
+    // The entries as the directory gives them, each one's type from the entry itself where the
+    // file system says it: a stat of every file cost a listing more than reading its headers.
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) {
         Skip(folder, "the folder cannot be read");
         return;
     }
-    for (; entry != fs::directory_iterator(); entry.increment(error)) {
-        if (error) {
-            Skip(folder, "the folder cannot be read to its end");
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(directory);
+        if (entry == nullptr) {
+            if (errno != 0)
+                Skip(folder, "the folder cannot be read to its end");
             break;
         }
-        const std::string name = entry->path().filename().string();
+        const std::string name = entry->d_name;
         if (name.empty() || name[0] == '.')
             continue;
-        std::error_code statError;
-        if (entry->is_directory(statError))
+        const EntryKind kind = KindOf(folder + "/" + name, entry->d_type);
+        if (kind == EntryKind::Folder)
             folders.push_back(name);
-        else if (entry->is_regular_file(statError))
+        else if (kind == EntryKind::File)
             names.push_back(name);
         else
             Skip(folder + "/" + name, "not a regular file");
     }
+    closedir(directory);
     std::sort(names.begin(), names.end(), SliceNameLess);
     std::sort(folders.begin(), folders.end(), SliceNameLess);
     for (const std::string& name : names)

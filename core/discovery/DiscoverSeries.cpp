@@ -242,10 +242,16 @@ DiscoveredSeries Describe(const std::string& folder, const FileGroup& group)
         series.names.push_back(file->name);
         series.headers.push_back(file->read);
     }
+    // Each file's place in the listing, found once: a run of thousands of files would otherwise
+    // search the listing for each of them.
+    std::unordered_map<const FoundFile*, int32_t> placeOf;
+    if (!group.volumes.empty())
+        for (size_t at = 0; at < sorted.size(); ++at)
+            placeOf.emplace(sorted[at], static_cast<int32_t>(at));
     for (const auto& volume : group.volumes) {
         std::vector<int32_t> indexes;
         for (const FoundFile* file : volume)
-            indexes.push_back(static_cast<int32_t>(std::find(sorted.begin(), sorted.end(), file) - sorted.begin()));
+            indexes.push_back(placeOf.at(file));
         std::sort(indexes.begin(), indexes.end());
         series.volumes.push_back(std::move(indexes));
     }
