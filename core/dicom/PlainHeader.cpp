@@ -60,6 +60,10 @@ struct PlainElement {
     DcmEVR vr = EVR_UNKNOWN;
     uint32_t length = 0;
     uint64_t value = 0;  // the offset of its value's first byte in the file
+    // A decimal string's values once read (PlainValues::Decimal): where they start among the
+    // values read, -1 until then, and how many there are.
+    int32_t decimals = -1;
+    uint32_t decimalCount = 0;
 };
 
 // The element headers of a file in Explicit VR Little Endian, read from the bytes held of it:
@@ -284,7 +288,7 @@ public:
 
     bool vouched() const { return vouched_; }
 
-    const PlainElement* Find(uint32_t tag) const
+    PlainElement* Find(uint32_t tag)
     {
         const auto found = From(tag);
         return found != elements_.end() && found->tag == tag ? &*found : nullptr;
@@ -316,7 +320,7 @@ public:
 
     std::optional<double> Decimal(const DcmTagKey& key, unsigned long pos) override
     {
-        const PlainElement* element = Find(TagOf(key));
+        PlainElement* element = Find(TagOf(key));
         if (element == nullptr || element->length == 0)
             return std::nullopt;
         if (element->vr == EVR_FD) {
@@ -328,16 +332,13 @@ public:
             std::memcpy(&value, bytes_ + element->value + uint64_t{pos} * 8, sizeof value);
             return value;
         }
-        std::string_view text;
-        std::string_view value;
         if (element->vr != EVR_DS)
             return Doubt(std::optional<double>());
-        if (!Text(*element, true, text) || !NthValue(text, pos, value))
+        if (element->decimals < 0)
+            ReadDecimals(*element);
+        if (pos >= element->decimalCount)
             return std::nullopt;
-        // The toolkit's own reading of a decimal, of the value without the blanks around it.
-        OFBool read = OFFalse;
-        const double number = OFStandard::atof(std::string(WithoutBlanks(value)).c_str(), &read);
-        return read ? std::optional<double>(number) : std::nullopt;
+        return decimals_[static_cast<size_t>(element->decimals) + pos];
     }
 
     bool Integer(const DcmTagKey& key, int32_t& value) override
@@ -397,7 +398,7 @@ public:
     }
 
     // Where the words of a 16-bit image lie, as LocateStoredWords finds them.
-    StoredWords Words(const SliceAttributes& slice) const
+    StoredWords Words(const SliceAttributes& slice)
     {
         StoredWords words;
         const int64_t count = int64_t{slice.columns} * int64_t{slice.rows};
@@ -411,8 +412,29 @@ public:
     }
 
 private:
+    // Every value of a decimal string, each read as the toolkit reads a decimal: the value
+    // without the blanks around it, by its own number reader. Read once for all the questions
+    // asked of the element.
+    void ReadDecimals(PlainElement& element)
+    {
+        element.decimals = static_cast<int32_t>(decimals_.size());
+        std::string_view text;
+        if (!Text(element, true, text))
+            return;
+        for (size_t start = 0;;) {
+            const size_t end = std::min(text.find('\\', start), text.size());
+            OFBool read = OFFalse;
+            const double number = OFStandard::atof(std::string(WithoutBlanks(text.substr(start, end - start))).c_str(), &read);
+            decimals_.push_back(read ? std::optional<double>(number) : std::nullopt);
+            ++element.decimalCount;
+            if (end == text.size())
+                return;
+            start = end + 1;
+        }
+    }
+
     // The first element at or after tag.
-    std::vector<PlainElement>::const_iterator From(uint32_t tag) const
+    std::vector<PlainElement>::iterator From(uint32_t tag)
     {
         return std::lower_bound(elements_.begin(), elements_.end(), tag,
                                 [](const PlainElement& element, uint32_t key) { return element.tag < key; });
@@ -460,6 +482,7 @@ private:
 
     const uint8_t* bytes_;
     std::vector<PlainElement> elements_;  // in ascending tag order
+    std::vector<std::optional<double>> decimals_;
     bool vouched_ = true;
 };
 

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -236,8 +237,10 @@ DiscoveredSeries Describe(const std::string& folder, const FileGroup& group)
     series.rows = first.imageRows;
     series.folder = folder;
     std::vector<const FoundFile*> sorted = files;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const FoundFile* a, const FoundFile* b) { return TreeNameLess(a->name, b->name); });
+    const auto nameLess = [](const FoundFile* a, const FoundFile* b) { return TreeNameLess(a->name, b->name); };
+    // A folder's files come listed in this order already: looking costs one comparison a file.
+    if (!std::is_sorted(sorted.begin(), sorted.end(), nameLess))
+        std::sort(sorted.begin(), sorted.end(), nameLess);
     for (const FoundFile* file : sorted) {
         series.names.push_back(file->name);
         series.headers.push_back(file->read);
@@ -260,20 +263,27 @@ DiscoveredSeries Describe(const std::string& folder, const FileGroup& group)
 
 // The images met so far, by SOP Instance UID and by file: the same image under a second name
 // (a copy, a link, a DICOMDIR naming it twice) is skipped with a line, so that it neither
-// doubles a slice nor makes positions repeat and split its series.
+// doubles a slice nor makes positions repeat and split its series. It keeps the names and
+// UIDs of the files it is shown by reference: they outlive it.
 class DuplicateImages {
 public:
+    explicit DuplicateImages(size_t files)
+    {
+        files_.reserve(files);
+        uids_.reserve(files);
+    }
+
     bool Repeats(const std::string& folder, const FoundFile& file)
     {
         const ImageHeader& header = file.header();
         const std::string* first = nullptr;
-        const auto byFile = files_.emplace(header.file, file.name);
+        const auto byFile = files_.emplace(header.file, &file.name);
         if (header.file.second != 0 && !byFile.second)
-            first = &byFile.first->second;
+            first = byFile.first->second;
         if (first == nullptr && !header.sopInstanceUid.empty()) {
-            const auto byUid = uids_.emplace(header.sopInstanceUid, file.name);
+            const auto byUid = uids_.emplace(header.sopInstanceUid, &file.name);
             if (!byUid.second)
-                first = &byUid.first->second;
+                first = byUid.first->second;
         }
         if (first != nullptr)
             DiagPrintf("skipped %s/%s: the same image as %s\n", folder.c_str(), file.name.c_str(), first->c_str());
@@ -281,8 +291,14 @@ public:
     }
 
 private:
-    std::map<std::pair<uint64_t, uint64_t>, std::string> files_;
-    std::unordered_map<std::string, std::string> uids_;
+    struct FileHash {
+        size_t operator()(const std::pair<uint64_t, uint64_t>& file) const
+        {
+            return std::hash<uint64_t>()(file.first * 0x9E3779B97F4A7C15ULL ^ file.second);
+        }
+    };
+    std::unordered_map<std::pair<uint64_t, uint64_t>, const std::string*, FileHash> files_;
+    std::unordered_map<std::string_view, const std::string*> uids_;
 };
 
 // Series Number as a number where it is one, for the catalog's order.
@@ -385,7 +401,7 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
     // Files without a Series Instance UID go together by folder.
     std::map<std::string, std::vector<const FoundFile*>> byUid;
     std::vector<std::string> uidOrder;
-    DuplicateImages duplicates;
+    DuplicateImages duplicates(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         if (files[i].header().kind != ImageFileKind::Image)
             continue;
