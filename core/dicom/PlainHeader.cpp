@@ -40,6 +40,7 @@ constexpr uint32_t kItemEnd = TagOf(0xFFFE, 0xE00D);
 constexpr uint32_t kSequenceEnd = TagOf(0xFFFE, 0xE0DD);
 constexpr uint32_t kUndefinedLength = 0xFFFFFFFF;
 constexpr int kDeepestSequence = 8;
+constexpr uint64_t kLongestPlainHeader = 1 << 20;
 constexpr uint64_t kPreambleAndPrefix = 132;
 constexpr std::string_view kExplicitLittleEndian = "1.2.840.10008.1.2.1";
 constexpr std::string_view kDirectoryStorage = "1.2.840.10008.1.3.10";
@@ -66,11 +67,14 @@ struct PlainElement {
     uint32_t decimalCount = 0;
 };
 
-// The element headers of a file in Explicit VR Little Endian, read from the bytes held of it:
-// false wherever they are not as plain as the file's description above says.
+// The element headers of a file in Explicit VR Little Endian, read from the first bytes of it:
+// false wherever they are not as plain as the file's description above says, or reach beyond
+// the bytes held (wanted then says how many it would take).
 class ElementWalk {
 public:
     ElementWalk(const uint8_t* bytes, uint64_t held) : bytes_(bytes), held_(held) {}
+
+    uint64_t wanted() const { return wanted_; }
 
     // The file meta header from its start: its transfer syntax and storage class, read as
     // UIDs, and where the dataset begins.
@@ -81,17 +85,15 @@ public:
         PlainElement length;
         uint64_t at = 0;
         if (!Header(kPreambleAndPrefix, held_, length, at) || length.tag != kGroupLength || length.vr != EVR_UL ||
-            length.length != 4 || at > held_)
+            length.length != 4 || !Fits(length.value, 4, held_) || !Fits(at, Long(bytes_ + length.value), held_))
             return false;
         const uint64_t end = at + Long(bytes_ + length.value);
-        if (end > held_)
-            return false;
         uint32_t previous = kGroupLength;
         while (at < end) {
             PlainElement element;
             uint64_t next = 0;
             if (!Header(at, end, element, next) || element.tag >> 16 != 0x0002 || element.tag <= previous ||
-                element.length == kUndefinedLength || next > end)
+                element.length == kUndefinedLength || !Fits(element.value, element.length, end))
                 return false;
             const std::string_view value(reinterpret_cast<const char*>(bytes_ + element.value), element.length);
             if (element.tag == kTransferSyntax)
@@ -122,7 +124,7 @@ public:
                 elements.push_back(element);
                 return true;
             }
-            if (element.vr == EVR_SQ ? !Sequence(element, 1, next) : next > held_)
+            if (element.vr == EVR_SQ ? !Sequence(element, 1, next) : !Fits(element.value, element.length, held_))
                 return false;
             elements.push_back(element);
             previous = element.tag;
@@ -132,11 +134,22 @@ public:
     }
 
 private:
+    // Whether count bytes from at lie before end; noted as wanted when end is the end of the
+    // bytes held.
+    bool Fits(uint64_t at, uint64_t count, uint64_t end) const
+    {
+        if (at <= end && end - at >= count)
+            return true;
+        if (end == held_)
+            wanted_ = std::max(wanted_, at + count);
+        return false;
+    }
+
     // The header of the element at offset at, before end: next is where its value ends (or,
     // undefined in length, where its items begin).
     bool Header(uint64_t at, uint64_t end, PlainElement& element, uint64_t& next) const
     {
-        if (at > end || end - at < 8)
+        if (!Fits(at, 8, end))
             return false;
         const uint8_t* header = bytes_ + at;
         element.tag = TagOf(Word(header), Word(header + 2));
@@ -145,7 +158,7 @@ private:
             return false;
         element.vr = stated.vr;
         if (stated.extendedLength) {
-            if (end - at < 12 || header[6] != 0 || header[7] != 0)
+            if (!Fits(at, 12, end) || header[6] != 0 || header[7] != 0)
                 return false;
             element.length = Long(header + 8);
             element.value = at + 12;
@@ -166,12 +179,12 @@ private:
     bool Sequence(const PlainElement& sequence, int depth, uint64_t& next) const
     {
         const bool delimited = sequence.length == kUndefinedLength;
-        const uint64_t end = delimited ? held_ : sequence.value + sequence.length;
-        if (depth > kDeepestSequence || end > held_)
+        if (depth > kDeepestSequence || (!delimited && !Fits(sequence.value, sequence.length, held_)))
             return false;
+        const uint64_t end = delimited ? held_ : sequence.value + sequence.length;
         uint64_t at = sequence.value;
         while (delimited || at < end) {
-            if (end - at < 8)
+            if (!Fits(at, 8, end))
                 return false;
             const uint32_t tag = TagOf(Word(bytes_ + at), Word(bytes_ + at + 2));
             const uint32_t length = Long(bytes_ + at + 4);
@@ -181,7 +194,7 @@ private:
                 return length == 0;
             }
             const bool itemDelimited = length == kUndefinedLength;
-            if (tag != kItem || (!itemDelimited && length > end - at) ||
+            if (tag != kItem || (!itemDelimited && !Fits(at, length, end)) ||
                 !Item(at, itemDelimited ? end : at + length, itemDelimited, depth, at))
                 return false;
         }
@@ -195,7 +208,7 @@ private:
     {
         uint32_t previous = 0;
         while (delimited || at < end) {
-            if (end - at < 8)
+            if (!Fits(at, 8, end))
                 return false;
             if (delimited && TagOf(Word(bytes_ + at), Word(bytes_ + at + 2)) == kItemEnd) {
                 next = at + 8;
@@ -204,7 +217,7 @@ private:
             PlainElement element;
             uint64_t after = 0;
             if (!Header(at, end, element, after) || element.tag >> 16 == 0xFFFE || element.tag <= previous ||
-                (element.vr == EVR_SQ ? !Sequence(element, depth + 1, after) : after > end))
+                (element.vr == EVR_SQ ? !Sequence(element, depth + 1, after) : !Fits(element.value, element.length, end)))
                 return false;
             previous = element.tag;
             at = after;
@@ -215,6 +228,7 @@ private:
 
     const uint8_t* bytes_;
     uint64_t held_;
+    mutable uint64_t wanted_ = 0;
 };
 
 // A UID as the toolkit compares it: its value without the NUL that pads it to an even length.
@@ -383,18 +397,27 @@ public:
         return Find(TagOf(sequence)) != nullptr ? Doubt(nullptr) : nullptr;
     }
 
-    std::vector<uint8_t> PrivateBytes(uint16_t group, const std::string& creator, uint16_t) override
+    std::vector<uint8_t> PrivateBytes(uint16_t group, const std::string& creator, uint16_t offset) override
     {
-        // A block reserved for the creator is read by the toolkit; the file is plain without one.
-        for (auto element = From(TagOf(group, 0x10)); element != elements_.end() && element->tag <= TagOf(group, 0xFF); ++element) {
+        // The first block reserved for the creator, as PrivateElement finds it.
+        uint16_t block = 0;
+        for (auto element = From(TagOf(group, 0x10)); element != elements_.end() && element->tag <= TagOf(group, 0xFF);
+             ++element) {
             std::string_view name;
             if (!Text(*element, false, name))
                 return {};
             NthValue(name, 0, name);
-            if (name == creator)
-                return Doubt(std::vector<uint8_t>());
+            if (name == creator) {
+                block = static_cast<uint16_t>(element->tag & 0xFF);
+                break;
+            }
         }
-        return {};
+        const PlainElement* element = block == 0 ? nullptr : Find(TagOf(group, static_cast<uint16_t>(block << 8 | offset)));
+        // The bytes as stored (StoredBytes): this file's OW words are in its own little-endian order.
+        if (element == nullptr || (element->vr != EVR_OB && element->vr != EVR_OW && element->vr != EVR_UN))
+            return {};
+        const uint8_t* value = bytes_ + element->value;
+        return std::vector<uint8_t>(value, value + element->length);
     }
 
     // Where the words of a 16-bit image lie, as LocateStoredWords finds them.
@@ -486,25 +509,47 @@ private:
     bool vouched_ = true;
 };
 
-// The file's top-level elements, when it is as plain as its description above says.
-bool ReadPlainElements(const PositionedFile& file, std::vector<PlainElement>& elements)
+// The file's top-level elements, when it is as plain as its description above says, read from
+// bytes: the bytes held since the file was opened, or more of them read into more where its
+// header is longer (a Siemens file's CSA headers take some 100 KiB).
+bool ReadPlainElements(const PositionedFile& file, const uint8_t*& bytes, std::vector<uint8_t>& more,
+                       std::vector<PlainElement>& elements)
 {
-    const ElementWalk walk(file.head(), file.headBytes());
-    elements.reserve(64);
-    std::string_view syntax;
-    std::string_view storageClass;
-    uint64_t dataset = 0;
-    return walk.MetaHeader(syntax, storageClass, dataset) && SameUid(syntax, kExplicitLittleEndian) &&
-           !SameUid(storageClass, kDirectoryStorage) && walk.Dataset(dataset, file.size(), elements);
+    bytes = file.head();
+    uint64_t held = file.headBytes();
+    for (;;) {
+        const ElementWalk walk(bytes, held);
+        std::string_view syntax;
+        std::string_view storageClass;
+        uint64_t dataset = 0;
+        elements.clear();
+        elements.reserve(64);
+        if (!walk.MetaHeader(syntax, storageClass, dataset))
+            return false;
+        if (!SameUid(syntax, kExplicitLittleEndian) || SameUid(storageClass, kDirectoryStorage))
+            return false;
+        if (walk.Dataset(dataset, file.size(), elements))
+            return true;
+        if (walk.wanted() <= held || held >= std::min(file.size(), kLongestPlainHeader))
+            return false;
+        const uint64_t wanted = std::min({file.size(), kLongestPlainHeader, std::max(walk.wanted(), held * 8)});
+        more.resize(wanted);
+        if (file.Read(more.data(), wanted, 0) != wanted)
+            return false;
+        bytes = more.data();
+        held = wanted;
+    }
 }
 }  // namespace
 
 std::optional<ImageHeader> ReadPlainImageHeader(const std::shared_ptr<const PositionedFile>& file, KeepFile keep)
 {
+    const uint8_t* bytes = nullptr;
+    std::vector<uint8_t> more;
     std::vector<PlainElement> elements;
-    if (!file->status().good() || !file->regular() || !ReadPlainElements(*file, elements))
+    if (!file->status().good() || !file->regular() || !ReadPlainElements(*file, bytes, more, elements))
         return std::nullopt;
-    PlainValues values(file->head(), std::move(elements));
+    PlainValues values(bytes, std::move(elements));
     ImageHeader header;
     // The text of a file read plainly is what reading it with the toolkit would say, at the
     // same steps; it is dropped with the record when the file is not vouched for.

@@ -15,8 +15,9 @@ class PositionedFile;
 //     Endian, and no directory;
 //   - elements in ascending order, each with a standard VR and an even, defined length, or a
 //     sequence of well-formed items no more than 8 levels deep; Pixel Data (OB or OW) last,
-//     ending the file; all before it within the bytes read when the file was opened;
-//   - one image (no frames, no mosaic), no diffusion sequence, no Siemens CSA header;
+//     ending the file; all before it within the first MiB (the bytes read when the file was
+//     opened, else as many more as the header takes);
+//   - one image (no frames, no mosaic), no diffusion sequence;
 //   - every value it is asked for in a form that leaves no doubt how the toolkit reads it (text
 //     of a text VR without blanks around its values, integers of an integer VR, decimals in
 //     DS or FD).

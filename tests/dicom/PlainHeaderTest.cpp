@@ -3,6 +3,7 @@
 // written here, on each of them with values and bytes changed, and on the real files in
 // Debian's pydicom, nibabel and heudiconv packages.
 #include "DicomSliceWriter.h"
+#include "SiemensCsaWriter.h"
 #include "tests/support/TempFolder.h"
 
 #include "dicom/PlainHeader.h"
@@ -13,6 +14,7 @@
 #include <dcmtk/dcmdata/dcfilefo.h>
 #include <dcmtk/dcmdata/dcitem.h>
 #include <dcmtk/dcmdata/dcsequen.h>
+#include <dcmtk/dcmdata/dcvrobow.h>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,34 @@ void AddReferencedImage(const std::string& path)
     ASSERT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
 }
 
+// Adds Siemens' CSA image and series headers, the series one's protocol long enough to take
+// the header past the bytes first read of a file, and takes the standard echo time away.
+void AddSiemensHeaders(const std::string& path)
+{
+    DcmFileFormat file;
+    ASSERT_TRUE(file.loadFile(path.c_str()).good());
+    DcmDataset& dataset = *file.getDataset();
+    dataset.findAndDeleteElement(DCM_EchoTime);
+    ASSERT_TRUE(dataset.putAndInsertString(DcmTag(0x0029, 0x0010, EVR_LO), "SIEMENS CSA HEADER").good());
+    const std::vector<uint8_t> image = WriteSiemensCsaHeader({
+        {"B_value", "IS", 1, {"1000"}},
+        {"DiffusionGradientDirection", "FD", 3, {"0.6", "0.8", "0"}},
+        {"PhaseEncodingDirectionPositive", "IS", 1, {"1"}},
+        {"BandwidthPerPixelPhaseEncode", "FD", 1, {"21.5"}},
+    });
+    std::string protocol = "### ASCCONV BEGIN ###\nalTE[0] = 2500\nalTR[0] = 2000000\n";
+    for (int i = 0; i < 2000; ++i)
+        protocol += "sKSpace.lBaseResolution" + std::to_string(i) + " = 256\n";
+    protocol += "### ASCCONV END ###\n";
+    const std::vector<uint8_t> series = WriteSiemensCsaHeader({{"MrPhoenixProtocol", "UN", 1, {protocol}}});
+    for (const auto& [element, bytes] : {std::pair{0x1010, &image}, std::pair{0x1020, &series}}) {
+        auto* blob = new DcmOtherByteOtherWord(DcmTag(0x0029, static_cast<Uint16>(element), EVR_OB));
+        ASSERT_TRUE(blob->putUint8Array(bytes->data(), static_cast<unsigned long>(bytes->size())).good());
+        ASSERT_TRUE(dataset.insert(blob, true).good());
+    }
+    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
+}
+
 // The same file with the attribute key's value written as text (through its dictionary VR).
 bool RewriteValue(const std::string& from, const std::string& to, const DcmTagKey& key, const std::string& text)
 {
@@ -213,16 +243,18 @@ TEST(PlainHeader, VouchesForPlainFilesAndRefusesTheOthers)
         const char* name;
         DicomEncoding encoding;
         bool sequence;
+        bool siemens;
         bool vouched;
     };
     const Case cases[] = {
-        {"explicit little endian", DicomEncoding::ExplicitLittle, false, true},
-        {"with a sequence", DicomEncoding::ExplicitLittle, true, true},
-        {"implicit VR", DicomEncoding::ImplicitLittle, false, false},
-        {"big endian", DicomEncoding::ExplicitBig, false, false},
-        {"no meta header", DicomEncoding::NoMetaHeader, false, false},
-        {"deflated", DicomEncoding::DeflatedLittle, false, false},
-        {"RLE", DicomEncoding::RleLossless, false, false},
+        {"explicit little endian", DicomEncoding::ExplicitLittle, false, false, true},
+        {"with a sequence", DicomEncoding::ExplicitLittle, true, false, true},
+        {"with Siemens' headers past the first bytes read", DicomEncoding::ExplicitLittle, false, true, true},
+        {"implicit VR", DicomEncoding::ImplicitLittle, false, false, false},
+        {"big endian", DicomEncoding::ExplicitBig, false, false, false},
+        {"no meta header", DicomEncoding::NoMetaHeader, false, false, false},
+        {"deflated", DicomEncoding::DeflatedLittle, false, false, false},
+        {"RLE", DicomEncoding::RleLossless, false, false, false},
     };
     for (const Case& c : cases) {
         DicomSliceFields fields = RichSlice();
@@ -231,6 +263,8 @@ TEST(PlainHeader, VouchesForPlainFilesAndRefusesTheOthers)
         ASSERT_TRUE(WriteDicomSlice(path, fields).ok()) << c.name;
         if (c.sequence)
             AddReferencedImage(path);
+        if (c.siemens)
+            AddSiemensHeaders(path);
         EXPECT_EQ(VouchedAlike(path), c.vouched) << c.name;
     }
 }
@@ -272,23 +306,31 @@ TEST(PlainHeader, ChangedBytesNeverMakeItDisagree)
     const std::string rich = folder.path() + "/rich.dcm";
     ASSERT_TRUE(WriteDicomSlice(rich, RichSlice()).ok());
     AddReferencedImage(rich);
-    const std::vector<char> original = Bytes(rich);
+    const std::string siemens = folder.path() + "/siemens.dcm";
+    ASSERT_TRUE(WriteDicomSlice(siemens, RichSlice()).ok());
+    AddSiemensHeaders(siemens);
     std::mt19937 random(20270104);
     const std::string path = folder.path() + "/mutant.dcm";
-    int vouched = 0;
-    for (int mutant = 0; mutant < 3000; ++mutant) {
-        std::vector<char> bytes = original;
-        const int changes = 1 + static_cast<int>(random() % 3);
-        for (int i = 0; i < changes; ++i) {
-            const size_t at = 128 + random() % (bytes.size() - 128);
-            const char kinds[] = {0, 1, ' ', '\\', '\0', '.', 'e', '-', static_cast<char>(0xFF)};
-            bytes[at] = random() % 2 == 0 ? static_cast<char>(random()) : kinds[random() % sizeof kinds];
+    for (const std::string& base : {rich, siemens}) {
+        const std::vector<char> original = Bytes(base);
+        // Where the changes go: anywhere after the preamble, or in the first 2 KiB, where the
+        // attributes the record reads lie.
+        const size_t span = std::min<size_t>(original.size() - 128, 2048);
+        int vouched = 0;
+        for (int mutant = 0; mutant < 2000; ++mutant) {
+            std::vector<char> bytes = original;
+            const int changes = 1 + static_cast<int>(random() % 3);
+            for (int i = 0; i < changes; ++i) {
+                const size_t at = 128 + random() % (mutant % 2 == 0 ? bytes.size() - 128 : span);
+                const char kinds[] = {0, 1, ' ', '\\', '\0', '.', 'e', '-', static_cast<char>(0xFF)};
+                bytes[at] = random() % 2 == 0 ? static_cast<char>(random()) : kinds[random() % sizeof kinds];
+            }
+            WriteBytes(path, bytes);
+            SCOPED_TRACE(base + ", mutant " + std::to_string(mutant));
+            vouched += VouchedAlike(path) ? 1 : 0;
         }
-        WriteBytes(path, bytes);
-        SCOPED_TRACE("mutant " + std::to_string(mutant));
-        vouched += VouchedAlike(path) ? 1 : 0;
+        EXPECT_GT(vouched, 0) << base;
     }
-    EXPECT_GT(vouched, 0);
 }
 
 TEST(PlainHeader, RealFilesInDebianReadAlike)
