@@ -217,7 +217,8 @@ private:
             PlainElement element;
             uint64_t after = 0;
             if (!Header(at, end, element, after) || element.tag >> 16 == 0xFFFE || element.tag <= previous ||
-                (element.vr == EVR_SQ ? !Sequence(element, depth + 1, after) : !Fits(element.value, element.length, end)))
+                (element.vr == EVR_SQ ? !Sequence(element, depth + 1, after)
+                                      : !Fits(element.value, element.length, end)))
                 return false;
             previous = element.tag;
             at = after;
@@ -242,11 +243,21 @@ bool SameUid(std::string_view value, std::string_view uid)
 bool IsTextVR(DcmEVR vr)
 {
     switch (vr) {
-    case EVR_AE: case EVR_AS: case EVR_CS: case EVR_DA: case EVR_DS: case EVR_DT:
-    case EVR_IS: case EVR_LO: case EVR_PN: case EVR_SH: case EVR_TM: case EVR_UI:
-        return true;
-    default:
-        return false;
+        case EVR_AE:
+        case EVR_AS:
+        case EVR_CS:
+        case EVR_DA:
+        case EVR_DS:
+        case EVR_DT:
+        case EVR_IS:
+        case EVR_LO:
+        case EVR_PN:
+        case EVR_SH:
+        case EVR_TM:
+        case EVR_UI:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -362,33 +373,33 @@ public:
             return false;
         const uint8_t* bytes = bytes_ + element->value;
         switch (element->vr) {
-        case EVR_US:
-            value = Word(bytes);
-            return true;
-        case EVR_SS:
-            value = static_cast<int16_t>(Word(bytes));
-            return true;
-        case EVR_UL:
-        case EVR_SL:
-            if (element->length % 4 != 0)
+            case EVR_US:
+                value = Word(bytes);
+                return true;
+            case EVR_SS:
+                value = static_cast<int16_t>(Word(bytes));
+                return true;
+            case EVR_UL:
+            case EVR_SL:
+                if (element->length % 4 != 0)
+                    return Doubt(false);
+                value = static_cast<int32_t>(Long(bytes));  // bit for bit, as the toolkit's reader
+                return true;
+            case EVR_IS: {
+                std::string_view text;
+                std::string_view first;
+                int32_t read = 0;
+                if (!Text(*element, false, text) || !NthValue(text, 0, first) || !PlainInteger(first, read))
+                    return Doubt(false);
+                value = read;
+                return true;
+            }
+            case EVR_CS:
+                // A code ("00", "01") is no integer of any VR, which the loader has always said.
+                DiagPrintf("%s is not integer value", DcmTag(key).getTagName());
+                return false;
+            default:
                 return Doubt(false);
-            value = static_cast<int32_t>(Long(bytes));  // bit for bit, as the toolkit's reader
-            return true;
-        case EVR_IS: {
-            std::string_view text;
-            std::string_view first;
-            int32_t read = 0;
-            if (!Text(*element, false, text) || !NthValue(text, 0, first) || !PlainInteger(first, read))
-                return Doubt(false);
-            value = read;
-            return true;
-        }
-        case EVR_CS:
-            // A code ("00", "01") is no integer of any VR, which the loader has always said.
-            DiagPrintf("%s is not integer value", DcmTag(key).getTagName());
-            return false;
-        default:
-            return Doubt(false);
         }
     }
 
@@ -412,7 +423,8 @@ public:
                 break;
             }
         }
-        const PlainElement* element = block == 0 ? nullptr : Find(TagOf(group, static_cast<uint16_t>(block << 8 | offset)));
+        const PlainElement* element =
+            block == 0 ? nullptr : Find(TagOf(group, static_cast<uint16_t>(block << 8 | offset)));
         // The bytes as stored (StoredBytes): this file's OW words are in its own little-endian order.
         if (element == nullptr || (element->vr != EVR_OB && element->vr != EVR_OW && element->vr != EVR_UN))
             return {};
@@ -447,7 +459,8 @@ private:
         for (size_t start = 0;;) {
             const size_t end = std::min(text.find('\\', start), text.size());
             OFBool read = OFFalse;
-            const double number = OFStandard::atof(std::string(WithoutBlanks(text.substr(start, end - start))).c_str(), &read);
+            const double number =
+                OFStandard::atof(std::string(WithoutBlanks(text.substr(start, end - start))).c_str(), &read);
             decimals_.push_back(read ? std::optional<double>(number) : std::nullopt);
             ++element.decimalCount;
             if (end == text.size())

@@ -32,8 +32,7 @@ DcmElement* PrivateElement(DcmItem& item, uint16_t group, const std::string& cre
             block = tag.getElement();
     }
     DcmElement* element = nullptr;
-    if (block == 0 ||
-        item.findAndGetElement(DcmTagKey(group, static_cast<Uint16>(block << 8 | offset)), element).bad())
+    if (block == 0 || item.findAndGetElement(DcmTagKey(group, static_cast<Uint16>(block << 8 | offset)), element).bad())
         return nullptr;
     return element;
 }

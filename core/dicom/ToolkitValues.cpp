@@ -6,9 +6,13 @@
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcitem.h>
 
-ToolkitValues::ToolkitValues(DcmItem& item, E_ByteOrder order) : item_(item), order_(order) {}
+ToolkitValues::ToolkitValues(DcmItem& item, E_ByteOrder order) : item_(item), order_(order)
+{
+}
 
-ToolkitValues::ToolkitValues(DcmDataset& dataset) : ToolkitValues(dataset, StoredByteOrder(dataset)) {}
+ToolkitValues::ToolkitValues(DcmDataset& dataset) : ToolkitValues(dataset, StoredByteOrder(dataset))
+{
+}
 
 std::string ToolkitValues::AllValues(const DcmTagKey& key)
 {

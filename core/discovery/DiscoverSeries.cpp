@@ -19,8 +19,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <tuple>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 

@@ -85,8 +85,8 @@ std::string Describe(const ImageHeader& h)
         << "\ncompressed " << h.compressed << " opened " << (h.opened != nullptr) << '\n';
     const AcquisitionFields& q = h.acquisition;
     out << "acquisition " << q.manufacturer << '|' << q.modelName << '|' << q.protocolName << '|' << q.acquisitionTime
-        << '|' << q.scanningSequence << '|' << q.sequenceName << '|' << q.phaseEncodingAxis << '|' << q.patientId
-        << '|' << q.patientBirthDate << "\ntypes";
+        << '|' << q.scanningSequence << '|' << q.sequenceName << '|' << q.phaseEncodingAxis << '|' << q.patientId << '|'
+        << q.patientBirthDate << "\ntypes";
     for (const std::string& type : q.imageType)
         out << " [" << type << ']';
     out << "\nseries number ";
@@ -232,7 +232,8 @@ std::vector<char> Bytes(const std::string& path)
 
 void WriteBytes(const std::string& path, const std::vector<char>& bytes)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 }  // namespace
 
@@ -276,17 +277,42 @@ TEST(PlainHeader, ReadsEveryValueAsTheToolkitDoes)
     ASSERT_TRUE(WriteDicomSlice(rich, RichSlice()).ok());
     AddReferencedImage(rich);
     ASSERT_TRUE(VouchedAlike(rich));
-    const DcmTagKey keys[] = {DCM_RescaleSlope,   DCM_RescaleIntercept,  DCM_WindowCenter,
-                              DCM_PixelSpacing,   DCM_ImagePositionPatient, DCM_ImageOrientationPatient,
-                              DCM_SliceThickness, DCM_EchoNumbers,       DCM_SeriesNumber,
-                              DCM_NumberOfFrames, DCM_Modality,          DCM_ImageType,
-                              DCM_SeriesDescription, DCM_PatientName,    DCM_SeriesInstanceUID,
-                              DCM_SpecificCharacterSet, DCM_EchoTime,    DCM_DiffusionBValue,
-                              DCM_DiffusionGradientOrientation, DCM_LossyImageCompression, DCM_Rows};
-    const char* const texts[] = {"",      " ",      "1.5",     " 1.5",   "1.5 ",     "+1.5",   "1e2",  "1,5",
-                                 "nan",   "inf",    "-0",      "1\\2",   "\\",       "1\\",    "abc",  "12345678901",
-                                 "0x10",  "1.5\\ 2", "\xff",   "a\x01b", "  A",      "A  B",   "MOSAIC", "-2147483648",
-                                 "4\\5\\6", "1\\0\\0\\0\\1\\0", "ISO_IR 192", "\\ISO 2022 IR 87", "1.2.3\\4.5", "01"};
+    const DcmTagKey keys[] = {DCM_RescaleSlope,
+                              DCM_RescaleIntercept,
+                              DCM_WindowCenter,
+                              DCM_PixelSpacing,
+                              DCM_ImagePositionPatient,
+                              DCM_ImageOrientationPatient,
+                              DCM_SliceThickness,
+                              DCM_EchoNumbers,
+                              DCM_SeriesNumber,
+                              DCM_NumberOfFrames,
+                              DCM_Modality,
+                              DCM_ImageType,
+                              DCM_SeriesDescription,
+                              DCM_PatientName,
+                              DCM_SeriesInstanceUID,
+                              DCM_SpecificCharacterSet,
+                              DCM_EchoTime,
+                              DCM_DiffusionBValue,
+                              DCM_DiffusionGradientOrientation,
+                              DCM_LossyImageCompression,
+                              DCM_Rows};
+    const char* const texts[] = {"",           " ",
+                                 "1.5",        " 1.5",
+                                 "1.5 ",       "+1.5",
+                                 "1e2",        "1,5",
+                                 "nan",        "inf",
+                                 "-0",         "1\\2",
+                                 "\\",         "1\\",
+                                 "abc",        "12345678901",
+                                 "0x10",       "1.5\\ 2",
+                                 "\xff",       "a\x01b",
+                                 "  A",        "A  B",
+                                 "MOSAIC",     "-2147483648",
+                                 "4\\5\\6",    "1\\0\\0\\0\\1\\0",
+                                 "ISO_IR 192", "\\ISO 2022 IR 87",
+                                 "1.2.3\\4.5", "01"};
     int vouched = 0;
     for (const DcmTagKey& key : keys) {
         for (const char* text : texts) {
