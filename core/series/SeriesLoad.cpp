@@ -5,6 +5,7 @@
 #include "dicom/ImageHeader.h"
 #include "dicom/ImagesHeld.h"
 #include "dicom/KeptOpen.h"
+#include "dicom/LocateStoredWords.h"
 #include "dicom/PositionedFileStream.h"
 #include "dicom/SliceFingerprint.h"
 #include "dicom/TDicomSlice.h"
@@ -138,7 +139,7 @@ private:
     Status ReadFiles(int32_t count, Destination& destination, bool counted = true);
     void ReadFile(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome);
     bool Refuses(const TDicomSlice& file, const ImageHeader& header) const;
-    bool ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const;
+    bool ReadWordsInPlace(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome);
     Status ReadSlices();
     Status TakeRunPlace(SliceTable& table, RunPlace& run, int32_t count, int64_t values) const;
     void NoteHeaders() const;
@@ -160,6 +161,7 @@ private:
     std::vector<ImageRef> images_;  // the series' images in name order (ImagesOf)
     std::vector<int32_t> order_;    // the load's slice k is the image images_[order_[k]]
     std::vector<SeriesImageReader> readers_;  // one per worker of ReadFiles
+    std::vector<std::vector<uint16_t>> words_;  // one per worker of ReadFiles: the words it reads in place
     int32_t refused_ = -1;  // FirstFileOfAnotherSize
     double pitchZ_ = 0.0;
     ValueRange range_;
@@ -180,7 +182,7 @@ Status SeriesLoad::ReadHeaders()
     std::atomic<bool> outOfMemory{false};
     ReserveKeptFiles();
     RunInOrder(
-        static_cast<int32_t>(names_.size()), options_.workers,
+        static_cast<int32_t>(names_.size()), HeaderReaders(options_.workers),
         [&](int32_t, int32_t file) {
             if (progress_.Cancelled() || outOfMemory.load())
                 return;
@@ -359,7 +361,7 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
     }
     ConsoleCapture capture;
     try {
-        if (scan_ != nullptr && ReadWordsInPlace(slice, outcome))
+        if (ReadWordsInPlace(worker, slice, destination, outcome))
             return;
         // Looked at before it is read: a change after this shows when the scan's file is read again.
         if (scan_ != nullptr)
@@ -393,12 +395,12 @@ void SeriesLoad::ReadFile(int32_t worker, int32_t slice, Destination& destinatio
     outcome.text = capture.Take();
 }
 
-// For a scan, a file whose header pass found the words it keeps as they are, unchanged since:
-// the words read in place, their range widened as ReadPixels would and their checksum noted,
-// without converting them or opening the file with the toolkit again; the text is what
-// opening it and reading its attributes said. False when the file is not so (the toolkit
-// then reads it).
-bool SeriesLoad::ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const
+// A file whose header pass found the words it keeps as they are, unchanged since, is read in
+// place without opening it with the toolkit again: for a scan its words are kept as they are,
+// their range widened as ReadPixels would and their checksum noted; for a load they are
+// converted as ReadPixels converts them. The text is what opening it and reading its
+// attributes said. False when the file is not so (the toolkit then reads it).
+bool SeriesLoad::ReadWordsInPlace(int32_t worker, int32_t slice, Destination& destination, FileOutcome& outcome)
 {
     const ImageHeader& header = HeaderOf(slice);
     if (header.words.offset < 0 || OneImageFile())
@@ -409,16 +411,29 @@ bool SeriesLoad::ReadWordsInPlace(int32_t slice, FileOutcome& outcome) const
         file->modified() != header.fingerprint.modified)
         return false;
     const int64_t count = int64_t{volume_.width} * int64_t{volume_.height};
-    const KeptWords kept = ReadKeptWords(*file, header.words, count);
-    if (!kept.words)
-        return false;
-    WidenByWords(kept.words.get(), count, header.words.isSigned, outcome.range);
-    outcome.fingerprint = header.fingerprint;
-    outcome.fingerprint.checksum = kept.checksum;
-    outcome.words = header.words;
+    if (scan_ != nullptr) {
+        const KeptWords kept = ReadKeptWords(*file, header.words, count);
+        if (!kept.words)
+            return false;
+        WidenByWords(kept.words.get(), count, header.words.isSigned, outcome.range);
+        outcome.fingerprint = header.fingerprint;
+        outcome.fingerprint.checksum = kept.checksum;
+        outcome.words = header.words;
+        outcome.read = true;
+    } else {
+        std::vector<uint16_t>& words = words_[static_cast<size_t>(worker)];
+        words.resize(static_cast<size_t>(count));
+        if (!ReadStoredWords(*file, header.words, count, words.data()))
+            return false;
+        if (float* values = destination.For(worker, slice)) {
+            ConvertWords(words.data(), count, header.words.isSigned, values, &outcome.range);
+            outcome.read = true;
+        } else {
+            outcome.outOfMemory = true;
+        }
+    }
     outcome.attributes = header.attributes;
     outcome.text = header.openingText + header.attributesText;
-    outcome.read = true;
     return true;
 }
 
@@ -449,6 +464,7 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool count
     readers_.clear();
     for (int32_t worker = 0; worker < workers; ++worker)
         readers_.emplace_back(files_);
+    words_.assign(static_cast<size_t>(workers), {});
     Status ended;
     RunInOrder(
         count, workers,
@@ -494,6 +510,7 @@ Status SeriesLoad::ReadFiles(int32_t count, Destination& destination, bool count
             return true;
         });
     readers_.clear();
+    words_.clear();
     return ended;
 }
 
