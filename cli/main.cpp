@@ -2,12 +2,14 @@
 #include "SignalCleanup.h"
 #include "toolkit/LoadDataDictionary.h"
 #include "toolkit/RegisterDecoders.h"
+#include "work/WorkerHeap.h"
 
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    PrepareHeapForWorkers();
     LoadDataDictionary();
     RegisterDecoders();
     RemoveTemporariesOnSignals();

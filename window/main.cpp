@@ -3,9 +3,11 @@
 #include "CQuarnelApp.h"
 #include "toolkit/LoadDataDictionary.h"
 #include "toolkit/RegisterDecoders.h"
+#include "work/WorkerHeap.h"
 
 int main(int argc, char** argv)
 {
+    PrepareHeapForWorkers();
     LoadDataDictionary();
     RegisterDecoders();
     CQuarnelApp application;

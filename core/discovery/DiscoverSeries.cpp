@@ -25,9 +25,6 @@
 #include <utility>
 
 namespace {
-// DCMTK's reader takes process-wide locks for every element it reads: headers read on more
-// threads than this wait on each other, taking more time of the cores and none off the listing.
-constexpr int32_t kMostHeaderReaders = 6;
 struct FoundFile {
     std::string name;  // relative to the catalog's folder
     std::shared_ptr<const ImageHeader> read;
@@ -390,7 +387,7 @@ SeriesCatalog DiscoverSeries(const std::string& path, int32_t workers, const Hea
     if (keep == KeepFile::Open)
         ReserveKeptFiles();
     RunInOrder(
-        static_cast<int32_t>(names.size()), workers > 0 ? workers : std::min(CoreCount(), kMostHeaderReaders),
+        static_cast<int32_t>(names.size()), HeaderReaders(workers),
         [&](int32_t, int32_t i) {
             FoundFile& file = files[static_cast<size_t>(i)];
             if (!file.read)

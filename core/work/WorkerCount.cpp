@@ -1,5 +1,7 @@
 #include "work/WorkerCount.h"
 
+#include <algorithm>
+
 #include <sched.h>
 
 #include <thread>
@@ -22,4 +24,10 @@ int32_t WorkerCount(int32_t count, int32_t workers)
     if (workers > count)
         workers = count;
     return workers > 1 ? workers : 1;
+}
+
+int32_t HeaderReaders(int32_t workers)
+{
+    constexpr int32_t kMostHeaderReaders = 6;
+    return workers > 0 ? workers : std::min(CoreCount(), kMostHeaderReaders);
 }

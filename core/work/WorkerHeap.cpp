@@ -1,0 +1,9 @@
+#include "work/WorkerHeap.h"
+
+#include <malloc.h>
+
+void PrepareHeapForWorkers()
+{
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
