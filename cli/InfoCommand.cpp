@@ -3,7 +3,7 @@
 #include "CliLoad.h"
 #include "CliOptions.h"
 #include "InfoLines.h"
-#include "volume/TVolume.h"
+#include "series/SeriesScan.h"
 
 #include <cstdio>
 
@@ -17,10 +17,12 @@ InfoCommand::InfoCommand()
 
 CommandEnd InfoCommand::Run()
 {
-    TVolume volume;
-    if (const std::optional<CommandEnd> failed = LoadForCli(volume, series_))
+    // Read through rather than held: what info prints needs no values kept, and the memory of
+    // a volume of floats cost more to have than its files to read.
+    SeriesScan scan;
+    if (const std::optional<CommandEnd> failed = ScanForCli(scan, series_))
         return *failed;
-    const InfoLines lines = DescribeVolume(volume);
+    const InfoLines lines = DescribeSeries(scan.geometry, scan.range, scan.attributes);
     for (const std::string& warning : lines.warnings)
         std::fputs(warning.c_str(), stderr);
     std::fputs(lines.json.c_str(), stdout);

@@ -32,19 +32,18 @@ std::string JsonArray(const std::string& field, const double* values, int count,
 }
 }  // namespace
 
-InfoLines DescribeVolume(const TVolume& volume)
+InfoLines DescribeSeries(const VolumeGeometry& geometry, const ValueRange& range, const SeriesAttributes& attributes)
 {
     // One step at a time: the warnings come in the order of the fields.
     InfoLines lines;
     std::string& json = lines.json;
-    json = "{\"width\":" + std::to_string(volume.width) + ",\"height\":" + std::to_string(volume.height) +
-           ",\"depth\":" + std::to_string(volume.depth);
-    json += ",\"pitch\":[" + JsonNumber("pitch[0]", volume.pitchX, lines.warnings);
-    json += "," + JsonNumber("pitch[1]", volume.pitchY, lines.warnings);
-    json += "," + JsonNumber("pitch[2]", volume.pitchZ, lines.warnings);
-    json += "],\"min\":" + JsonNumber("min", volume.minValue, lines.warnings);
-    json += ",\"max\":" + JsonNumber("max", volume.maxValue, lines.warnings);
-    const SeriesAttributes& attributes = volume.attributes;
+    json = "{\"width\":" + std::to_string(geometry.counts.x) + ",\"height\":" + std::to_string(geometry.counts.y) +
+           ",\"depth\":" + std::to_string(geometry.counts.z);
+    json += ",\"pitch\":[" + JsonNumber("pitch[0]", geometry.pitches.x, lines.warnings);
+    json += "," + JsonNumber("pitch[1]", geometry.pitches.y, lines.warnings);
+    json += "," + JsonNumber("pitch[2]", geometry.pitches.z, lines.warnings);
+    json += "],\"min\":" + JsonNumber("min", range.lowest, lines.warnings);
+    json += ",\"max\":" + JsonNumber("max", range.highest, lines.warnings);
     json += ",\"modality\":" + JsonString(attributes.modality);
     json += ",\"description\":" + JsonString(attributes.description);
     json += ",\"rescaleSlope\":" + (attributes.hasRescale ? RoundTrip(attributes.rescaleSlope) : "null");

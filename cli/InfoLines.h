@@ -1,11 +1,13 @@
 #pragma once
 
-#include "volume/TVolume.h"
+#include "volume/SeriesAttributes.h"
+#include "volume/ValueRange.h"
+#include "volume/VolumeGeometry.h"
 
 #include <string>
 #include <vector>
 
-// What `info` prints for a loaded volume. Numbers are in their shortest text that reads back to
+// What `info` prints for a series read through. Numbers are in their shortest text that reads back to
 // the same double. JSON has no NaN or infinity: a pitch, minimum or maximum that is not finite
 // (a Pixel Spacing of "nan", positions 1e308 apart) is written as null, and a warning names it.
 struct InfoLines {
@@ -21,4 +23,5 @@ struct InfoLines {
     std::vector<std::string> warnings;
 };
 
-InfoLines DescribeVolume(const TVolume& volume);
+// For a series of geometry whose stored values span range, as a load would give them.
+InfoLines DescribeSeries(const VolumeGeometry& geometry, const ValueRange& range, const SeriesAttributes& attributes);

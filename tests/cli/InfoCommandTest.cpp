@@ -80,16 +80,8 @@ TEST(InfoLines, WritesEveryNumberSoThatStrictJsonReadsIt)
           "warning: max is nan, written as null in the JSON\n"}},
     };
     for (const Case& c : cases) {
-        TVolume volume;
-        volume.width = 3;
-        volume.height = 2;
-        volume.depth = 1;
-        volume.pitchX = c.pitchX;
-        volume.pitchY = c.pitchY;
-        volume.pitchZ = c.pitchZ;
-        volume.minValue = c.min;
-        volume.maxValue = c.max;
-        const InfoLines lines = DescribeVolume(volume);
+        const VolumeGeometry geometry{{3, 2, 1}, {c.pitchX, c.pitchY, c.pitchZ}};
+        const InfoLines lines = DescribeSeries(geometry, ValueRange{c.min, c.max}, SeriesAttributes());
         EXPECT_EQ(lines.json, c.json);
         EXPECT_TRUE(IsStrictJson(lines.json)) << lines.json;
         EXPECT_EQ(lines.warnings, c.warnings) << c.json;
