@@ -4,6 +4,6 @@
 
 void PrepareHeapForWorkers()
 {
-    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
 }

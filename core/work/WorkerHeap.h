@@ -1,9 +1,10 @@
 #pragma once
 
 // Sets the C library's allocator up for threads that allocate as they read files: each thread's
-// arena starts with room to grow (16 MiB) rather than growing a page at a time, and blocks of up
-// to 32 MiB come from the arenas rather than from mappings of their own. Both of those ways of
-// growing take the process's memory map for writing, which holds up every other thread's page
-// faults: with a dozen readers filling a volume, the stalls took longer than the reading.
+// arena is made writable whole (64 MiB) when it is made, rather than grown a page at a time, and
+// blocks of up to 32 MiB come from the arenas rather than from mappings of their own. Both of
+// those other ways take the process's memory map for writing, which holds up every other
+// thread's page faults: with a dozen readers filling a volume, or an archive's series converted
+// side by side, the stalls took longer than the reading. Pages never touched take no memory.
 // Call first thing in main, before any thread starts.
 void PrepareHeapForWorkers();
