@@ -5,6 +5,7 @@
 // blocks of up to 32 MiB come from the arenas rather than from mappings of their own. Both of
 // those other ways take the process's memory map for writing, which holds up every other
 // thread's page faults: with a dozen readers filling a volume, or an archive's series converted
-// side by side, the stalls took longer than the reading. Pages never touched take no memory.
-// Call first thing in main, before any thread starts.
+// side by side, the stalls took longer than the reading. Pages never touched take no memory;
+// a process whose address space is limited keeps the allocator as it is. Call first thing in
+// main, before any thread starts.
 void PrepareHeapForWorkers();
