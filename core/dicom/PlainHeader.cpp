@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,7 @@ constexpr int kDeepestSequence = 8;
 constexpr uint64_t kLongestPlainHeader = 1 << 20;
 constexpr uint64_t kPreambleAndPrefix = 132;
 constexpr std::string_view kExplicitLittleEndian = "1.2.840.10008.1.2.1";
+constexpr std::string_view kImplicitLittleEndian = "1.2.840.10008.1.2";
 constexpr std::string_view kDirectoryStorage = "1.2.840.10008.1.3.10";
 
 uint16_t Word(const uint8_t* at)
@@ -67,12 +69,166 @@ struct PlainElement {
     uint32_t decimalCount = 0;
 };
 
-// The element headers of a file in Explicit VR Little Endian, read from the first bytes of it:
-// false wherever they are not as plain as the file's description above says, or reach beyond
-// the bytes held (wanted then says how many it would take).
+bool IsTextVR(DcmEVR vr)
+{
+    switch (vr) {
+        case EVR_AE:
+        case EVR_AS:
+        case EVR_CS:
+        case EVR_DA:
+        case EVR_DS:
+        case EVR_DT:
+        case EVR_IS:
+        case EVR_LO:
+        case EVR_PN:
+        case EVR_SH:
+        case EVR_TM:
+        case EVR_UI:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// An element's text (its bytes at bytes + its value's offset) without the blanks (for UI, NULs)
+// that pad it: false where the toolkit could read it otherwise: a VR not of text, a control
+// character, a value of blanks only or, unless spaced (a decimal, whose values the toolkit
+// strips itself), an empty value or one with blanks around it.
+bool PlainText(const uint8_t* bytes, const PlainElement& element, bool spaced, std::string_view& text)
+{
+    if (!IsTextVR(element.vr))
+        return false;
+    text = std::string_view(reinterpret_cast<const char*>(bytes + element.value), element.length);
+    const char padding = element.vr == EVR_UI ? '\0' : ' ';
+    while (!text.empty() && text.back() == padding)
+        text.remove_suffix(1);
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool allowed = element.vr == EVR_UI ? (c >= '0' && c <= '9') || c == '.' || c == '\\'
+                                                  : (byte >= 0x20 && byte != 0x7F) || byte == 0x1B;
+        if (!allowed)
+            return false;
+    }
+    if (spaced)
+        return true;
+    for (size_t start = 0;;) {
+        const size_t end = std::min(text.find('\\', start), text.size());
+        if (end == start || text[start] == ' ' || text[end - 1] == ' ')
+            return false;
+        if (end == text.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+// The VR the toolkit's reader gives an element of an Implicit VR file: its data dictionary's
+// for the tag and, for a private element whose block a creator reserves, the creator's entry
+// where the dictionary has one. Each tag (and creator) is looked up once per thread: the
+// dictionary is read under a lock.
+DcmEVR ImplicitVR(uint32_t tag, std::string_view creator)
+{
+    struct Looked {
+        uint32_t tag;
+        std::string creator;
+        DcmEVR vr;
+    };
+    thread_local std::unordered_map<uint32_t, DcmEVR> withoutCreator;
+    thread_local std::unordered_multimap<size_t, Looked> withCreator;
+    const DcmTagKey key(static_cast<Uint16>(tag >> 16), static_cast<Uint16>(tag & 0xFFFF));
+    if (creator.empty()) {
+        const auto found = withoutCreator.find(tag);
+        if (found != withoutCreator.end())
+            return found->second;
+        return withoutCreator.emplace(tag, DcmTag(key).getEVR()).first->second;
+    }
+    const size_t hash = std::hash<std::string_view>()(creator) ^ tag;
+    const auto [first, last] = withCreator.equal_range(hash);
+    for (auto looked = first; looked != last; ++looked)
+        if (looked->second.tag == tag && looked->second.creator == creator)
+            return looked->second.vr;
+    // As the reader does: the tag's own entry, then the creator's where there is one.
+    DcmTag named(key);
+    const std::string name(creator);
+    named.setPrivateCreator(name.c_str());
+    named.lookupVRinDictionary();
+    return withCreator.emplace(hash, Looked{tag, name, named.getEVR()})->second.vr;
+}
+
+// The private creators an item has named so far (its elements (gggg,0010) to (gggg,00FF)), for
+// the elements of the blocks they reserve (gggg,xx00) to (gggg,xxFF).
+class Creators {
+public:
+    void Note(uint32_t tag, std::string_view name) { names_.push_back({tag, name}); }
+
+    // The creator of a private data element's block; empty for any other element.
+    std::string_view For(uint32_t tag) const
+    {
+        const uint32_t group = tag >> 16;
+        if ((group & 1) == 0 || (tag & 0xFFFF) < 0x1000)
+            return {};
+        const uint32_t reservation = TagOf(static_cast<uint16_t>(group), static_cast<uint16_t>((tag >> 8) & 0xFF));
+        for (const auto& [reserved, name] : names_)
+            if (reserved == reservation)
+                return name;
+        return {};
+    }
+
+private:
+    std::vector<std::pair<uint32_t, std::string_view>> names_;
+};
+
+// The size of one value of a VR whose values are binary numbers of one size; 1 for any other.
+uint32_t ValueWidth(DcmEVR vr)
+{
+    switch (vr) {
+        case EVR_US:
+        case EVR_SS:
+        case EVR_OW:
+            return 2;
+        case EVR_UL:
+        case EVR_SL:
+        case EVR_FL:
+        case EVR_AT:
+        case EVR_OL:
+        case EVR_OF:
+            return 4;
+        case EVR_FD:
+        case EVR_OD:
+        case EVR_SV:
+        case EVR_UV:
+        case EVR_OV:
+            return 8;
+        default:
+            return 1;
+    }
+}
+
+// Whether a tag may stand in a dataset or an item as the reader takes it without a word: not in
+// the groups below 8 (command and file meta groups, and odd ones the standard forbids), not in
+// the two highest, and not in a private group below its reservations.
+bool AllowedTag(uint32_t tag)
+{
+    const uint32_t group = tag >> 16;
+    return group >= 0x0008 && group < 0xFFFE && ((group & 1) == 0 || (tag & 0xFFFF) >= 0x0010);
+}
+
+bool IsPrivateReservation(uint32_t tag)
+{
+    const uint32_t element = tag & 0xFFFF;
+    return (tag >> 16 & 1) != 0 && element >= 0x0010 && element <= 0x00FF;
+}
+
+// The element headers of a file in Explicit or Implicit VR Little Endian, read from the first
+// bytes of it: false wherever they are not as plain as the file's description above says, or
+// reach beyond the bytes held (wanted then says how many it would take).
 class ElementWalk {
 public:
     ElementWalk(const uint8_t* bytes, uint64_t held) : bytes_(bytes), held_(held) {}
+
+    // The dataset's elements, from Dataset on, are in Implicit VR.
+    void SetImplicit() { implicit_ = true; }
 
     uint64_t wanted() const { return wanted_; }
 
@@ -84,7 +240,8 @@ public:
             return false;
         PlainElement length;
         uint64_t at = 0;
-        if (!Header(kPreambleAndPrefix, held_, length, at) || length.tag != kGroupLength || length.vr != EVR_UL ||
+        const Creators none;
+        if (!Header(kPreambleAndPrefix, held_, none, length, at) || length.tag != kGroupLength || length.vr != EVR_UL ||
             length.length != 4 || !Fits(length.value, 4, held_) || !Fits(at, Long(bytes_ + length.value), held_))
             return false;
         const uint64_t end = at + Long(bytes_ + length.value);
@@ -92,7 +249,7 @@ public:
         while (at < end) {
             PlainElement element;
             uint64_t next = 0;
-            if (!Header(at, end, element, next) || element.tag >> 16 != 0x0002 || element.tag <= previous ||
+            if (!Header(at, end, none, element, next) || element.tag >> 16 != 0x0002 || element.tag <= previous ||
                 element.length == kUndefinedLength || !Fits(element.value, element.length, end))
                 return false;
             const std::string_view value(reinterpret_cast<const char*>(bytes_ + element.value), element.length);
@@ -112,19 +269,23 @@ public:
     bool Dataset(uint64_t at, uint64_t fileSize, std::vector<PlainElement>& elements) const
     {
         uint32_t previous = 0;
+        Creators creators;
         while (at < held_) {
             PlainElement element;
             uint64_t next = 0;
-            if (!Header(at, held_, element, next) || element.tag >> 16 < 0x0008 || element.tag <= previous)
+            if (!Header(at, held_, creators, element, next) || !AllowedTag(element.tag) || element.tag <= previous)
                 return false;
             if (element.tag == kPixelData) {
-                if ((element.vr != EVR_OB && element.vr != EVR_OW) || element.length == kUndefinedLength ||
-                    element.value + element.length != fileSize)
+                // In Implicit VR the reader takes it for OW whatever the dictionary says.
+                if ((!implicit_ && element.vr != EVR_OB && element.vr != EVR_OW) ||
+                    element.length == kUndefinedLength || element.value + element.length != fileSize)
                     return false;
                 elements.push_back(element);
                 return true;
             }
             if (element.vr == EVR_SQ ? !Sequence(element, 1, next) : !Fits(element.value, element.length, held_))
+                return false;
+            if (!Reserve(element, creators))
                 return false;
             elements.push_back(element);
             previous = element.tag;
@@ -145,33 +306,56 @@ private:
         return false;
     }
 
+    // Notes the creator a private reservation names, for the VRs of its block's elements in
+    // Implicit VR; false when its name is not plain text.
+    bool Reserve(const PlainElement& element, Creators& creators) const
+    {
+        if (!implicit_ || !IsPrivateReservation(element.tag))
+            return true;
+        std::string_view name;
+        if (!PlainText(bytes_, element, false, name))
+            return false;
+        creators.Note(element.tag, name);
+        return true;
+    }
+
     // The header of the element at offset at, before end: next is where its value ends (or,
-    // undefined in length, where its items begin).
-    bool Header(uint64_t at, uint64_t end, PlainElement& element, uint64_t& next) const
+    // undefined in length, where its items begin). In Implicit VR its VR is the dictionary's,
+    // for a private element's with the creator creators name for its block.
+    bool Header(uint64_t at, uint64_t end, const Creators& creators, PlainElement& element, uint64_t& next) const
     {
         if (!Fits(at, 8, end))
             return false;
         const uint8_t* header = bytes_ + at;
         element.tag = TagOf(Word(header), Word(header + 2));
-        const StatedVR stated = LookUpStatedVR(static_cast<char>(header[4]), static_cast<char>(header[5]));
-        if (!stated.standard)
-            return false;
-        element.vr = stated.vr;
-        if (stated.extendedLength) {
-            if (!Fits(at, 12, end) || header[6] != 0 || header[7] != 0)
-                return false;
-            element.length = Long(header + 8);
-            element.value = at + 12;
-        } else {
-            element.length = Word(header + 6);
+        if (implicit_) {
+            element.vr = ImplicitVR(element.tag, creators.For(element.tag));
+            element.length = Long(header + 4);
             element.value = at + 8;
+        } else {
+            const StatedVR stated = LookUpStatedVR(static_cast<char>(header[4]), static_cast<char>(header[5]));
+            if (!stated.standard)
+                return false;
+            element.vr = stated.vr;
+            if (stated.extendedLength) {
+                if (!Fits(at, 12, end) || header[6] != 0 || header[7] != 0)
+                    return false;
+                element.length = Long(header + 8);
+                element.value = at + 12;
+            } else {
+                element.length = Word(header + 6);
+                element.value = at + 8;
+            }
         }
+        // Of undefined length only a sequence: the reader takes any other (an unknown tag in
+        // Implicit VR) for one with a warning.
         if (element.length == kUndefinedLength) {
             next = element.value;
             return element.vr == EVR_SQ;
         }
         next = element.value + element.length;
-        return element.length % 2 == 0;
+        // An odd length, or one that is not a whole number of values, has the reader warn.
+        return element.length % 2 == 0 && element.length % ValueWidth(element.vr) == 0;
     }
 
     // The items of sequence, each a list of elements ending with its length or its delimiter;
@@ -207,6 +391,7 @@ private:
     bool Item(uint64_t at, uint64_t end, bool delimited, int depth, uint64_t& next) const
     {
         uint32_t previous = 0;
+        Creators creators;  // an item's own, as the reader keeps them
         while (delimited || at < end) {
             if (!Fits(at, 8, end))
                 return false;
@@ -216,9 +401,10 @@ private:
             }
             PlainElement element;
             uint64_t after = 0;
-            if (!Header(at, end, element, after) || element.tag >> 16 == 0xFFFE || element.tag <= previous ||
+            if (!Header(at, end, creators, element, after) || !AllowedTag(element.tag) || element.tag <= previous ||
                 (element.vr == EVR_SQ ? !Sequence(element, depth + 1, after)
-                                      : !Fits(element.value, element.length, end)))
+                                      : !Fits(element.value, element.length, end)) ||
+                !Reserve(element, creators))
                 return false;
             previous = element.tag;
             at = after;
@@ -229,6 +415,7 @@ private:
 
     const uint8_t* bytes_;
     uint64_t held_;
+    bool implicit_ = false;
     mutable uint64_t wanted_ = 0;
 };
 
@@ -238,27 +425,6 @@ bool SameUid(std::string_view value, std::string_view uid)
     if (!value.empty() && value.back() == '\0')
         value.remove_suffix(1);
     return value == uid;
-}
-
-bool IsTextVR(DcmEVR vr)
-{
-    switch (vr) {
-        case EVR_AE:
-        case EVR_AS:
-        case EVR_CS:
-        case EVR_DA:
-        case EVR_DS:
-        case EVR_DT:
-        case EVR_IS:
-        case EVR_LO:
-        case EVR_PN:
-        case EVR_SH:
-        case EVR_TM:
-        case EVR_UI:
-            return true;
-        default:
-            return false;
-    }
 }
 
 // The value number pos of text (backslashes between values); false when it has fewer.
@@ -483,37 +649,11 @@ private:
         return answer;
     }
 
-    // An element's text without the blanks (for UI, NULs) that pad it: false, and no longer
-    // vouched for, where the toolkit could read it otherwise: a VR not of text, a control
-    // character, a value of blanks only or, unless spaced (a decimal, whose values the
-    // toolkit strips itself), an empty value or one with blanks around it.
+    // An element's text as PlainText reads it; where it cannot, the answers are no longer
+    // vouched for.
     bool Text(const PlainElement& element, bool spaced, std::string_view& text)
     {
-        if (!IsTextVR(element.vr))
-            return Doubt(false);
-        text = std::string_view(reinterpret_cast<const char*>(bytes_ + element.value), element.length);
-        const char padding = element.vr == EVR_UI ? '\0' : ' ';
-        while (!text.empty() && text.back() == padding)
-            text.remove_suffix(1);
-        if (text.empty())
-            return Doubt(false);
-        for (const char c : text) {
-            const auto byte = static_cast<unsigned char>(c);
-            const bool allowed = element.vr == EVR_UI ? (c >= '0' && c <= '9') || c == '.' || c == '\\'
-                                                      : (byte >= 0x20 && byte != 0x7F) || byte == 0x1B;
-            if (!allowed)
-                return Doubt(false);
-        }
-        if (spaced)
-            return true;
-        for (size_t start = 0;;) {
-            const size_t end = std::min(text.find('\\', start), text.size());
-            if (end == start || text[start] == ' ' || text[end - 1] == ' ')
-                return Doubt(false);
-            if (end == text.size())
-                return true;
-            start = end + 1;
-        }
+        return PlainText(bytes_, element, spaced, text) || Doubt(false);
     }
 
     const uint8_t* bytes_;
@@ -531,15 +671,17 @@ bool ReadPlainElements(const PositionedFile& file, const uint8_t*& bytes, std::v
     bytes = file.head();
     uint64_t held = file.headBytes();
     for (;;) {
-        const ElementWalk walk(bytes, held);
+        ElementWalk walk(bytes, held);
         std::string_view syntax;
         std::string_view storageClass;
         uint64_t dataset = 0;
         elements.clear();
         elements.reserve(64);
-        if (!walk.MetaHeader(syntax, storageClass, dataset))
+        if (!walk.MetaHeader(syntax, storageClass, dataset) || SameUid(storageClass, kDirectoryStorage))
             return false;
-        if (!SameUid(syntax, kExplicitLittleEndian) || SameUid(storageClass, kDirectoryStorage))
+        if (SameUid(syntax, kImplicitLittleEndian))
+            walk.SetImplicit();
+        else if (!SameUid(syntax, kExplicitLittleEndian))
             return false;
         if (walk.Dataset(dataset, file.size(), elements))
             return true;

@@ -11,9 +11,10 @@ class PositionedFile;
 // toolkit's parse, which takes locks and allocations for every element: a listing of ten
 // thousand small files spent most of its time there. It gives the record ReadImageHeader
 // would give, field for field and text for text, for the files it can vouch for:
-//   - a preamble and a file meta header (with its group length) naming Explicit VR Little
-//     Endian, and no directory;
-//   - elements in ascending order, each with a standard VR and an even, defined length, or a
+//   - a preamble and a file meta header (with its group length) naming Explicit or Implicit VR
+//     Little Endian, and no directory;
+//   - elements in ascending order, each with a standard VR (in Implicit VR, the one the data
+//     dictionary gives, as the toolkit's reader takes it) and an even, defined length, or a
 //     sequence of well-formed items no more than 8 levels deep; Pixel Data (OB or OW) last,
 //     ending the file; all before it within the first MiB (the bytes read when the file was
 //     opened, else as many more as the header takes);

@@ -185,7 +185,7 @@ void AddReferencedImage(const std::string& path)
     ASSERT_TRUE(file.getDataset()->findOrCreateSequenceItem(DCM_ReferencedImageSequence, item).good());
     item->putAndInsertString(DCM_ReferencedSOPClassUID, "1.2.840.10008.5.1.4.1.1.2");
     item->putAndInsertString(DCM_ReferencedSOPInstanceUID, "1.2.3.4");
-    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
+    ASSERT_TRUE(file.saveFile(path.c_str()).good());  // in the syntax it was read in
 }
 
 // Adds Siemens' CSA image and series headers, the series one's protocol long enough to take
@@ -213,7 +213,7 @@ void AddSiemensHeaders(const std::string& path)
         ASSERT_TRUE(blob->putUint8Array(bytes->data(), static_cast<unsigned long>(bytes->size())).good());
         ASSERT_TRUE(dataset.insert(blob, true).good());
     }
-    ASSERT_TRUE(file.saveFile(path.c_str(), EXS_LittleEndianExplicit).good());
+    ASSERT_TRUE(file.saveFile(path.c_str()).good());  // in the syntax it was read in
 }
 
 // The same file with the attribute key's value written as text (through its dictionary VR).
@@ -221,7 +221,7 @@ bool RewriteValue(const std::string& from, const std::string& to, const DcmTagKe
 {
     DcmFileFormat file;
     return file.loadFile(from.c_str()).good() && file.getDataset()->putAndInsertString(key, text.c_str()).good() &&
-           file.saveFile(to.c_str(), EXS_LittleEndianExplicit).good();
+           file.saveFile(to.c_str()).good();
 }
 
 std::vector<char> Bytes(const std::string& path)
@@ -251,7 +251,8 @@ TEST(PlainHeader, VouchesForPlainFilesAndRefusesTheOthers)
         {"explicit little endian", DicomEncoding::ExplicitLittle, false, false, true},
         {"with a sequence", DicomEncoding::ExplicitLittle, true, false, true},
         {"with Siemens' headers past the first bytes read", DicomEncoding::ExplicitLittle, false, true, true},
-        {"implicit VR", DicomEncoding::ImplicitLittle, false, false, false},
+        {"implicit VR", DicomEncoding::ImplicitLittle, false, false, true},
+        {"implicit VR with a sequence and Siemens' headers", DicomEncoding::ImplicitLittle, true, true, true},
         {"big endian", DicomEncoding::ExplicitBig, false, false, false},
         {"no meta header", DicomEncoding::NoMetaHeader, false, false, false},
         {"deflated", DicomEncoding::DeflatedLittle, false, false, false},
@@ -273,10 +274,15 @@ TEST(PlainHeader, VouchesForPlainFilesAndRefusesTheOthers)
 TEST(PlainHeader, ReadsEveryValueAsTheToolkitDoes)
 {
     TempFolder folder;
-    const std::string rich = folder.path() + "/rich.dcm";
-    ASSERT_TRUE(WriteDicomSlice(rich, RichSlice()).ok());
-    AddReferencedImage(rich);
-    ASSERT_TRUE(VouchedAlike(rich));
+    std::vector<std::string> riches;
+    for (const DicomEncoding encoding : {DicomEncoding::ExplicitLittle, DicomEncoding::ImplicitLittle}) {
+        DicomSliceFields fields = RichSlice();
+        fields.encoding = encoding;
+        riches.push_back(folder.path() + "/rich" + std::to_string(riches.size()) + ".dcm");
+        ASSERT_TRUE(WriteDicomSlice(riches.back(), fields).ok());
+        AddReferencedImage(riches.back());
+        ASSERT_TRUE(VouchedAlike(riches.back()));
+    }
     const DcmTagKey keys[] = {DCM_RescaleSlope,
                               DCM_RescaleIntercept,
                               DCM_WindowCenter,
@@ -313,17 +319,19 @@ TEST(PlainHeader, ReadsEveryValueAsTheToolkitDoes)
                                  "4\\5\\6",    "1\\0\\0\\0\\1\\0",
                                  "ISO_IR 192", "\\ISO 2022 IR 87",
                                  "1.2.3\\4.5", "01"};
-    int vouched = 0;
-    for (const DcmTagKey& key : keys) {
-        for (const char* text : texts) {
-            const std::string path = folder.path() + "/changed.dcm";
-            if (!RewriteValue(rich, path, key, text))
-                continue;
-            SCOPED_TRACE(std::string(DcmTag(key).getTagName()) + " = [" + text + "]");
-            vouched += VouchedAlike(path) ? 1 : 0;
+    for (const std::string& rich : riches) {
+        int vouched = 0;
+        for (const DcmTagKey& key : keys) {
+            for (const char* text : texts) {
+                const std::string path = folder.path() + "/changed.dcm";
+                if (!RewriteValue(rich, path, key, text))
+                    continue;
+                SCOPED_TRACE(rich + ": " + DcmTag(key).getTagName() + " = [" + text + "]");
+                vouched += VouchedAlike(path) ? 1 : 0;
+            }
         }
+        EXPECT_GT(vouched, 0) << rich;
     }
-    EXPECT_GT(vouched, 0);
 }
 
 TEST(PlainHeader, ChangedBytesNeverMakeItDisagree)
@@ -335,9 +343,16 @@ TEST(PlainHeader, ChangedBytesNeverMakeItDisagree)
     const std::string siemens = folder.path() + "/siemens.dcm";
     ASSERT_TRUE(WriteDicomSlice(siemens, RichSlice()).ok());
     AddSiemensHeaders(siemens);
+    // Implicit VR, whose VRs come from the dictionary, private ones by their creators.
+    const std::string implicit = folder.path() + "/implicit.dcm";
+    DicomSliceFields fields = RichSlice();
+    fields.encoding = DicomEncoding::ImplicitLittle;
+    ASSERT_TRUE(WriteDicomSlice(implicit, fields).ok());
+    AddReferencedImage(implicit);
+    AddSiemensHeaders(implicit);
     std::mt19937 random(20270104);
     const std::string path = folder.path() + "/mutant.dcm";
-    for (const std::string& base : {rich, siemens}) {
+    for (const std::string& base : {rich, siemens, implicit}) {
         const std::vector<char> original = Bytes(base);
         // Where the changes go: anywhere after the preamble, or in the first 2 KiB, where the
         // attributes the record reads lie.
