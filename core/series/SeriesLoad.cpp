@@ -411,18 +411,20 @@ bool SeriesLoad::ReadWordsInPlace(int32_t worker, int32_t slice, Destination& de
         file->modified() != header.fingerprint.modified)
         return false;
     const int64_t count = int64_t{volume_.width} * int64_t{volume_.height};
+    // Into the worker's buffer, one for all its files: a buffer of each file's own cost a
+    // mapping and its page faults per slice.
+    std::vector<uint16_t>& words = words_[static_cast<size_t>(worker)];
+    words.resize(static_cast<size_t>(count));
     if (scan_ != nullptr) {
-        const KeptWords kept = ReadKeptWords(*file, header.words, count);
-        if (!kept.words)
+        const std::optional<uint64_t> checksum = ReadKeptWordsInto(*file, header.words, count, words.data());
+        if (!checksum)
             return false;
-        WidenByWords(kept.words.get(), count, header.words.isSigned, outcome.range);
+        WidenByWords(words.data(), count, header.words.isSigned, outcome.range);
         outcome.fingerprint = header.fingerprint;
-        outcome.fingerprint.checksum = kept.checksum;
+        outcome.fingerprint.checksum = *checksum;
         outcome.words = header.words;
         outcome.read = true;
     } else {
-        std::vector<uint16_t>& words = words_[static_cast<size_t>(worker)];
-        words.resize(static_cast<size_t>(count));
         if (!ReadStoredWords(*file, header.words, count, words.data()))
             return false;
         if (float* values = destination.For(worker, slice)) {
