@@ -1,6 +1,7 @@
 #include "InfoLines.h"
 #include "tests/cli/StrictJson.h"
 #include "tests/support/CliProcess.h"
+#include "tests/support/ConfinedCores.h"
 #include "tests/support/SeriesFixture.h"
 #include "tests/support/TempFolder.h"
 
@@ -45,6 +46,22 @@ TEST(InfoCommand, WritesNonFiniteNumbersAsNullAndNamesThemOnStandardError)
                        "warning: pitch[1] is nan, written as null in the JSON\n"
                        "warning: pitch[2] is inf, written as null in the JSON\n");
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The sanitizers reserve far more address space than any limit here.
+TEST(InfoCommand, DescribesASeriesLargerThanTheProcesssMemory)
+{
+    // 200 MiB as floats, twice the 100 MiB the process may map: info reads it through.
+    TempFolder series;
+    WriteLargeRleSeries(series.path(), 512, 200);
+    const ConfinedCores twoCores(2);
+    const CliRun run = RunCliWithin(size_t(100) << 20, {"info", series.path()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("{\"width\":512,\"height\":512,\"depth\":200,\"pitch\":[0.5,0.5,1.5],\"min\":-1000,", 0), 0u)
+        << run.out;
+    EXPECT_EQ(run.err, RunCli({"info", series.path()}).err);
+}
+#endif
 
 TEST(InfoLines, WritesEveryNumberSoThatStrictJsonReadsIt)
 {

@@ -116,24 +116,8 @@ TEST(StreamConvert, WritesTheInMemoryConvertsFileAndLines)
 TEST(StreamConvert, ConvertsASeriesLargerThanTheProcesssMemory)
 {
     // 200 slices of 512 x 512: 200 MiB as floats, twice the 100 MiB the process may map.
-    // Each slice is constant along its rows, so that its RLE file stays small.
-    const int side = 512;
-    const int depth = 200;
     TempFolder series;
-    for (int k = 0; k < depth; ++k) {
-        DicomSliceFields fields;
-        fields.columns = side;
-        fields.rows = side;
-        fields.pixels.resize(size_t(side) * side);
-        for (int y = 0; y < side; ++y)
-            std::fill_n(fields.pixels.begin() + size_t(y) * side, side, static_cast<uint16_t>(y * 7 + k - 1000));
-        fields.pixelSpacing = "0.5\\0.5";
-        fields.imagePosition = "0\\0\\" + std::to_string(k * 1.5);
-        fields.encoding = DicomEncoding::RleLossless;
-        char name[16];
-        std::snprintf(name, sizeof name, "%03d.dcm", k);
-        WriteSlice(series.path(), name, fields);
-    }
+    WriteLargeRleSeries(series.path(), 512, 200);
     // Each worker maps a stack and the allocator an arena of its own: on two cores, 100 MiB
     // hold a streamed convert but no volume of 200.
     const ConfinedCores twoCores(2);

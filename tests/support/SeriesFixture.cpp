@@ -118,3 +118,21 @@ std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int dep
     return slices;
 }
 
+
+void WriteLargeRleSeries(const std::string& folder, int side, int depth)
+{
+    for (int k = 0; k < depth; ++k) {
+        DicomSliceFields fields;
+        fields.columns = side;
+        fields.rows = side;
+        fields.pixels.resize(size_t(side) * side);
+        for (int y = 0; y < side; ++y)
+            std::fill_n(fields.pixels.begin() + size_t(y) * side, side, static_cast<uint16_t>(y * 7 + k - 1000));
+        fields.pixelSpacing = "0.5\\0.5";
+        fields.imagePosition = "0\\0\\" + std::to_string(k * 1.5);
+        fields.encoding = DicomEncoding::RleLossless;
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.dcm", k);
+        WriteSlice(folder, name, fields);
+    }
+}

@@ -20,6 +20,11 @@ void WriteSeries(const std::string& folder, int columns, int rows, const std::ve
 // ends included (every slice's first value is -32768 or 32767).
 std::vector<std::vector<int16_t>> ScatteredSlices(int columns, int rows, int depth);
 
+// depth slices of side x side signed values in RLE files named 000.dcm, 001.dcm, ...: a series
+// far larger as floats than its files. Each slice is constant along its rows, so that its file
+// stays small.
+void WriteLargeRleSeries(const std::string& folder, int side, int depth);
+
 // Rewrites the Rows and Columns of the file at path, its pixel data left as it is: a file
 // whose attributes say another size than its pixel data holds.
 void DeclareSize(const std::string& path, int columns, int rows);
