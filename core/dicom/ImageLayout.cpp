@@ -3,6 +3,7 @@
 #include "dicom/PrivateElement.h"
 #include "dicom/TextNumber.h"
 #include "dicom/SiemensCsaHeader.h"
+#include "dicom/TextBlanks.h"
 #include "dicom/TDicomSlice.h"
 #include "report/StringPrintf.h"
 #include "volume/PatientAxes.h"
@@ -157,7 +158,7 @@ bool NamesMosaic(DcmItem& dataset)
         size_t end = values.find('\\', start);
         if (end == std::string::npos)
             end = values.size();
-        if (Stripped(OFString(values.substr(start, end - start).c_str())) == "MOSAIC")
+        if (WithoutBlanks(std::string_view(values).substr(start, end - start)) == "MOSAIC")
             return true;
         start = end + 1;
     }
@@ -209,7 +210,7 @@ std::string StackKey(DcmItem* frame, DcmItem* shared, const std::vector<DcmTagKe
     if (content != nullptr) {
         OFString stackId;
         if (content->findAndGetOFString(DCM_StackID, stackId).good())
-            add("stack=" + Stripped(stackId));
+            add("stack=" + std::string(WithoutBlanks(stackId.c_str())));
         DcmElement* indices = nullptr;
         if (content->findAndGetElement(DCM_DimensionIndexValues, indices).good() && indices != nullptr &&
             indices->getVM() == pointers.size()) {

@@ -5,6 +5,7 @@
 #include "dicom/PositionedFileStream.h"
 #include "dicom/ReadHeaderRecord.h"
 #include "dicom/StatedVR.h"
+#include "dicom/TextBlanks.h"
 #include "dicom/TDicomSlice.h"
 #include "report/ConsoleCapture.h"
 #include "report/DiagPrintf.h"
@@ -438,15 +439,6 @@ bool NthValue(std::string_view text, unsigned long pos, std::string_view& value)
     }
     value = text.substr(0, text.find('\\'));
     return true;
-}
-
-std::string_view WithoutBlanks(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 // An integer of one to nine digits, signed or not: what any reader of integer text reads alike.

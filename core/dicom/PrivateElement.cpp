@@ -1,17 +1,10 @@
 #include "dicom/PrivateElement.h"
 
+#include "dicom/TextBlanks.h"
+
 #include <dcmtk/dcmdata/dcdatset.h>
 #include <dcmtk/dcmdata/dcelem.h>
 #include <dcmtk/dcmdata/dcitem.h>
-
-std::string Stripped(const OFString& text)
-{
-    const std::string value = text.c_str();
-    const size_t first = value.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return value.substr(first, value.find_last_not_of(' ') - first + 1);
-}
 
 DcmElement* PrivateElement(DcmItem& item, uint16_t group, const std::string& creator, uint16_t offset)
 {
@@ -28,7 +21,7 @@ DcmElement* PrivateElement(DcmItem& item, uint16_t group, const std::string& cre
         if (tag.getElement() > 0xFF)
             break;
         OFString name;
-        if (element->getOFString(name, 0).good() && Stripped(name) == creator)
+        if (element->getOFString(name, 0).good() && WithoutBlanks(name.c_str()) == creator)
             block = tag.getElement();
     }
     DcmElement* element = nullptr;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <dcmtk/dcmdata/dcxfer.h>
-#include <dcmtk/ofstd/ofstring.h>
 
 #include <cstdint>
 #include <string>
@@ -10,9 +9,6 @@
 class DcmDataset;
 class DcmItem;
 class DcmElement;
-
-// text without the blanks around it.
-std::string Stripped(const OFString& text);
 
 // The private element (group, xx offset) in the block that creator reserves (its Private
 // Creator, blanks around it ignored); null when no block is reserved for it, or the block

@@ -1,5 +1,6 @@
 #include "dicom/SiemensCsaHeader.h"
 
+#include "dicom/TextBlanks.h"
 #include "report/StringPrintf.h"
 
 #include <algorithm>
@@ -55,14 +56,6 @@ private:
     size_t at_ = 0;
 };
 
-std::string Stripped(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 Status Damaged(const std::string& what)
 {
     return Status::Failure(StatusCode::Refused, "damaged Siemens CSA header: " + what);
@@ -104,7 +97,7 @@ Status ReadElement(Reader& reader, int64_t number, SiemensCsaHeader& header)
         reader.SkipPadding(static_cast<size_t>(length));
         ended = ended || length == 0 || item >= valueCount;
         if (!ended)
-            values.push_back(Stripped(text));
+            values.emplace_back(WithoutBlanks(text));
     }
     header.elements.emplace(name, std::move(values));  // the first of two same-named elements stands
     return Status::Ok();

@@ -1,6 +1,7 @@
 #include "dicom/TextCharacterSet.h"
 
 #include "dicom/JapaneseIso2022.h"
+#include "dicom/TextBlanks.h"
 #include "report/Utf8.h"
 
 #include <dcmtk/dcmdata/dcspchrs.h>
@@ -15,14 +16,6 @@ const char kPersonNameDelimiters[] = "\\^=";
 
 namespace {
 const unsigned char kEscape = 0x1b;
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 bool PlainAscii(const std::string& value)
 {
@@ -49,7 +42,7 @@ bool JapaneseKanji(const std::string& set)
     size_t start = 0;
     while (true) {
         const size_t end = set.find('\\', start);
-        const std::string term = Trimmed(set.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        const std::string term(WithoutBlanks(std::string_view(set).substr(start, end == std::string::npos ? std::string::npos : end - start)));
         if (term == "ISO 2022 IR 87" || term == "ISO 2022 IR 159")
             kanji = true;
         else if (!term.empty() && term != "ISO 2022 IR 6" && term != "ISO 2022 IR 13")
@@ -166,7 +159,7 @@ std::string KeepWhatCan(const std::string& value, const char* delimiters, Conver
 }
 }  // namespace
 
-TextCharacterSet::TextCharacterSet(std::string specificCharacterSet) : set_(Trimmed(specificCharacterSet))
+TextCharacterSet::TextCharacterSet(std::string specificCharacterSet) : set_(WithoutBlanks(specificCharacterSet))
 {
 }
 
