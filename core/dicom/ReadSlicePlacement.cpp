@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// Reads count values of a decimal attribute into into; false when any is missing.
 bool ReadDecimals(HeaderValues& values, const DcmTagKey& key, double* into, unsigned long count)
 {
     for (unsigned long i = 0; i < count; ++i) {
@@ -17,6 +19,7 @@ bool ReadDecimals(HeaderValues& values, const DcmTagKey& key, double* into, unsi
     }
     return true;
 }
+}  // namespace
 
 SlicePlacement ReadSlicePlacement(HeaderValues& values)
 {
